@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine, builds Tavi with its tests and runs all of them:
+# the core suites, the end-to-end suites of the real program and a short run
+# of every fuzz target on its corpus.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$ROOT/scripts/setup-debian.sh"
+BUILD="${TAVI_BUILD_DIR:-$ROOT/build}"
+"$ROOT/scripts/build.sh"
+
+export QT_QPA_PLATFORM=offscreen
+if [[ $(id -u) -eq 0 ]]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
+fi
+ctest --test-dir "$BUILD" --output-on-failure -j 2 --timeout 300
+
+# Fuzz targets: built with clang in their own tree, each run briefly on its corpus.
+FUZZ_BUILD="${TAVI_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+CXX=clang++ CC=clang cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVI_BUILD_QT=OFF -DTAVI_BUILD_TESTS=OFF -DTAVI_BUILD_BENCH=OFF -DTAVI_BUILD_FUZZ=ON >/dev/null
+cmake --build "$FUZZ_BUILD" -j "${TAVI_JOBS:-2}"
+ctest --test-dir "$FUZZ_BUILD" --output-on-failure -L fuzz
