@@ -1,6 +1,6 @@
-#include "chrome/MenuModel.h"
+#include "commands/MenuModel.h"
 
-namespace tavi::chrome {
+namespace tavi::commands {
 
 const MenuItem* FindMenuItem(const std::vector<MenuItem>& items, int id) {
   for (const MenuItem& item : items) {
@@ -16,4 +16,4 @@ MenuItem* FindMenuItem(std::vector<MenuItem>& items, int id) {
   return const_cast<MenuItem*>(FindMenuItem(static_cast<const std::vector<MenuItem>&>(items), id));
 }
 
-}  // namespace tavi::chrome
+}  // namespace tavi::commands

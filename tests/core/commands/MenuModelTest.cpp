@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "chrome/MenuModel.h"
+#include "commands/MenuModel.h"
 
-using tavi::chrome::MenuItem;
+using tavi::commands::MenuItem;
 
 TEST(MenuModel, FindsCommandsInNestedPopups) {
   std::vector<MenuItem> items{

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace tavi::chrome {
+namespace tavi::commands {
 
 // A menu as data: the desktop front end renders it, language packs rewrite
 // its texts by command id or by position path, and commands are named by id.
@@ -39,4 +39,4 @@ class DialogTexts {
   virtual void SetComboItems(int id, const std::vector<std::string>& items) = 0;
 };
 
-}  // namespace tavi::chrome
+}  // namespace tavi::commands
