@@ -1,0 +1,111 @@
+#include "app/FolderSetup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "app/TextUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace tavi::app {
+
+namespace {
+
+void MoveIntoConfig(const AppPaths& paths, const char* name, std::vector<std::string>& problems) {
+  std::error_code ec;
+  const fs::path from = fs::path(paths.programFolder) / name;
+  if (!fs::is_regular_file(from, ec)) return;
+  const fs::path to = fs::path(paths.configFolder) / name;
+  if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+    fs::remove(from, ec);
+  } else {
+    problems.push_back("cannot move " + from.string() + ": " + ec.message());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> MoveOldFiles(const AppPaths& paths) {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  fs::create_directories(paths.configFolder, ec);
+  if (ec) problems.push_back("cannot create " + paths.configFolder + ": " + ec.message());
+  MoveIntoConfig(paths, "vorn.ini", problems);
+  MoveIntoConfig(paths, "urlfilter.ini", problems);
+  const fs::path oldSkin = fs::path(paths.programFolder) / "vornskin";
+  const fs::path skin = fs::path(paths.skinFolder).parent_path();
+  if (fs::is_directory(oldSkin, ec) && !fs::exists(skin, ec)) {
+    fs::rename(oldSkin, skin, ec);
+    if (ec) problems.push_back("cannot rename " + oldSkin.string() + ": " + ec.message());
+  }
+  return problems;
+}
+
+std::vector<std::string> SeedProgramFolder(const std::string& shippedFolder, const std::string& programFolder) {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  fs::create_directories(programFolder, ec);
+  if (ec) {
+    problems.push_back("cannot create " + programFolder + ": " + ec.message());
+    return problems;
+  }
+  if (!fs::is_directory(shippedFolder, ec)) return problems;
+  const fs::path root(shippedFolder);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), root, ec);
+    if (ec) break;
+    const fs::path target = fs::path(programFolder) / rel;
+    std::error_code e2;
+    if (it->is_directory(e2)) {
+      fs::create_directories(target, e2);
+    } else if (it->is_regular_file(e2) && !fs::exists(target, e2)) {
+      fs::copy_file(it->path(), target, e2);
+      // Shipped files are read-only; the user's copies must be writable.
+      fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, e2);
+    }
+    if (e2) problems.push_back("cannot copy " + it->path().string() + ": " + e2.message());
+  }
+  if (ec) problems.push_back("cannot read " + shippedFolder + ": " + ec.message());
+  return problems;
+}
+
+std::string ReadInternetShortcutUrl(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string line;
+  bool inSection = false;
+  size_t bytes = 0;
+  while (std::getline(in, line)) {
+    bytes += line.size() + 1;
+    if (bytes > (1u << 20)) break;  // a shortcut is a few lines; do not read a huge file whole
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    std::string_view l(line);
+    l.remove_prefix(start);
+    if (l.front() == '[') {
+      const size_t close = l.find(']');
+      inSection = close != std::string_view::npos && EqualsNoCase(l.substr(1, close - 1), "InternetShortcut");
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t eq = l.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view key = l.substr(0, eq);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    if (!EqualsNoCase(key, "URL")) continue;
+    std::string_view value = l.substr(eq + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    std::string url(value.substr(0, 2048));
+    // A control character is never part of an address.
+    for (char c : url)
+      if (static_cast<unsigned char>(c) < 0x20) return {};
+    return url;
+  }
+  return {};
+}
+
+}  // namespace tavi::app

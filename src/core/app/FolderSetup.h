@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/AppPaths.h"
+
+namespace tavi::app {
+
+// Moves files of older layouts into place: creates the configuration folder,
+// moves "vorn.ini" and "urlfilter.ini" from the program folder into it (the
+// old copy is deleted only after the copy succeeded) and renames "vornskin" to
+// "skin" when the latter does not exist. Returns what went wrong (nothing is
+// fatal).
+std::vector<std::string> MoveOldFiles(const AppPaths& paths);
+
+// Copies the shipped defaults (a read-only folder) into a new per-user program
+// folder: every file and folder that is not there yet; existing files are kept.
+std::vector<std::string> SeedProgramFolder(const std::string& shippedFolder, const std::string& programFolder);
+
+// Reads the address of an Internet shortcut file: [InternetShortcut] "URL",
+// at most 2,048 characters. Empty when the file or the key is missing.
+std::string ReadInternetShortcutUrl(const std::string& path);
+
+}  // namespace tavi::app

@@ -1,0 +1,117 @@
+#include "app/Startup.h"
+
+#include "app/FolderSetup.h"
+#include "app/TextUtil.h"
+#include "settings/IniDocument.h"
+
+namespace tavi::app {
+
+StartupMode ToStartupMode(int value) {
+  if (value < 0 || value > 6) return StartupMode::Blank;
+  return static_cast<StartupMode>(value);
+}
+
+bool MarkVersion(settings::IniDocument& store) {
+  if (store.GetInt("Settings", "Version", 0) == kVersionMarker) return false;
+  store.PutInt("Settings", "Version", kVersionMarker);
+  return true;
+}
+
+void ApplyUserAgentToken(platform::Registry& registry, int addUserAgent) {
+  for (const char* old : {"Vorn2 0.3", "Vorn2 0.45", "Vorn2 0.46"}) registry.DeleteValue(kUserAgentKey, old);
+  if (addUserAgent != 0)
+    registry.SetString(kUserAgentKey, "Vorn2", "IEAK");
+  else
+    registry.DeleteValue(kUserAgentKey, "Vorn2");
+}
+
+std::string UserAgentWithTokens(const std::string& engineUserAgent, const platform::Registry& registry) {
+  std::string tokens;
+  for (const std::string& name : registry.ValueNames(kUserAgentKey)) {
+    // A token is a plain word: nothing that could break the header.
+    bool clean = !name.empty();
+    for (char c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == ';' || c == '(' || c == ')' || c == 0x7f) clean = false;
+    if (clean) tokens += "; " + name;
+  }
+  if (tokens.empty()) return engineUserAgent;
+  const size_t close = engineUserAgent.find(')');
+  if (close == std::string::npos) return engineUserAgent + " (" + tokens.substr(2) + ")";
+  return engineUserAgent.substr(0, close) + tokens + engineUserAgent.substr(close);
+}
+
+void ApplyProxyStartState(const settings::IniDocument& store, platform::InternetLayer& internet,
+                          const std::function<void(int)>& sendCommand) {
+  const std::string defaultProxy = store.GetString("Settings", "DefaultProxy", "");
+  if (defaultProxy.find("127.0.0.1") != std::string::npos || defaultProxy.find("localhost") != std::string::npos)
+    return;
+  const int enable = store.GetInt("Settings", "EnableProxy", -1);
+  if (enable != -1 && !defaultProxy.empty()) internet.SetDirect();
+  if (enable == 1 && !defaultProxy.empty() && sendCommand) sendCommand(kCmdUseProxy);
+}
+
+std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> out;
+  std::string current;
+  for (uint8_t b : bytes) {
+    if (b == 0) break;  // the list ends with a NUL
+    if (b == '\n') {
+      if (!current.empty()) out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(b));
+    }
+  }
+  if (!current.empty()) out.push_back(std::move(current));
+  return out;
+}
+
+void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host) {
+  for (const std::string& address : SplitLastVisit(lastVisit)) {
+    const bool next = host.NextTabInsertion();
+    host.SetNextTabInsertion(false);
+    host.OpenAddress(address, false);
+    host.SetNextTabInsertion(next);
+  }
+}
+
+void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
+                      const std::function<std::string(int)>& getString) {
+  if (in.fileArgument) {
+    std::string address = *in.fileArgument;
+    if (EndsWithNoCase(address, ".url")) address = ReadInternetShortcutUrl(address);
+    if (!address.empty()) host.OpenAddress(address, false);
+    return;
+  }
+  bool resume = false;
+  if (in.running != 0) {
+    ui.PaintNow();
+    resume = ui.MessageBox(getString(kMsgResumeQuestion), platform::MsgButtons::YesNo,
+                           platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
+  }
+  const StartupMode mode = ToStartupMode(in.startupMode);
+  if (resume || mode == StartupMode::Resume) {
+    ResumeLastVisited(in.lastVisit, host);
+    return;
+  }
+  switch (mode) {
+    case StartupMode::Blank: host.PostCommand(kCmdBlank); break;
+    case StartupMode::HomePage: host.PostCommand(kCmdHomePage); break;
+    case StartupMode::StartupFavorites: host.OpenStartupFavorites(in.startFolder, false); break;
+    case StartupMode::MostFavorites: host.OpenStartupFavorites(in.startFolder, true); break;
+    case StartupMode::StartupGroup: host.OpenStartupGroup(in.startGroup); break;
+    case StartupMode::Nothing:
+    case StartupMode::Resume: break;
+  }
+}
+
+void FinishStartup(const FinishInput& in, settings::IniDocument& store, StartupHost& host, platform::FrameUi& ui) {
+  if (store.GetInt("Settings", "FullScreen", 0) != 0) ui.SetFullScreen(true);
+  ui.PaintNow();
+  host.PostDeferredStartup();
+  store.PutInt("Settings", "Running", 1);
+  store.Flush();
+  if (in.firstStartOfVersion && !in.welcomeAddress.empty()) host.OpenAddress(in.welcomeAddress, false);
+}
+
+}  // namespace tavi::app

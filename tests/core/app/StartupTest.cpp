@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "StartupTestSupport.h"
+#include "app/Startup.h"
+#include "fakes/FakeFrameUi.h"
+#include "fakes/FakeInternetLayer.h"
+#include "fakes/FakeRegistry.h"
+#include "settings/IniDocument.h"
+
+using namespace tavi::app;
+using tavi::fakes::FakeFrameUi;
+using tavi::platform::MsgAnswer;
+using tavi::testing::RecordingHost;
+
+namespace {
+
+std::string Message(int n) { return "message " + std::to_string(n); }
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+TEST(Startup, ModesOpenTheirWindows) {
+  struct Case {
+    int mode;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {0, {"post 32772"}},
+      {1, {"post 32852"}},
+      {2, {"open http://a/ [end]", "open http://b/ [end]"}},
+      {3, {"fav Start"}},
+      {4, {"mostfav Start"}},
+      {5, {"group G"}},
+      {6, {}},
+      {7, {"post 32772"}},
+      {-1, {"post 32772"}},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    FakeFrameUi ui;
+    FirstWindowsInput in;
+    in.startupMode = c.mode;
+    in.lastVisit = Bytes("http://a/\n\nhttp://b/\n");
+    in.lastVisit.push_back(0);
+    in.startFolder = "Start";
+    in.startGroup = "G";
+    OpenFirstWindows(in, host, ui, Message);
+    EXPECT_EQ(host.log, c.log) << "mode " << c.mode;
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(host.nextTab) << "the tab insertion setting is put back";
+  }
+}
+
+TEST(Startup, ResumeQuestionAfterAnAbnormalEnd) {
+  for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+    RecordingHost host;
+    FakeFrameUi ui;
+    ui.answers.push_back(answer);
+    FirstWindowsInput in;
+    in.running = 1;
+    in.startupMode = 1;
+    in.lastVisit = Bytes("http://x/\n");
+    OpenFirstWindows(in, host, ui, Message);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "message 169");
+    EXPECT_EQ(ui.boxes[0].buttons, tavi::platform::MsgButtons::YesNo);
+    EXPECT_EQ(ui.paints, 1);
+    EXPECT_EQ(host.log, answer == MsgAnswer::Yes ? std::vector<std::string>{"open http://x/ [end]"}
+                                                 : std::vector<std::string>{"post 32852"});
+  }
+}
+
+TEST(Startup, ArgumentWinsOverModeAndQuestion) {
+  tavi::testing::TempDir dir;
+  std::string shortcut = dir.Write("a.URL", "[InternetShortcut]\nURL=http://short/\n");
+  for (auto [arg, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"http://direct/", "open http://direct/ [next]"}, {shortcut, "open http://short/ [next]"}}) {
+    RecordingHost host;
+    FakeFrameUi ui;
+    FirstWindowsInput in;
+    in.fileArgument = arg;
+    in.running = 1;
+    OpenFirstWindows(in, host, ui, Message);
+    EXPECT_EQ(host.log, std::vector<std::string>{expected});
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+TEST(Startup, LastVisitSplitting) {
+  EXPECT_TRUE(SplitLastVisit({}).empty());
+  auto withNul = Bytes("a\nb\n");
+  withNul.push_back(0);
+  withNul.push_back('c');  // nothing after the NUL counts
+  EXPECT_EQ(SplitLastVisit(withNul), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitLastVisit(Bytes("\n\nonly")), std::vector<std::string>{"only"});
+  // Resume with an empty list opens nothing.
+  RecordingHost host;
+  FakeFrameUi ui;
+  FirstWindowsInput in;
+  in.startupMode = 2;
+  OpenFirstWindows(in, host, ui, Message);
+  EXPECT_TRUE(host.log.empty());
+}
+
+TEST(Startup, VersionMarkerAndFinish) {
+  tavi::testing::TempDir dir;
+  tavi::settings::IniDocument store;
+  store.SetPath(dir.Str() + "vorn.ini");
+  EXPECT_TRUE(MarkVersion(store));
+  EXPECT_FALSE(MarkVersion(store));
+  EXPECT_EQ(store.GetInt("Settings", "Version", 0), kVersionMarker);
+
+  RecordingHost host;
+  FakeFrameUi ui;
+  store.PutInt("Settings", "FullScreen", 1);
+  FinishStartup({true, "file:///welcome.html"}, store, host, ui);
+  EXPECT_TRUE(ui.fullScreen);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"deferred", "open file:///welcome.html [next]"}));
+  tavi::settings::IniDocument reread;
+  reread.SetPath(store.Path());
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(reread.GetInt("Settings", "Running", 0), 1);
+}
+
+TEST(Startup, ProxyStartState) {
+  struct Case {
+    std::string proxy;
+    int enable;
+    std::vector<std::string> calls, log;
+  };
+  const Case cases[] = {
+      {"", 1, {}, {}},
+      {"proxy.example:8080", -1, {}, {}},
+      {"proxy.example:8080", 0, {"direct"}, {}},
+      {"proxy.example:8080", 1, {"direct"}, {"send 32828"}},
+      {"localhost:3128", 1, {}, {}},
+      {"127.0.0.1:8118", 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    tavi::settings::IniDocument store;
+    store.PutString("Settings", "DefaultProxy", c.proxy);
+    if (c.enable != -1) store.PutInt("Settings", "EnableProxy", c.enable);
+    tavi::fakes::FakeInternetLayer net;
+    RecordingHost host;
+    ApplyProxyStartState(store, net, [&](int id) { host.SendCommand(id); });
+    EXPECT_EQ(net.calls, c.calls) << c.proxy << " " << c.enable;
+    EXPECT_EQ(host.log, c.log) << c.proxy << " " << c.enable;
+  }
+}
+
+TEST(Startup, UserAgentToken) {
+  tavi::fakes::FakeRegistry reg;
+  reg.SetString(kUserAgentKey, "Vorn2 0.45", "IEAK");
+  ApplyUserAgentToken(reg, 1);
+  EXPECT_EQ(reg.ValueNames(kUserAgentKey), std::vector<std::string>{"Vorn2"});
+  const std::string engine = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36";
+  EXPECT_EQ(UserAgentWithTokens(engine, reg), "Mozilla/5.0 (X11; Linux x86_64; Vorn2) AppleWebKit/537.36");
+  ApplyUserAgentToken(reg, 0);
+  EXPECT_EQ(UserAgentWithTokens(engine, reg), engine);
+  reg.SetString(kUserAgentKey, "bad\r\nX-Injected: 1", "");
+  EXPECT_EQ(UserAgentWithTokens(engine, reg), engine);
+}
