@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chrome/LanguagePack.h"
+#include "chrome/StringTable.h"
+#include "LanguageTestSupport.h"
+
+namespace tavi::chrome {
+namespace {
+
+using commands::MenuItem;
+
+const std::filesystem::path kShippedLanguages = std::filesystem::path(TAVI_TEST_DATA) / ".." / ".." / "data" / "Language";
+
+class ShippedPackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pack.LoadLanguage("Deutsch"));
+    std::string text;
+    std::ifstream in(pack.ListLanguages().at("Deutsch"), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    document = ParsePackText(text);
+  }
+  const PackSection* Section(const std::string& name) const {
+    for (const PackSection& s : document) {
+      if (s.name == name) return &s;
+    }
+    return nullptr;
+  }
+
+  LanguagePack pack{kShippedLanguages, nullptr};
+  PackDocument document;
+};
+
+TEST_F(ShippedPackTest, GermanLoadsWithItsLocale) {
+  EXPECT_EQ(pack.Current(), "Deutsch");
+  EXPECT_EQ(pack.Locale(), "de");
+  EXPECT_EQ(pack.GetString(32893), "Das Kennwort ist falsch.");
+  EXPECT_EQ(pack.GetString(133).substr(0, 2), "\r\n");  // asked right after the address
+  EXPECT_EQ(pack.GetString(144).substr(0, 1), " ");     // follows a number
+}
+
+TEST_F(ShippedPackTest, EveryStringKeyIsABuiltInMessage) {
+  const PackSection* strings = Section("String");
+  ASSERT_NE(strings, nullptr);
+  for (const auto& [key, value] : strings->entries) {
+    EXPECT_FALSE(BuiltInString(std::stoi(key)).empty()) << key;
+    EXPECT_EQ(std::to_string(std::stoi(key)), key) << "not a plain decimal key";
+    EXPECT_FALSE(value.empty()) << key;
+  }
+}
+
+TEST_F(ShippedPackTest, TranslatesTheMessagesOfStartUpSettingsWindowsAddressAndFilters) {
+  const int numbers[] = {
+      169,                                                   // start-up
+      177, 181, 182, 183, 184, 185, 186, 187, 754, 801,      // options sheet and pages
+      131, 132, 779, 32893, 141,                             // tabs and windows
+      757, 174, 175, 777, 799, 1201,                         // address bar and lists
+      133, 180, 188, 189, 796,                               // filters
+  };
+  const PackSection* strings = Section("String");
+  ASSERT_NE(strings, nullptr);
+  for (int number : numbers) {
+    bool found = false;
+    for (const auto& [key, value] : strings->entries) found = found || key == std::to_string(number);
+    EXPECT_TRUE(found) << number;
+  }
+}
+
+TEST_F(ShippedPackTest, ToolbarCaptionsKeepTheirLineBreakShape) {
+  // Captions are the text after the first line break, so a pack must keep it.
+  for (const BuiltInEntry& entry : BuiltInStrings()) {
+    bool englishHasBreak = entry.text.find('\n') != std::string_view::npos;
+    bool germanHasBreak = pack.GetString(entry.number).find('\n') != std::string::npos;
+    EXPECT_EQ(englishHasBreak, germanHasBreak) << entry.number;
+  }
+}
+
+TEST_F(ShippedPackTest, MenuItemsGetGermanTextsAndKeepTheirKeys) {
+  std::vector<MenuItem> items{
+      MenuItem::Popup("&File", {MenuItem::Command(32772, "&Blank"), MenuItem::Command(57665, "E&xit")}),
+      MenuItem::Popup("&Edit", {}),
+      MenuItem::Popup("&View", {MenuItem::Command(32779, "&Refresh\tF5")}),
+      MenuItem::Popup("F&avorites", {MenuItem::Command(32803, "&Add To Favorites...\tCtrl+D")}),
+      MenuItem::Popup("Short&cuts", {MenuItem::Popup("&Groups", {})}),
+  };
+  pack.TranslateMenu(items, "MENU_MAIN");
+  EXPECT_EQ(items[0].items[1].text, "&Beenden");
+  EXPECT_EQ(items[2].items[0].text, "&Aktualisieren\tF5");
+  EXPECT_EQ(items[3].text, "F&avoriten");
+  EXPECT_EQ(items[3].items[0].text, "Zu &Favoriten hinzufügen...\tCtrl+D");
+  EXPECT_EQ(items[4].items[0].text, "&Gruppen");
+}
+
+TEST_F(ShippedPackTest, SpeedMenuMatchesTheSpeedNames) {
+  std::vector<MenuItem> items;
+  for (int speed = 0; speed <= 5; ++speed) items.push_back(MenuItem::Command(32895 + speed, "x"));
+  pack.TranslateMenu(items, "MENU_SPEED");
+  for (int speed = 0; speed <= 5; ++speed) EXPECT_EQ(items[speed].text, pack.GetString(769 + speed)) << speed;
+}
+
+}  // namespace
+}  // namespace tavi::chrome
