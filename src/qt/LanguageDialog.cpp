@@ -1,0 +1,63 @@
+#include "LanguageDialog.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QVBoxLayout>
+
+#include "QtDialogTexts.h"
+
+namespace tavi::qt {
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+LanguageDialog::LanguageDialog(chrome::LanguagePack& pack, QWidget* parent) : QDialog(parent), model_(pack) {
+  setWindowTitle(FromView(chrome::LanguageDialogModel::kCaption));
+  list_ = new QListWidget(this);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (const std::string& entry : model_.Entries()) list_->addItem(QString::fromStdString(entry));
+  SetControlId(list_, kListId);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
+  connect(buttons, &QDialogButtonBox::accepted, this, &LanguageDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &LanguageDialog::reject);
+  connect(list_, &QListWidget::itemDoubleClicked, this, &LanguageDialog::accept);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(list_);
+  layout->addWidget(buttons);
+
+  QtDialogTexts texts(*this);
+  pack.TranslateDialog(texts, std::string(chrome::LanguageDialogModel::kDialogSection));
+}
+
+void LanguageDialog::ChooseLanguage(chrome::LanguagePack& pack, QWidget* parent) {
+  LanguageDialog dialog(pack, parent);
+  dialog.exec();
+}
+
+void LanguageDialog::accept() {
+  const QList<QListWidgetItem*> selected = list_->selectedItems();
+  model_.Select(selected.isEmpty() ? -1 : list_->row(selected.first()));
+  if (model_.Ok() == chrome::LanguageDialogModel::OkResult::KeepOpen) {
+    QMessageBox::warning(this, windowTitle(), FromView(chrome::LanguageDialogModel::kNoSelectionMessage));
+    return;
+  }
+  QDialog::accept();
+}
+
+void LanguageDialog::reject() {
+  model_.Cancel();
+  QDialog::reject();
+}
+
+}  // namespace tavi::qt
