@@ -12,11 +12,17 @@ struct MenuItem {
   int id = 0;                  // command id (Command items); 0 otherwise
   std::string text;            // "&File", "&Refresh\tF5" (accelerator after a tab)
   std::vector<MenuItem> items; // children (Popup items)
+  // Untranslated name of a pop-up whose items the program adds at run time
+  // ("UndoClose", "WindowList", ...); empty for fixed pop-ups and other items.
+  std::string name;
 
-  static MenuItem Command(int id, std::string text) { return {Kind::Command, id, std::move(text), {}}; }
-  static MenuItem Separator() { return {Kind::Separator, 0, {}, {}}; }
+  static MenuItem Command(int id, std::string text) { return {Kind::Command, id, std::move(text), {}, {}}; }
+  static MenuItem Separator() { return {Kind::Separator, 0, {}, {}, {}}; }
   static MenuItem Popup(std::string text, std::vector<MenuItem> items) {
-    return {Kind::Popup, 0, std::move(text), std::move(items)};
+    return {Kind::Popup, 0, std::move(text), std::move(items), {}};
+  }
+  static MenuItem NamedPopup(std::string name, std::string text, std::vector<MenuItem> items) {
+    return {Kind::Popup, 0, std::move(text), std::move(items), std::move(name)};
   }
 };
 
@@ -27,6 +33,10 @@ struct Menu {
 // Finds the first item with a command id anywhere in the tree, or nullptr.
 MenuItem* FindMenuItem(std::vector<MenuItem>& items, int id);
 const MenuItem* FindMenuItem(const std::vector<MenuItem>& items, int id);
+
+// Finds the first pop-up with that name anywhere in the tree, or nullptr.
+MenuItem* FindNamedPopup(std::vector<MenuItem>& items, const std::string& name);
+const MenuItem* FindNamedPopup(const std::vector<MenuItem>& items, const std::string& name);
 
 // The texts of one dialog as the language pack sees them: a caption, controls
 // addressed by id, and combo boxes whose items can be refilled.
