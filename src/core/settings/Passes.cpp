@@ -55,12 +55,9 @@ LoadResult LoadPass(const IniDocument& settings, Options& options, const PassEnv
   }
   if (r.saveFolder.empty() || r.saveFolder.back() != '/') r.saveFolder += '/';
 
-  if (!options.imagePath.empty()) {
-    r.imageFolder = options.imagePath;
-  } else {
-    r.imageFolder = env.defaults.documentsFolder + "/My Pictures/";
-    r.imageFolderIsDefault = true;
-  }
+  const std::string defaultImageFolder = env.defaults.documentsFolder + "/My Pictures/";
+  r.imageFolder = options.imagePath.empty() ? defaultImageFolder : options.imagePath;
+  r.imageFolderIsDefault = r.imageFolder == defaultImageFolder;
 
   if (!options.expBar.empty() && env.message) {
     for (const ExplorerBarCommand& bar : kExplorerBarCommands) {

@@ -48,7 +48,7 @@ struct LoadResult {
   bool autoFilterSuspended = false; // "InAutoFilter" was set: the auto popup filter is off for this run
   std::string saveFolder;           // "DefaultDir" or the documents folder, ending in '/'
   std::string imageFolder;          // "ImagePath" or documents folder + "/My Pictures/"
-  bool imageFolderIsDefault = false;
+  bool imageFolderIsDefault = false; // the folder in use is the documents-based default
   int explorerBarCommand = 0;       // command posted to reopen the explorer bar; 0 = none
   float autoScrollFactor = 1.0f;    // SpeedSeed x 0.01, or 1.0 when SpeedSeed is 0
 };
