@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chrome/LanguagePack.h"
+#include "commands/Menus.h"
 #include "chrome/StringTable.h"
 #include "LanguageTestSupport.h"
 
@@ -82,19 +83,17 @@ TEST_F(ShippedPackTest, ToolbarCaptionsKeepTheirLineBreakShape) {
 }
 
 TEST_F(ShippedPackTest, MenuItemsGetGermanTextsAndKeepTheirKeys) {
-  std::vector<MenuItem> items{
-      MenuItem::Popup("&File", {MenuItem::Command(32772, "&Blank"), MenuItem::Command(57665, "E&xit")}),
-      MenuItem::Popup("&Edit", {}),
-      MenuItem::Popup("&View", {MenuItem::Command(32779, "&Refresh\tF5")}),
-      MenuItem::Popup("F&avorites", {MenuItem::Command(32803, "&Add To Favorites...\tCtrl+D")}),
-      MenuItem::Popup("Short&cuts", {MenuItem::Popup("&Groups", {})}),
-  };
-  pack.TranslateMenu(items, "MENU_MAIN");
-  EXPECT_EQ(items[0].items[1].text, "&Beenden");
-  EXPECT_EQ(items[2].items[0].text, "&Aktualisieren\tF5");
-  EXPECT_EQ(items[3].text, "F&avoriten");
-  EXPECT_EQ(items[3].items[0].text, "Zu &Favoriten hinzufügen...\tCtrl+D");
-  EXPECT_EQ(items[4].items[0].text, "&Gruppen");
+  commands::Menu menu = commands::MainMenu();
+  pack.TranslateMenu(menu, commands::kMainMenuSection);
+  EXPECT_EQ(menu.items[0].text, "&Datei");
+  EXPECT_EQ(menu.items[3].text, "F&avoriten");
+  EXPECT_EQ(menu.items[4].items[0].text, "&Gruppen");
+  ASSERT_NE(commands::FindMenuItem(menu.items, 57665), nullptr);
+  EXPECT_EQ(commands::FindMenuItem(menu.items, 57665)->text, "&Beenden");
+  ASSERT_NE(commands::FindMenuItem(menu.items, 32779), nullptr);
+  EXPECT_EQ(commands::FindMenuItem(menu.items, 32779)->text, "&Aktualisieren\tF5");
+  ASSERT_NE(commands::FindMenuItem(menu.items, 32803), nullptr);
+  EXPECT_EQ(commands::FindMenuItem(menu.items, 32803)->text, "Zu &Favoriten hinzufügen...\tCtrl+D");
 }
 
 TEST_F(ShippedPackTest, SpeedMenuMatchesTheSpeedNames) {
@@ -102,6 +101,53 @@ TEST_F(ShippedPackTest, SpeedMenuMatchesTheSpeedNames) {
   for (int speed = 0; speed <= 5; ++speed) items.push_back(MenuItem::Command(32895 + speed, "x"));
   pack.TranslateMenu(items, "MENU_SPEED");
   for (int speed = 0; speed <= 5; ++speed) EXPECT_EQ(items[speed].text, pack.GetString(769 + speed)) << speed;
+}
+
+}  // namespace
+}  // namespace tavi::chrome
+
+namespace tavi::chrome {
+namespace {
+
+// Every key of a shipped menu section must reach an item of the program's menu:
+// a position path a pop-up (or, for the last step, any item but a separator), a
+// command id an item that carries it.
+void ExpectEveryKeyHits(const PackDocument& document, const std::string& section,
+                        const std::vector<commands::MenuItem>& items) {
+  bool seen = false;
+  for (const PackSection& s : document) {
+    if (s.name != section) continue;
+    seen = true;
+    for (const auto& [key, value] : s.entries) {
+      if (key.starts_with('M')) {
+        const std::vector<commands::MenuItem>* level = &items;
+        const commands::MenuItem* item = nullptr;
+        std::string rest = key.substr(1);
+        while (true) {
+          std::size_t next = rest.find('M');
+          std::size_t position = std::stoul(rest.substr(0, next));
+          ASSERT_LT(position, level->size()) << section << " " << key;
+          item = &(*level)[position];
+          if (next == std::string::npos) break;
+          ASSERT_EQ(item->kind, commands::MenuItem::Kind::Popup) << section << " " << key;
+          level = &item->items;
+          rest = rest.substr(next + 1);
+        }
+        EXPECT_EQ(item->kind, commands::MenuItem::Kind::Popup) << section << " " << key << " " << item->text;
+      } else {
+        EXPECT_NE(commands::FindMenuItem(items, std::stoi(key)), nullptr) << section << " " << key;
+      }
+    }
+  }
+  EXPECT_TRUE(seen) << section;
+}
+
+TEST_F(ShippedPackTest, MenuKeysReachTheProgramsMenus) {
+  ExpectEveryKeyHits(document, commands::kMainMenuSection, commands::MainMenu().items);
+  ExpectEveryKeyHits(document, commands::kTabMenuSection, commands::TabMenu().items);
+  ExpectEveryKeyHits(document, commands::kFavoriteItemMenuSection, commands::FavoriteItemMenu().items);
+  ExpectEveryKeyHits(document, commands::kFavoriteFolderMenuSection, commands::FavoriteFolderMenu().items);
+  ExpectEveryKeyHits(document, commands::kSpeedMenuSection, commands::SpeedMenu().items);
 }
 
 }  // namespace
