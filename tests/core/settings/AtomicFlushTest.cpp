@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -135,6 +136,13 @@ TEST(AtomicFlush, KilledWriterNeverLeavesATornFile) {
   const std::string textA = a.Serialize(), textB = b.Serialize();
   ASSERT_TRUE(a.Flush());
 
+  // Kill after up to a few flush durations, so that kills land in every phase.
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(b.Flush());
+  ASSERT_TRUE(a.Flush());
+  const auto flushTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  const unsigned maxDelayUs = static_cast<unsigned>(std::max<long long>(4000, flushTime.count() * 3));
+
   std::mt19937 rng(12345);
   const auto start = std::chrono::steady_clock::now();
   int rounds = 0, sawA = 0, sawB = 0;
@@ -144,7 +152,7 @@ TEST(AtomicFlush, KilledWriterNeverLeavesATornFile) {
     if (child == 0) {
       for (unsigned n = 0;; ++n) (n % 2 ? b : a).Flush();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % maxDelayUs));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -160,7 +168,8 @@ TEST(AtomicFlush, KilledWriterNeverLeavesATornFile) {
     ASSERT_EQ(Listing(dir.path()), std::set<std::string>{"vorn.ini"});
   }
   EXPECT_GE(rounds, 50);
-  EXPECT_GT(sawA + sawB, 0);
+  EXPECT_GT(sawB, 0) << "no kill landed after a complete second write";
+  ::testing::Test::RecordProperty("rounds", rounds);
 }
 
 }  // namespace
