@@ -1,0 +1,228 @@
+// Content-filter benchmark on a list and an address set from files.
+//
+//   bench_filter_bench --rules FILE --urls FILE [--passes N] [--limit N]
+//                      [--decisions FILE] [--plain N]
+//
+// Rules: one entry per line, in the filter list's syntax. Prints one JSON line:
+// load_ms (list text to a published index), rss_delta_mb, index_mb,
+// pass_ns_per_req (mean per address over one pass, lower-casing included;
+// min and median over the passes), req_ns (one clock pair around each call:
+// median, p99, max; clock_ns is the cost of a bare clock pair), the same for the
+// popup list built from the same entries, and with --plain N the plain rule on
+// the first N addresses. --decisions writes one 0/1 line per address.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "filter/ContentFilter.h"
+#include "filter/PopupList.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tavi::filter::ContentFilterIndex;
+using tavi::filter::ContentFilterList;
+using tavi::filter::ContentFilterSnapshot;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ns(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+double RssMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  long size = 0, resident = 0;
+  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Latency {
+  double median = 0, p99 = 0, max = 0;
+};
+
+Latency Summarise(std::vector<double>& ns) {
+  Latency l;
+  if (ns.empty()) return l;
+  std::sort(ns.begin(), ns.end());
+  l.median = ns[ns.size() / 2];
+  l.p99 = ns[std::min(ns.size() - 1, ns.size() * 99 / 100)];
+  l.max = ns.back();
+  return l;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs `decide` over every address `passes` times (mean ns per address per
+// pass), then once more with a clock pair around each call.
+template <typename Decide>
+void Measure(const std::vector<std::string>& urls, int passes, Decide&& decide,
+             std::vector<double>& passNs, Latency& latency, std::size_t& blocked) {
+  std::size_t sink = 0;
+  for (int p = 0; p < passes; ++p) {
+    const auto t0 = Clock::now();
+    for (const std::string& u : urls) sink += decide(u) ? 1 : 0;
+    const auto t1 = Clock::now();
+    passNs.push_back(Ns(t1 - t0) / static_cast<double>(urls.size()));
+  }
+  std::vector<double> each;
+  each.reserve(urls.size());
+  blocked = 0;
+  for (const std::string& u : urls) {
+    const auto t0 = Clock::now();
+    const bool b = decide(u);
+    const auto t1 = Clock::now();
+    each.push_back(Ns(t1 - t0));
+    blocked += b ? 1 : 0;
+  }
+  latency = Summarise(each);
+  if (sink == 1) std::fputs("", stderr);  // keeps the passes from being optimised away
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: bench_filter_bench --rules FILE --urls FILE [--passes N] [--limit N] "
+               "[--decisions FILE] [--plain N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string rulesPath, urlsPath, decisionsPath;
+  int passes = 5;
+  long limit = 0, plain = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--rules" && hasValue) rulesPath = argv[++i];
+    else if (a == "--urls" && hasValue) urlsPath = argv[++i];
+    else if (a == "--decisions" && hasValue) decisionsPath = argv[++i];
+    else if (a == "--passes" && hasValue) passes = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--limit" && hasValue) limit = std::atol(argv[++i]);
+    else if (a == "--plain" && hasValue) plain = std::atol(argv[++i]);
+    else return Usage();
+  }
+  if (rulesPath.empty() || urlsPath.empty()) return Usage();
+
+  std::string rulesText, urlsText;
+  if (!ReadFile(rulesPath, rulesText) || !ReadFile(urlsPath, urlsText)) {
+    std::fprintf(stderr, "cannot read %s or %s\n", rulesPath.c_str(), urlsPath.c_str());
+    return 1;
+  }
+  std::vector<std::string> urls = Lines(urlsText);
+  if (limit > 0 && static_cast<std::size_t>(limit) < urls.size()) urls.resize(limit);
+  if (urls.empty()) return Usage();
+
+  // Load: list text to a published index.
+  ContentFilterSnapshot snapshot;
+  const double rssBefore = RssMb();
+  const auto t0 = Clock::now();
+  ContentFilterList list;
+  list.Replace(Lines(rulesText));
+  tavi::filter::RebuildContentFilterIndex(list, snapshot);
+  const auto t1 = Clock::now();
+  const double rssAfter = RssMb();
+  const auto index = snapshot.Current();
+  const auto& st = index->stats();
+
+  std::vector<double> passNs;
+  Latency req;
+  std::size_t blocked = 0;
+  Measure(urls, passes, [&](const std::string& u) { return snapshot.Blocks(u); }, passNs, req,
+          blocked);
+
+  // Cost of a bare clock pair, for reading req_ns.
+  std::vector<double> clockNs;
+  clockNs.reserve(10000);
+  for (int i = 0; i < 10000; ++i) {
+    const auto a = Clock::now();
+    const auto b = Clock::now();
+    clockNs.push_back(Ns(b - a));
+  }
+
+  // The popup list (case-sensitive, open end) over the same entries.
+  const auto p0 = Clock::now();
+  tavi::filter::PopupList popups(list.entries());
+  const auto p1 = Clock::now();
+  std::vector<double> popupPassNs;
+  Latency popupReq;
+  std::size_t popupHits = 0;
+  Measure(urls, passes, [&](const std::string& u) { return popups.PopupListMatch(u); }, popupPassNs,
+          popupReq, popupHits);
+
+  double plainNs = 0;
+  if (plain > 0) {
+    const auto entries = tavi::filter::PrepareContentFilterEntries(list.entries());
+    const std::size_t n = std::min<std::size_t>(plain, urls.size());
+    std::size_t sink = 0;
+    const auto a = Clock::now();
+    for (std::size_t i = 0; i < n; ++i) sink += tavi::filter::ContentFilterBlocksPlain(entries, urls[i]);
+    const auto b = Clock::now();
+    plainNs = Ns(b - a) / static_cast<double>(n);
+    if (sink == static_cast<std::size_t>(-1)) std::fputs("", stderr);
+  }
+
+  if (!decisionsPath.empty()) {
+    std::string out;
+    out.reserve(urls.size() * 2);
+    for (const std::string& u : urls) out += snapshot.Blocks(u) ? "1\n" : "0\n";
+    std::ofstream f(decisionsPath, std::ios::binary);
+    f << out;
+    if (!f) {
+      std::fprintf(stderr, "cannot write %s\n", decisionsPath.c_str());
+      return 1;
+    }
+  }
+
+  std::printf(
+      "{\"engine\":\"tavi\",\"urls\":%zu,\"blocked\":%zu,\"load_ms\":%.2f,\"rss_delta_mb\":%.2f,"
+      "\"index_mb\":%.2f,\"pass_ns_per_req\":{\"min\":%.1f,\"median\":%.1f},"
+      "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f},\"clock_ns\":%.1f,"
+      "\"entries\":{\"exact\":%zu,\"wildcard\":%zu,\"keyed8\":%zu,\"keyed4\":%zu,\"unkeyed\":%zu,"
+      "\"largest_bucket\":%zu},"
+      "\"popup\":{\"hits\":%zu,\"build_ms\":%.2f,\"pass_ns_per_req\":{\"min\":%.1f,\"median\":%.1f},"
+      "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f}}%s",
+      urls.size(), blocked, Ms(t1 - t0), rssAfter - rssBefore,
+      static_cast<double>(index->MemoryBytes()) / (1024.0 * 1024.0),
+      *std::min_element(passNs.begin(), passNs.end()), Median(passNs), req.median, req.p99, req.max,
+      Median(clockNs), st.exactPatterns, st.wildcardPatterns, st.keyedBy8, st.keyedBy4, st.unkeyed,
+      st.largestBucket, popupHits, Ms(p1 - p0),
+      *std::min_element(popupPassNs.begin(), popupPassNs.end()), Median(popupPassNs),
+      popupReq.median, popupReq.p99, popupReq.max, plain > 0 ? "" : "}\n");
+  if (plain > 0) std::printf(",\"plain_ns_per_req\":%.1f}\n", plainNs);
+  return 0;
+}

@@ -1,0 +1,300 @@
+#include "filter/PatternIndex.h"
+
+#include "filter/FilterText.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace tavi::filter {
+
+namespace {
+
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;  // odd; the top bits mix every input bit
+
+template <std::size_t N>
+std::uint64_t LoadWindow(const char* p) noexcept {
+  if constexpr (N == 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  } else {
+    static_assert(N == 4);
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+}
+
+std::uint64_t HashBytes(std::string_view s) noexcept {
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * kMul);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    h = (h ^ LoadWindow<8>(p + i)) * kMul;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  if (i < n) std::memcpy(&tail, p + i, n - i);
+  h = (h ^ tail) * kMul;
+  return h ^ (h >> 32);
+}
+
+// Smallest power of two not below `n` (at least `floor`), as its exponent.
+unsigned Log2Capacity(std::size_t n, unsigned floor) {
+  unsigned k = floor;
+  while ((std::size_t{1} << k) < n) ++k;
+  return k;
+}
+
+std::uint32_t Checked32(std::size_t v) {
+  if (v > std::numeric_limits<std::uint32_t>::max() - 1)
+    throw std::length_error("filter list too large for the index");
+  return static_cast<std::uint32_t>(v);
+}
+
+// How many windows of the whole list fall in one counter: a rough count of
+// the patterns sharing a window, enough to tell rare windows from common ones.
+constexpr unsigned kCounterBits = 20;
+
+std::size_t CounterOf(std::uint64_t key) noexcept { return (key * kMul) >> (64 - kCounterBits); }
+
+void Bump(std::uint16_t& c) noexcept {
+  if (c != std::numeric_limits<std::uint16_t>::max()) ++c;
+}
+
+// A 4-byte window turns up in unrelated addresses far more often than an
+// 8-byte one, so it is chosen only when clearly rarer.
+constexpr std::uint32_t kWeight4 = 4;
+
+}  // namespace
+
+const PatternIndex::GramSlot* PatternIndex::GramTable::Find(std::uint64_t key) const noexcept {
+  const std::uint64_t h = key * kMul;
+  const std::uint64_t b = h >> bitShift;
+  if (((bits[b >> 6] >> (b & 63)) & 1u) == 0) return nullptr;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = h >> slotShift;; i = (i + 1) & mask) {
+    const GramSlot& s = slots[i];
+    if (s.count == 0) return nullptr;
+    if (s.key == key) return &s;
+  }
+}
+
+std::size_t PatternIndex::GramTable::MemoryBytes() const noexcept {
+  return bits.capacity() * sizeof(std::uint64_t) + slots.capacity() * sizeof(GramSlot) +
+         rules.capacity() * sizeof(std::uint32_t);
+}
+
+void PatternIndex::FillTable(GramTable& table,
+                             std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed) {
+  if (keyed.empty()) return;
+  std::sort(keyed.begin(), keyed.end());
+  std::size_t groups = 0;
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    if (i == 0 || keyed[i].first != keyed[i - 1].first) ++groups;
+
+  const unsigned slotBits = Log2Capacity(groups * 2, 4);
+  const unsigned bitBits = std::min(Log2Capacity(groups * 16, 12), 24u);
+  table.slotShift = 64 - slotBits;
+  table.bitShift = 64 - bitBits;
+  table.slots.assign(std::size_t{1} << slotBits, GramSlot{0, 0, 0});
+  table.bits.assign((std::size_t{1} << bitBits) / 64, 0);
+  table.rules.reserve(keyed.size());
+
+  const std::size_t mask = table.slots.size() - 1;
+  for (std::size_t i = 0; i < keyed.size();) {
+    const std::uint64_t key = keyed[i].first;
+    const auto begin = static_cast<std::uint32_t>(table.rules.size());
+    for (; i < keyed.size() && keyed[i].first == key; ++i) table.rules.push_back(keyed[i].second);
+    const auto count = static_cast<std::uint32_t>(table.rules.size() - begin);
+    const std::uint64_t h = key * kMul;
+    std::size_t s = h >> table.slotShift;
+    while (table.slots[s].count != 0) s = (s + 1) & mask;
+    table.slots[s] = GramSlot{key, begin, count};
+    const std::uint64_t b = h >> table.bitShift;
+    table.bits[b >> 6] |= std::uint64_t{1} << (b & 63);
+  }
+}
+
+PatternIndex PatternIndex::Build(const std::vector<std::string_view>& patterns, Lists lists) {
+  PatternIndex ix;
+  ix.final_ = lists == Lists::kContentFilter ? FinalPiece::kAtEnd : FinalPiece::kOpen;
+
+  // Exact patterns: a set, open addressing over hashes.
+  std::vector<std::string_view> exact;
+  for (std::string_view p : patterns) {
+    if (p.find('*') != std::string_view::npos) continue;
+    exact.push_back(p);
+  }
+  if (!exact.empty()) {
+    const unsigned bits = Log2Capacity(exact.size() * 2, 4);
+    ix.exactSlots_.assign(std::size_t{1} << bits, ExactSlot{0, 0, kEmptySlot});
+    const std::size_t mask = ix.exactSlots_.size() - 1;
+    for (std::string_view p : exact) {
+      const std::uint64_t h = HashBytes(p);
+      std::size_t s = h >> (64 - bits);
+      bool present = false;
+      for (; ix.exactSlots_[s].length != kEmptySlot; s = (s + 1) & mask) {
+        const ExactSlot& e = ix.exactSlots_[s];
+        if (e.hash == h && std::string_view(ix.exactText_).substr(e.offset, e.length) == p) {
+          present = true;
+          break;
+        }
+      }
+      if (present) continue;
+      ix.exactSlots_[s] = ExactSlot{h, Checked32(ix.exactText_.size()), Checked32(p.size())};
+      ix.exactText_.append(p);
+      ++ix.stats_.exactPatterns;
+    }
+  }
+
+  // "*" patterns: their pieces, stored once.
+  for (std::string_view p : patterns) {
+    if (p.find('*') == std::string_view::npos) continue;
+    if (lists == Lists::kPopupList && p == "*") continue;  // never matches
+    const std::vector<std::string_view> pieces = SplitPieces(p);
+    if (std::all_of(pieces.begin(), pieces.end(), [](std::string_view x) { return x.empty(); })) {
+      ix.matchesEverything_ = true;
+      continue;
+    }
+    ix.rules_.push_back(Rule{Checked32(ix.pieces_.size()), Checked32(pieces.size())});
+    for (std::string_view piece : pieces) {
+      ix.pieces_.push_back(Piece{Checked32(ix.ruleText_.size()), Checked32(piece.size())});
+      ix.ruleText_.append(piece);
+    }
+  }
+  ix.stats_.wildcardPatterns = ix.rules_.size();
+  ix.stats_.matchesEverything = ix.matchesEverything_;
+
+  // How many windows of each kind the list holds, to pick each rule's rarest.
+  std::vector<std::uint16_t> count8(std::size_t{1} << kCounterBits, 0);
+  std::vector<std::uint16_t> count4(std::size_t{1} << kCounterBits, 0);
+  auto forEachPiece = [&ix](const Rule& r, auto&& fn) {
+    for (std::uint32_t k = 0; k < r.pieceCount; ++k) {
+      const Piece& piece = ix.pieces_[r.firstPiece + k];
+      fn(ix.ruleText_.data() + piece.offset, std::size_t{piece.length});
+    }
+  };
+  for (const Rule& r : ix.rules_) {
+    forEachPiece(r, [&](const char* p, std::size_t n) {
+      for (std::size_t j = 0; j + 8 <= n; ++j) Bump(count8[CounterOf(LoadWindow<8>(p + j))]);
+      for (std::size_t j = 0; j + 4 <= n; ++j) Bump(count4[CounterOf(LoadWindow<4>(p + j))]);
+    });
+  }
+
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed8, keyed4;
+  keyed8.reserve(ix.rules_.size());
+  for (std::uint32_t id = 0; id < ix.rules_.size(); ++id) {
+    std::uint32_t bestCost = std::numeric_limits<std::uint32_t>::max();
+    std::uint64_t bestKey = 0;
+    int bestWidth = 0;
+    forEachPiece(ix.rules_[id], [&](const char* p, std::size_t n) {
+      for (std::size_t j = 0; j + 8 <= n; ++j) {
+        const std::uint64_t key = LoadWindow<8>(p + j);
+        const std::uint32_t cost = count8[CounterOf(key)];
+        if (cost < bestCost) bestCost = cost, bestKey = key, bestWidth = 8;
+      }
+      for (std::size_t j = 0; j + 4 <= n; ++j) {
+        const std::uint64_t key = LoadWindow<4>(p + j);
+        const std::uint32_t cost = count4[CounterOf(key)] * kWeight4;
+        if (cost < bestCost) bestCost = cost, bestKey = key, bestWidth = 4;
+      }
+    });
+    if (bestWidth == 8) keyed8.emplace_back(bestKey, id);
+    else if (bestWidth == 4) keyed4.emplace_back(bestKey, id);
+    else ix.unkeyed_.push_back(id);
+  }
+  ix.stats_.keyedBy8 = keyed8.size();
+  ix.stats_.keyedBy4 = keyed4.size();
+  ix.stats_.unkeyed = ix.unkeyed_.size();
+  FillTable(ix.by8_, keyed8);
+  FillTable(ix.by4_, keyed4);
+  for (const GramTable* t : {&ix.by8_, &ix.by4_})
+    for (const GramSlot& s : t->slots)
+      ix.stats_.largestBucket = std::max<std::size_t>(ix.stats_.largestBucket, s.count);
+  return ix;
+}
+
+bool PatternIndex::ContainsExact(std::string_view address) const noexcept {
+  const std::uint64_t h = HashBytes(address);
+  const std::size_t mask = exactSlots_.size() - 1;
+  const unsigned shift = 64 - static_cast<unsigned>(std::countr_zero(exactSlots_.size()));
+  for (std::size_t s = h >> shift; exactSlots_[s].length != kEmptySlot; s = (s + 1) & mask) {
+    const ExactSlot& e = exactSlots_[s];
+    if (e.hash == h && e.length == address.size() &&
+        (e.length == 0 ||
+         std::memcmp(exactText_.data() + e.offset, address.data(), address.size()) == 0))
+      return true;
+  }
+  return false;
+}
+
+bool PatternIndex::RuleMatches(std::uint32_t rule, std::string_view address) const noexcept {
+  const Rule& r = rules_[rule];
+  const Piece* pieces = pieces_.data() + r.firstPiece;
+  const std::uint32_t n = r.pieceCount;
+  std::size_t s = 0;  // search position
+  std::size_t f = 0;  // where the most recent middle piece was found
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string_view piece(ruleText_.data() + pieces[i].offset, pieces[i].length);
+    if (!piece.empty()) {
+      if (i == 0) {
+        if (!address.starts_with(piece)) return false;
+      } else if (i == n - 1 && final_ == FinalPiece::kAtEnd) {
+        if (!address.ends_with(piece)) return false;
+      } else {
+        const std::size_t at = address.find(piece, s);
+        if (at == std::string_view::npos) return false;
+        f = at;
+      }
+    }
+    s = f + piece.size();
+  }
+  return true;
+}
+
+template <std::size_t N>
+bool PatternIndex::ScanWindows(const GramTable& table, std::string_view address) const noexcept {
+  if (table.slots.empty() || address.size() < N) return false;
+  // A key found twice in one address is verified once (a bounded memory of
+  // keys; past it a repeat is merely verified again).
+  constexpr std::size_t kSeen = 16;
+  const GramSlot* seen[kSeen];
+  std::size_t seenCount = 0;
+  const char* p = address.data();
+  const std::size_t last = address.size() - N;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const GramSlot* slot = table.Find(LoadWindow<N>(p + i));
+    if (slot == nullptr) continue;
+    if (std::find(seen, seen + seenCount, slot) != seen + seenCount) continue;
+    if (seenCount < kSeen) seen[seenCount++] = slot;
+    const std::uint32_t* ids = table.rules.data() + slot->begin;
+    for (std::uint32_t k = 0; k < slot->count; ++k)
+      if (RuleMatches(ids[k], address)) return true;
+  }
+  return false;
+}
+
+bool PatternIndex::Matches(std::string_view address) const noexcept {
+  if (matchesEverything_) return true;
+  if (!exactSlots_.empty() && ContainsExact(address)) return true;
+  if (ScanWindows<8>(by8_, address)) return true;
+  if (ScanWindows<4>(by4_, address)) return true;
+  for (std::uint32_t id : unkeyed_)
+    if (RuleMatches(id, address)) return true;
+  return false;
+}
+
+std::size_t PatternIndex::MemoryBytes() const noexcept {
+  return sizeof(*this) + exactText_.capacity() + exactSlots_.capacity() * sizeof(ExactSlot) +
+         ruleText_.capacity() + pieces_.capacity() * sizeof(Piece) +
+         rules_.capacity() * sizeof(Rule) + by8_.MemoryBytes() + by4_.MemoryBytes() +
+         unkeyed_.capacity() * sizeof(std::uint32_t);
+}
+
+}  // namespace tavi::filter

@@ -1,0 +1,106 @@
+#pragma once
+
+// A prepared, immutable index over the patterns of one filter list that gives
+// the same answers as testing every pattern with the plain rule
+// (WildcardRule.h), at a cost per address that does not grow with the list.
+//
+// Patterns without "*" go into a hash set. Every "*" pattern is keyed by one
+// substring of 8 (or, when no piece is that long, 4) bytes of one of its
+// pieces: the one that the fewest patterns of the list share. Every non-empty
+// piece of a matching pattern occurs in the address, so each pattern is found
+// by looking up the address's 8- and 4-byte windows and verifying the few
+// patterns stored under them with the plain rule. Patterns whose pieces are all
+// shorter than 4 bytes sit in a small list tested for every address.
+//
+// Matches() reads only immutable data, allocates nothing and may run on any
+// number of threads at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/WildcardRule.h"
+
+namespace tavi::filter {
+
+class PatternIndex {
+ public:
+  enum class Lists { kContentFilter, kPopupList };
+
+  struct Stats {
+    std::size_t exactPatterns = 0;
+    std::size_t wildcardPatterns = 0;
+    std::size_t keyedBy8 = 0;
+    std::size_t keyedBy4 = 0;
+    std::size_t unkeyed = 0;         // tested for every address
+    std::size_t largestBucket = 0;   // most patterns stored under one key
+    bool matchesEverything = false;  // a pattern made of stars only
+  };
+
+  PatternIndex() = default;  // matches nothing
+
+  // Builds the index over `patterns`, taken exactly as given (the caller trims
+  // and lower-cases content-filter entries first). kContentFilter: the final
+  // piece is anchored at the end, "*" alone matches everything. kPopupList: the
+  // end is open and "*" alone matches nothing.
+  static PatternIndex Build(const std::vector<std::string_view>& patterns, Lists lists);
+
+  // True when some pattern matches `address` (compared byte for byte).
+  bool Matches(std::string_view address) const noexcept;
+
+  std::size_t MemoryBytes() const noexcept;
+  const Stats& stats() const noexcept { return stats_; }
+
+ private:
+  struct Piece {
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
+  struct Rule {
+    std::uint32_t firstPiece;
+    std::uint32_t pieceCount;
+  };
+  struct ExactSlot {
+    std::uint64_t hash;
+    std::uint32_t offset;
+    std::uint32_t length;  // kEmptySlot marks a free slot
+  };
+  struct GramSlot {
+    std::uint64_t key;
+    std::uint32_t begin;  // into GramTable::rules
+    std::uint32_t count;  // 0 marks a free slot
+  };
+  // Rules keyed by a window of N bytes, read as an integer.
+  struct GramTable {
+    unsigned slotShift = 64;
+    unsigned bitShift = 64;
+    std::vector<std::uint64_t> bits;  // a bit per hash prefix: most windows stop here
+    std::vector<GramSlot> slots;
+    std::vector<std::uint32_t> rules;
+    const GramSlot* Find(std::uint64_t key) const noexcept;
+    std::size_t MemoryBytes() const noexcept;
+  };
+  static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
+
+  bool ContainsExact(std::string_view address) const noexcept;
+  bool RuleMatches(std::uint32_t rule, std::string_view address) const noexcept;
+  template <std::size_t N>
+  bool ScanWindows(const GramTable& table, std::string_view address) const noexcept;
+  static void FillTable(GramTable& table, std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed);
+
+  FinalPiece final_ = FinalPiece::kAtEnd;
+  bool matchesEverything_ = false;
+  std::string exactText_;
+  std::vector<ExactSlot> exactSlots_;
+  std::string ruleText_;
+  std::vector<Piece> pieces_;
+  std::vector<Rule> rules_;
+  GramTable by8_;
+  GramTable by4_;
+  std::vector<std::uint32_t> unkeyed_;
+  Stats stats_;
+};
+
+}  // namespace tavi::filter
