@@ -77,16 +77,16 @@ const PatternIndex::GramSlot* PatternIndex::GramTable::Find(std::uint64_t key) c
   const std::uint64_t h = key * kMul;
   const std::uint64_t b = h >> bitShift;
   if (((bits[b >> 6] >> (b & 63)) & 1u) == 0) return nullptr;
-  const std::size_t mask = slots.size() - 1;
+  const std::size_t mask = buckets.size() - 1;
   for (std::size_t i = h >> slotShift;; i = (i + 1) & mask) {
-    const GramSlot& s = slots[i];
+    const GramSlot& s = buckets[i];
     if (s.count == 0) return nullptr;
     if (s.key == key) return &s;
   }
 }
 
 std::size_t PatternIndex::GramTable::MemoryBytes() const noexcept {
-  return bits.capacity() * sizeof(std::uint64_t) + slots.capacity() * sizeof(GramSlot) +
+  return bits.capacity() * sizeof(std::uint64_t) + buckets.capacity() * sizeof(GramSlot) +
          rules.capacity() * sizeof(std::uint32_t);
 }
 
@@ -102,11 +102,11 @@ void PatternIndex::FillTable(GramTable& table,
   const unsigned bitBits = std::min(Log2Capacity(groups * 16, 12), 24u);
   table.slotShift = 64 - slotBits;
   table.bitShift = 64 - bitBits;
-  table.slots.assign(std::size_t{1} << slotBits, GramSlot{0, 0, 0});
+  table.buckets.assign(std::size_t{1} << slotBits, GramSlot{0, 0, 0});
   table.bits.assign((std::size_t{1} << bitBits) / 64, 0);
   table.rules.reserve(keyed.size());
 
-  const std::size_t mask = table.slots.size() - 1;
+  const std::size_t mask = table.buckets.size() - 1;
   for (std::size_t i = 0; i < keyed.size();) {
     const std::uint64_t key = keyed[i].first;
     const auto begin = static_cast<std::uint32_t>(table.rules.size());
@@ -114,8 +114,8 @@ void PatternIndex::FillTable(GramTable& table,
     const auto count = static_cast<std::uint32_t>(table.rules.size() - begin);
     const std::uint64_t h = key * kMul;
     std::size_t s = h >> table.slotShift;
-    while (table.slots[s].count != 0) s = (s + 1) & mask;
-    table.slots[s] = GramSlot{key, begin, count};
+    while (table.buckets[s].count != 0) s = (s + 1) & mask;
+    table.buckets[s] = GramSlot{key, begin, count};
     const std::uint64_t b = h >> table.bitShift;
     table.bits[b >> 6] |= std::uint64_t{1} << (b & 63);
   }
@@ -215,7 +215,7 @@ PatternIndex PatternIndex::Build(const std::vector<std::string_view>& patterns, 
   FillTable(ix.by8_, keyed8);
   FillTable(ix.by4_, keyed4);
   for (const GramTable* t : {&ix.by8_, &ix.by4_})
-    for (const GramSlot& s : t->slots)
+    for (const GramSlot& s : t->buckets)
       ix.stats_.largestBucket = std::max<std::size_t>(ix.stats_.largestBucket, s.count);
   return ix;
 }
@@ -260,7 +260,7 @@ bool PatternIndex::RuleMatches(std::uint32_t rule, std::string_view address) con
 
 template <std::size_t N>
 bool PatternIndex::ScanWindows(const GramTable& table, std::string_view address) const noexcept {
-  if (table.slots.empty() || address.size() < N) return false;
+  if (table.buckets.empty() || address.size() < N) return false;
   // A key found twice in one address is verified once (a bounded memory of
   // keys; past it a repeat is merely verified again).
   constexpr std::size_t kSeen = 16;

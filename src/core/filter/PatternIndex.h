@@ -77,7 +77,7 @@ class PatternIndex {
     unsigned slotShift = 64;
     unsigned bitShift = 64;
     std::vector<std::uint64_t> bits;  // a bit per hash prefix: most windows stop here
-    std::vector<GramSlot> slots;
+    std::vector<GramSlot> buckets;
     std::vector<std::uint32_t> rules;
     const GramSlot* Find(std::uint64_t key) const noexcept;
     std::size_t MemoryBytes() const noexcept;
