@@ -13,7 +13,7 @@ namespace tavi::filter {
 
 namespace {
 
-constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;  // odd; the top bits mix every input bit
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;  // as kKeyMul
 
 template <std::size_t N>
 std::uint64_t LoadWindow(const char* p) noexcept {
@@ -63,20 +63,14 @@ constexpr unsigned kCounterBits = 20;
 
 std::size_t CounterOf(std::uint64_t key) noexcept { return (key * kMul) >> (64 - kCounterBits); }
 
-void Bump(std::uint16_t& c) noexcept {
-  if (c != std::numeric_limits<std::uint16_t>::max()) ++c;
-}
-
 // A 4-byte window turns up in unrelated addresses far more often than an
 // 8-byte one, so it is chosen only when clearly rarer.
 constexpr std::uint32_t kWeight4 = 4;
 
 }  // namespace
 
-const PatternIndex::GramSlot* PatternIndex::GramTable::Find(std::uint64_t key) const noexcept {
-  const std::uint64_t h = key * kMul;
-  const std::uint64_t b = h >> bitShift;
-  if (((bits[b >> 6] >> (b & 63)) & 1u) == 0) return nullptr;
+const PatternIndex::GramSlot* PatternIndex::GramTable::Probe(std::uint64_t key,
+                                                             std::uint64_t h) const noexcept {
   const std::size_t mask = buckets.size() - 1;
   for (std::size_t i = h >> slotShift;; i = (i + 1) & mask) {
     const GramSlot& s = buckets[i];
@@ -94,32 +88,63 @@ void PatternIndex::FillTable(GramTable& table,
                              std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed) {
   if (keyed.empty()) return;
   std::sort(keyed.begin(), keyed.end());
+  keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
   std::size_t groups = 0;
   for (std::size_t i = 0; i < keyed.size(); ++i)
     if (i == 0 || keyed[i].first != keyed[i - 1].first) ++groups;
 
   const unsigned slotBits = Log2Capacity(groups * 2, 4);
-  const unsigned bitBits = std::min(Log2Capacity(groups * 16, 12), 24u);
+  const unsigned wordBits = std::min(Log2Capacity(groups / 4, 6), 18u);  // ~16 bits a key
   table.slotShift = 64 - slotBits;
-  table.bitShift = 64 - bitBits;
+  table.bitShift = 64 - wordBits;
   table.buckets.assign(std::size_t{1} << slotBits, GramSlot{0, 0, 0});
-  table.bits.assign((std::size_t{1} << bitBits) / 64, 0);
-  table.rules.reserve(keyed.size());
+  table.bits.assign(std::size_t{1} << wordBits, 0);
 
   const std::size_t mask = table.buckets.size() - 1;
   for (std::size_t i = 0; i < keyed.size();) {
     const std::uint64_t key = keyed[i].first;
-    const auto begin = static_cast<std::uint32_t>(table.rules.size());
-    for (; i < keyed.size() && keyed[i].first == key; ++i) table.rules.push_back(keyed[i].second);
-    const auto count = static_cast<std::uint32_t>(table.rules.size() - begin);
+    std::size_t j = i;
+    while (j < keyed.size() && keyed[j].first == key) ++j;
+    GramSlot slot{key, keyed[i].second, static_cast<std::uint32_t>(j - i)};
+    if (j - i > 1) {
+      slot.begin = static_cast<std::uint32_t>(table.rules.size());
+      for (std::size_t k = i; k < j; ++k) table.rules.push_back(keyed[k].second);
+    }
+    i = j;
     const std::uint64_t h = key * kMul;
     std::size_t s = h >> table.slotShift;
     while (table.buckets[s].count != 0) s = (s + 1) & mask;
-    table.buckets[s] = GramSlot{key, begin, count};
-    const std::uint64_t b = h >> table.bitShift;
-    table.bits[b >> 6] |= std::uint64_t{1} << (b & 63);
+    table.buckets[s] = slot;
+    const std::uint64_t g = GramTable::FilterHash(h);
+    table.bits[g >> table.bitShift] |= GramTable::BitPair(g);
   }
 }
+
+template <typename Fn>
+void PatternIndex::ForEachPiece(std::uint32_t rule, Fn&& fn) const {
+  const std::uint32_t* r = ruleData_.data() + rule;
+  const std::uint32_t n = r[0];
+  const char* text = reinterpret_cast<const char*>(r + 1 + n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    fn(text, std::size_t{r[1 + i]});
+    text += r[1 + i];
+  }
+}
+
+namespace {
+
+// Text found in nearly every address. Windows of it are poor keys however
+// rarely the list's "*" entries contain them.
+constexpr std::string_view kCommonAddressText[] = {
+    "https://www.", "http://www.", "://", ".com/", ".net/", ".org/", ".html", ".php?", "/index.",
+};
+constexpr std::uint16_t kCommonWeight = 4096;
+
+void Add(std::uint16_t& c, std::uint32_t n) noexcept {
+  c = static_cast<std::uint16_t>(std::min<std::uint32_t>(c + n, std::numeric_limits<std::uint16_t>::max()));
+}
+
+}  // namespace
 
 PatternIndex PatternIndex::Build(const std::vector<std::string_view>& patterns, Lists lists) {
   PatternIndex ix;
@@ -153,61 +178,73 @@ PatternIndex PatternIndex::Build(const std::vector<std::string_view>& patterns, 
     }
   }
 
-  // "*" patterns: their pieces, stored once.
+  // "*" patterns, each stored as one block.
+  std::vector<std::uint32_t> rules;
   for (std::string_view p : patterns) {
     if (p.find('*') == std::string_view::npos) continue;
     if (lists == Lists::kPopupList && p == "*") continue;  // never matches
     const std::vector<std::string_view> pieces = SplitPieces(p);
-    if (std::all_of(pieces.begin(), pieces.end(), [](std::string_view x) { return x.empty(); })) {
+    std::size_t bytes = 0;
+    for (std::string_view piece : pieces) bytes += piece.size();
+    if (bytes == 0) {
       ix.matchesEverything_ = true;
       continue;
     }
-    ix.rules_.push_back(Rule{Checked32(ix.pieces_.size()), Checked32(pieces.size())});
-    for (std::string_view piece : pieces) {
-      ix.pieces_.push_back(Piece{Checked32(ix.ruleText_.size()), Checked32(piece.size())});
-      ix.ruleText_.append(piece);
+    const std::size_t at = ix.ruleData_.size();
+    rules.push_back(Checked32(at));
+    ix.ruleData_.resize(at + 1 + pieces.size() + (bytes + 3) / 4, 0);
+    Checked32(ix.ruleData_.size());
+    std::uint32_t* r = ix.ruleData_.data() + at;
+    r[0] = static_cast<std::uint32_t>(pieces.size());
+    char* text = reinterpret_cast<char*>(r + 1 + pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      r[1 + i] = static_cast<std::uint32_t>(pieces[i].size());
+      if (!pieces[i].empty()) std::memcpy(text, pieces[i].data(), pieces[i].size());
+      text += pieces[i].size();
     }
   }
-  ix.stats_.wildcardPatterns = ix.rules_.size();
+  ix.stats_.wildcardPatterns = rules.size();
   ix.stats_.matchesEverything = ix.matchesEverything_;
 
-  // How many windows of each kind the list holds, to pick each rule's rarest.
+  // How common each window is: in the "*" entries, in the exact entries (which
+  // are addresses themselves) and in text that nearly every address holds.
   std::vector<std::uint16_t> count8(std::size_t{1} << kCounterBits, 0);
   std::vector<std::uint16_t> count4(std::size_t{1} << kCounterBits, 0);
-  auto forEachPiece = [&ix](const Rule& r, auto&& fn) {
-    for (std::uint32_t k = 0; k < r.pieceCount; ++k) {
-      const Piece& piece = ix.pieces_[r.firstPiece + k];
-      fn(ix.ruleText_.data() + piece.offset, std::size_t{piece.length});
-    }
+  auto countText = [&](const char* p, std::size_t n, std::uint32_t weight) {
+    for (std::size_t j = 0; j + 8 <= n; ++j) Add(count8[CounterOf(LoadWindow<8>(p + j))], weight);
+    for (std::size_t j = 0; j + 4 <= n; ++j) Add(count4[CounterOf(LoadWindow<4>(p + j))], weight);
   };
-  for (const Rule& r : ix.rules_) {
-    forEachPiece(r, [&](const char* p, std::size_t n) {
-      for (std::size_t j = 0; j + 8 <= n; ++j) Bump(count8[CounterOf(LoadWindow<8>(p + j))]);
-      for (std::size_t j = 0; j + 4 <= n; ++j) Bump(count4[CounterOf(LoadWindow<4>(p + j))]);
-    });
-  }
+  for (std::uint32_t r : rules)
+    ix.ForEachPiece(r, [&](const char* p, std::size_t n) { countText(p, n, 1); });
+  for (std::string_view e : exact) countText(e.data(), e.size(), 1);
+  for (std::string_view c : kCommonAddressText) countText(c.data(), c.size(), kCommonWeight);
+  // A window with a colon mostly spans the scheme ("ttps://a" is in every
+  // secure address whose host begins with "a").
+  auto penalty = [](const char* p, std::size_t n) -> std::uint32_t {
+    return std::memchr(p, ':', n) != nullptr ? kCommonWeight / 4 : 0;
+  };
 
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed8, keyed4;
-  keyed8.reserve(ix.rules_.size());
-  for (std::uint32_t id = 0; id < ix.rules_.size(); ++id) {
+  keyed8.reserve(rules.size());
+  for (std::uint32_t rule : rules) {
     std::uint32_t bestCost = std::numeric_limits<std::uint32_t>::max();
     std::uint64_t bestKey = 0;
     int bestWidth = 0;
-    forEachPiece(ix.rules_[id], [&](const char* p, std::size_t n) {
+    ix.ForEachPiece(rule, [&](const char* p, std::size_t n) {
       for (std::size_t j = 0; j + 8 <= n; ++j) {
         const std::uint64_t key = LoadWindow<8>(p + j);
-        const std::uint32_t cost = count8[CounterOf(key)];
+        const std::uint32_t cost = count8[CounterOf(key)] + penalty(p + j, 8);
         if (cost < bestCost) bestCost = cost, bestKey = key, bestWidth = 8;
       }
       for (std::size_t j = 0; j + 4 <= n; ++j) {
         const std::uint64_t key = LoadWindow<4>(p + j);
-        const std::uint32_t cost = count4[CounterOf(key)] * kWeight4;
+        const std::uint32_t cost = (count4[CounterOf(key)] + penalty(p + j, 4)) * kWeight4;
         if (cost < bestCost) bestCost = cost, bestKey = key, bestWidth = 4;
       }
     });
-    if (bestWidth == 8) keyed8.emplace_back(bestKey, id);
-    else if (bestWidth == 4) keyed4.emplace_back(bestKey, id);
-    else ix.unkeyed_.push_back(id);
+    if (bestWidth == 8) keyed8.emplace_back(bestKey, rule);
+    else if (bestWidth == 4) keyed4.emplace_back(bestKey, rule);
+    else ix.unkeyed_.push_back(rule);
   }
   ix.stats_.keyedBy8 = keyed8.size();
   ix.stats_.keyedBy4 = keyed4.size();
@@ -235,13 +272,14 @@ bool PatternIndex::ContainsExact(std::string_view address) const noexcept {
 }
 
 bool PatternIndex::RuleMatches(std::uint32_t rule, std::string_view address) const noexcept {
-  const Rule& r = rules_[rule];
-  const Piece* pieces = pieces_.data() + r.firstPiece;
-  const std::uint32_t n = r.pieceCount;
+  const std::uint32_t* r = ruleData_.data() + rule;
+  const std::uint32_t n = r[0];
+  const char* text = reinterpret_cast<const char*>(r + 1 + n);
   std::size_t s = 0;  // search position
   std::size_t f = 0;  // where the most recent middle piece was found
   for (std::uint32_t i = 0; i < n; ++i) {
-    const std::string_view piece(ruleText_.data() + pieces[i].offset, pieces[i].length);
+    const std::string_view piece(text, r[1 + i]);
+    text += r[1 + i];
     if (!piece.empty()) {
       if (i == 0) {
         if (!address.starts_with(piece)) return false;
@@ -273,6 +311,10 @@ bool PatternIndex::ScanWindows(const GramTable& table, std::string_view address)
     if (slot == nullptr) continue;
     if (std::find(seen, seen + seenCount, slot) != seen + seenCount) continue;
     if (seenCount < kSeen) seen[seenCount++] = slot;
+    if (slot->count == 1) {
+      if (RuleMatches(slot->begin, address)) return true;
+      continue;
+    }
     const std::uint32_t* ids = table.rules.data() + slot->begin;
     for (std::uint32_t k = 0; k < slot->count; ++k)
       if (RuleMatches(ids[k], address)) return true;
@@ -292,8 +334,7 @@ bool PatternIndex::Matches(std::string_view address) const noexcept {
 
 std::size_t PatternIndex::MemoryBytes() const noexcept {
   return sizeof(*this) + exactText_.capacity() + exactSlots_.capacity() * sizeof(ExactSlot) +
-         ruleText_.capacity() + pieces_.capacity() * sizeof(Piece) +
-         rules_.capacity() * sizeof(Rule) + by8_.MemoryBytes() + by4_.MemoryBytes() +
+         ruleData_.capacity() * sizeof(std::uint32_t) + by8_.MemoryBytes() + by4_.MemoryBytes() +
          unkeyed_.capacity() * sizeof(std::uint32_t);
 }
 

@@ -54,14 +54,6 @@ class PatternIndex {
   const Stats& stats() const noexcept { return stats_; }
 
  private:
-  struct Piece {
-    std::uint32_t offset;
-    std::uint32_t length;
-  };
-  struct Rule {
-    std::uint32_t firstPiece;
-    std::uint32_t pieceCount;
-  };
   struct ExactSlot {
     std::uint64_t hash;
     std::uint32_t offset;
@@ -69,23 +61,44 @@ class PatternIndex {
   };
   struct GramSlot {
     std::uint64_t key;
-    std::uint32_t begin;  // into GramTable::rules
+    std::uint32_t begin;  // count 1: the rule itself; more: where its rules start in `rules`
     std::uint32_t count;  // 0 marks a free slot
   };
   // Rules keyed by a window of N bytes, read as an integer.
   struct GramTable {
     unsigned slotShift = 64;
     unsigned bitShift = 64;
-    std::vector<std::uint64_t> bits;  // a bit per hash prefix: most windows stop here
+    // Two bits per key in one word (chosen by the hash): most windows of an
+    // address stop at this test.
+    std::vector<std::uint64_t> bits;
     std::vector<GramSlot> buckets;
     std::vector<std::uint32_t> rules;
-    const GramSlot* Find(std::uint64_t key) const noexcept;
+    // A second hash of the key: its top bits choose the word, two fields in
+    // its middle the bits (both depend on every byte of the key).
+    static std::uint64_t FilterHash(std::uint64_t h) noexcept {
+      return (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+    }
+    static std::uint64_t BitPair(std::uint64_t g) noexcept {
+      return (std::uint64_t{1} << ((g >> 20) & 63)) | (std::uint64_t{1} << ((g >> 26) & 63));
+    }
+    // The bucket of `key`; nullptr when no rule is keyed by it.
+    const GramSlot* Find(std::uint64_t key) const noexcept {
+      const std::uint64_t h = key * kKeyMul;
+      const std::uint64_t g = FilterHash(h);
+      const std::uint64_t pair = BitPair(g);
+      if ((bits[g >> bitShift] & pair) != pair) return nullptr;
+      return Probe(key, h);
+    }
+    const GramSlot* Probe(std::uint64_t key, std::uint64_t h) const noexcept;
     std::size_t MemoryBytes() const noexcept;
   };
   static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
+  static constexpr std::uint64_t kKeyMul = 0x9E3779B97F4A7C15ull;  // odd; top bits mix every input bit
 
   bool ContainsExact(std::string_view address) const noexcept;
   bool RuleMatches(std::uint32_t rule, std::string_view address) const noexcept;
+  template <typename Fn>
+  void ForEachPiece(std::uint32_t rule, Fn&& fn) const;
   template <std::size_t N>
   bool ScanWindows(const GramTable& table, std::string_view address) const noexcept;
   static void FillTable(GramTable& table, std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed);
@@ -94,9 +107,9 @@ class PatternIndex {
   bool matchesEverything_ = false;
   std::string exactText_;
   std::vector<ExactSlot> exactSlots_;
-  std::string ruleText_;
-  std::vector<Piece> pieces_;
-  std::vector<Rule> rules_;
+  // Each "*" pattern as one block, found by its offset (a rule's id): the
+  // piece count, the piece lengths, then the pieces' bytes, all uint32-aligned.
+  std::vector<std::uint32_t> ruleData_;
   GramTable by8_;
   GramTable by4_;
   std::vector<std::uint32_t> unkeyed_;
