@@ -1,19 +1,72 @@
 #include "TaviApplication.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QWebEngineView>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <iostream>
+
+#include "MainWindow.h"
+#include "TaviApp.h"
+#include "app/CommandLine.h"
 
 namespace tavi::qt {
 
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT close the main window through its normal close handling.
+void RouteSignalsTo(MainWindow* window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window] {
+    char c;
+    [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
+    if (window) window->close();
+    QApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminateSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
 int RunTavi(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow w;
-  auto* view = new QWebEngineView(&w);
-  w.setCentralWidget(view);
-  if (argc > 1) view->load(QUrl::fromUserInput(QString::fromLocal8Bit(argv[1])));
-  w.show();
-  return app.exec();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const app::CommandLine cl = app::ParseCommandLine(args);
+  if (cl.help) {
+    std::cout << app::UsageText();
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "Tavi " << TAVI_VERSION << "\n";
+    return 0;
+  }
+  PrepareProcess();
+  QApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(true);
+  TaviApp tavi;
+  int exitCode = 0;
+  if (tavi.Start(args, StartServices{}, exitCode) == TaviApp::Outcome::Ended) return exitCode;
+  MainWindow* window = tavi.mainWindow();
+  RouteSignalsTo(window);
+  // The end of the desktop session closes the window like the user would.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, window,
+                   [window](QSessionManager&) { window->close(); });
+  return application.exec();
 }
 
 }  // namespace tavi::qt

@@ -80,3 +80,16 @@ TEST(ProgramFolder, DerivesEveryPath) {
   EXPECT_EQ(p.groupsFolder, "/p/groups/");
   EXPECT_EQ(p.linkListTemplate, "/p/urllist.htm");
 }
+
+#include "app/DesktopEntry.h"
+
+TEST(DesktopEntry, PathAndQuotedExec) {
+  EXPECT_EQ(DesktopEntryPath(std::nullopt, "/home/u"), "/home/u/.local/share/applications/tavi.desktop");
+  EXPECT_EQ(DesktopEntryPath(std::string("/data/"), "/home/u"), "/data/applications/tavi.desktop");
+  EXPECT_EQ(DesktopEntryPath(std::string("rel"), "/home/u"), "/home/u/.local/share/applications/tavi.desktop");
+  EXPECT_EQ(QuoteExecArgument("/usr/bin/tavi"), "/usr/bin/tavi");
+  EXPECT_EQ(QuoteExecArgument("/opt/my apps/tavi"), "\"/opt/my apps/tavi\"");
+  EXPECT_EQ(QuoteExecArgument("/x/$HOME\"a"), "\"/x/\\\\$HOME\\\\\"a\"");
+  EXPECT_EQ(QuoteExecArgument("/x/100%"), "\"/x/100%%\"");
+  EXPECT_NE(DesktopEntryText("/usr/bin/tavi").find("Exec=/usr/bin/tavi %U\n"), std::string::npos);
+}

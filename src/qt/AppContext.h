@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "app/AppPaths.h"
+
+namespace tavi::settings {
+class IniDocument;
+class SettingsSaver;
+struct Options;
+}  // namespace tavi::settings
+namespace tavi::chrome {
+class LanguagePack;
+}
+namespace tavi::platform {
+class Registry;
+class Poster;
+class Timers;
+class Clock;
+}  // namespace tavi::platform
+class QWebEngineProfile;
+
+namespace tavi::qt {
+
+class QtFrameUi;
+
+// What lasts the whole run, owned by the application and lent to the main
+// window and its parts.
+struct AppContext {
+  app::AppPaths paths;
+  settings::IniDocument& settings;
+  settings::IniDocument& filter;
+  settings::Options& options;
+  settings::SettingsSaver& saver;
+  chrome::LanguagePack& language;
+  platform::Registry& registry;
+  platform::Poster& poster;
+  platform::Timers& timers;
+  platform::Clock& clock;
+  QtFrameUi& frameUi;
+  QWebEngineProfile* profile;
+  std::string welcomeAddress;
+};
+
+}  // namespace tavi::qt

@@ -1,0 +1,295 @@
+#include "TaviApp.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "EngineProfile.h"
+#include "LanguageDialog.h"
+#include "QtTranslations.h"
+#include "LocalInstanceChannel.h"
+#include "MainWindow.h"
+#include "QtPlatform.h"
+#include "app/DdeService.h"
+#include "app/DesktopEntry.h"
+#include "app/FileRegistry.h"
+#include "app/FolderSetup.h"
+#include "app/HandOff.h"
+#include "app/Startup.h"
+#include "chrome/LanguagePack.h"
+#include "chrome/LanguageDialogModel.h"
+#include "settings/IniDocument.h"
+#include "settings/KeyTable.h"
+#include "settings/Options.h"
+#include "settings/Passes.h"
+#include "settings/SettingsSaver.h"
+
+namespace tavi::qt {
+
+namespace {
+
+std::optional<std::string> Env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+// The read-only defaults shipped with an installed program.
+QString ShippedDataFolder() {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavi");
+  if (QFileInfo(beside + QStringLiteral("/Language")).isDir()) return QDir::cleanPath(beside);
+  return QStringLiteral(TAVI_DATA_INSTALL_DIR);
+}
+
+bool FolderWritable(const QString& folder) { return ::access(folder.toLocal8Bit().constData(), W_OK) == 0; }
+
+}  // namespace
+
+struct TaviApp::State {
+  app::AppPaths paths;
+  settings::IniDocument settings;
+  settings::IniDocument filter;
+  settings::Options options;
+  std::unique_ptr<LocalInstanceChannel> channel;
+  std::unique_ptr<app::FileRegistry> registry;
+  std::unique_ptr<chrome::LanguagePack> language;
+  QtClock clock;
+  std::unique_ptr<QtTimers> timers;
+  std::unique_ptr<QtPoster> poster;
+  QtWorker worker;
+  QtFrameUi frameUi;
+  QtShell shell;
+  QtInternetLayer internet;
+  std::unique_ptr<settings::SettingsSaver> saver;
+  std::unique_ptr<EngineProfile> profile;
+  std::unique_ptr<AppContext> context;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<app::DdeService> dde;
+  std::unique_ptr<app::HandOffReceiver> receiver;
+  // Posted tasks run in this object's context: they are dropped once the
+  // application that posted them is gone.
+  std::unique_ptr<QObject> postContext;
+  int trayIconBase = 0;
+};
+
+TaviApp::TaviApp() : s_(std::make_unique<State>()) {}
+
+TaviApp::~TaviApp() {
+  if (!s_) return;
+  s_->postContext.reset();  // nothing posted runs on a window being destroyed
+  s_->channel.reset();      // no more hand-offs
+  s_->window.reset();       // pages before their profile
+  s_->worker.WaitIdle();
+  s_->profile.reset();
+}
+
+MainWindow* TaviApp::mainWindow() const { return s_->window.get(); }
+const app::AppPaths& TaviApp::paths() const { return s_->paths; }
+
+void PrepareProcess() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Tavi"));
+  QCoreApplication::setApplicationName(QStringLiteral("Tavi"));
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const StartServices& services, int& exitCode) {
+  State& s = *s_;
+  exitCode = 0;
+  if (services.answerMessageBox) s.frameUi.SetAnswerer(services.answerMessageBox);
+
+  // 1. The command line; an embedding start does nothing.
+  const app::CommandLine cl = app::ParseCommandLine(args);
+  if (cl.embedding) return Outcome::Ended;
+  for (const std::string& e : cl.errors) std::cerr << "tavi: " << e << "\n";
+  if (!cl.errors.empty()) {
+    exitCode = 2;
+    return Outcome::Ended;
+  }
+
+  // 3. The program folder and the moves of old files.
+  app::ProgramFolderInputs in;
+  in.homeOption = cl.home;
+  in.homeEnv = Env("TAVI_HOME");
+  in.executableFolder = FromQ(QCoreApplication::applicationDirPath());
+  in.executableFolderWritable = FolderWritable(QCoreApplication::applicationDirPath());
+  in.xdgConfigHome = Env("XDG_CONFIG_HOME");
+  in.userHome = Env("HOME").value_or("/");
+  const app::ProgramFolderChoice folder = app::ChooseProgramFolder(in);
+  // A program folder that is not the shipped one gets the shipped files it
+  // lacks (language packs, defaults, the welcome page); the user's own stay.
+  const QString shipped =
+      services.shippedDataFolder.empty() ? ShippedDataFolder() : ToQ(services.shippedDataFolder);
+  if (QDir(shipped).canonicalPath() != QDir(ToQ(folder.folder)).canonicalPath())
+    app::SeedProgramFolder(FromQ(shipped), folder.folder);
+  QDir().mkpath(ToQ(folder.folder));
+  s.paths = app::AppPaths::FromProgramFolder(folder.folder);
+  app::MoveOldFiles(s.paths);
+  settings::RemoveStrayTemporaries(s.paths.configFolder);
+
+  // 4.-5. The stores; a new settings file gets the default text.
+  s.settings.SetPath(s.paths.settingsFile);
+  s.filter.SetPath(s.paths.filterFile);
+  s.registry = std::make_unique<app::FileRegistry>(s.paths.registryFile);
+  s.language = std::make_unique<chrome::LanguagePack>(
+      s.paths.languageFolder, [&s](const std::string& name) { s.settings.PutString("Settings", "Language", name); });
+  if (!QFileInfo::exists(ToQ(s.paths.settingsFile)))
+    settings::WriteFileAtomically(s.paths.settingsFile, s.language->GetString(178));
+  s.settings.Load();
+  s.filter.Load();
+
+  // 6.-7. One instance per user and program folder.
+  const int oneInstance = s.settings.GetInt("Settings", "OneInstance", 0);
+  s.channel = std::make_unique<LocalInstanceChannel>(ToQ(s.paths.programFolder));
+  const bool first = s.channel->ClaimFirst();
+  if (cl.ddeRequest || cl.ddeExecute) {
+    // A shell request for the running instance; without one there is nobody to serve it.
+    const bool execute = cl.ddeExecute.has_value();
+    const std::string message =
+        app::MakeDdeMessage(cl.ddeApp, cl.ddeTopic, execute, execute ? *cl.ddeExecute : *cl.ddeRequest);
+    auto reply = first ? std::nullopt : s.channel->Send(message);
+    if (!reply) {
+      std::cerr << "tavi: no running Tavi to take the request\n";
+      exitCode = 1;
+    } else if (*reply == app::reply::kNoConversation) {
+      std::cerr << "tavi: the service does not answer \"" << cl.ddeApp << "\"\n";
+      exitCode = 1;
+    }
+    return Outcome::Ended;
+  }
+  switch (app::DecideInstance(cl.argument.has_value(), first, oneInstance)) {
+    case app::InstanceAction::HandOff: {
+      const app::HandOffResult r = app::HandOffArgument(*s.channel, *cl.argument);
+      if (r == app::HandOffResult::TooLong) {
+        s.frameUi.MessageBox(s.language->GetString(app::kMsgArgumentTooLong), platform::MsgButtons::Ok,
+                             platform::MsgIcon::Warning);
+        exitCode = 1;
+      }
+      return Outcome::Ended;
+    }
+    case app::InstanceAction::ActivateRunning:
+      if (s.channel->Send(app::MakeActivateRequest())) return Outcome::Ended;
+      break;  // nobody answered: start normally
+    case app::InstanceAction::StartNormally: break;
+  }
+
+  // 10. Registration with the desktop.
+  if (cl.regServer || cl.unregServer) {
+    const std::string entry = app::DesktopEntryPath(Env("XDG_DATA_HOME"), in.userHome);
+    if (cl.regServer) {
+      QDir().mkpath(QFileInfo(ToQ(entry)).path());
+      QSaveFile f(ToQ(entry));
+      const std::string text = app::DesktopEntryText(FromQ(QCoreApplication::applicationFilePath()));
+      if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+          !f.commit()) {
+        std::cerr << "tavi: cannot write " << entry << "\n";
+        exitCode = 1;
+      }
+    } else {
+      QFile::remove(ToQ(entry));
+    }
+    return Outcome::Ended;
+  }
+
+  // 11. The tray icon base.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  s.trayIconBase = std::rand() / 16;
+
+  // 12. The version marker.
+  const bool firstStartOfVersion = app::MarkVersion(s.settings);
+
+  // 15. The language.
+  const std::string languageName = s.settings.GetString("Settings", "Language", "");
+  if (!languageName.empty()) {
+    s.language->LoadLanguage(languageName);
+  } else if (services.chooseLanguage) {
+    services.chooseLanguage(*s.language);
+  } else {
+    LanguageDialog::ChooseLanguage(*s.language);
+  }
+  InstallQtTranslations(*QCoreApplication::instance(), s.language->Locale());
+
+  // The options: start-up keys and the load pass.
+  settings::RuntimeDefaults rt;
+  rt.documentsFolder = s.shell.DocumentsFolder();
+  settings::ReadKeys(s.settings, s.options,
+                     settings::kLoadStartup | settings::kLoadCreation | settings::kLoadOwn, rt);
+  s.timers = std::make_unique<QtTimers>();
+  s.profile = std::make_unique<EngineProfile>(
+      ToQ(s.paths.profileFolder),
+      folder.installed ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/tavi" : QString());
+  s.saver = std::make_unique<settings::SettingsSaver>(s.settings, s.filter, s.worker);
+
+  // 16. The main frame.
+  QWidget* anchor = nullptr;
+  s.postContext = std::make_unique<QObject>();
+  s.poster = std::make_unique<QtPoster>(s.postContext.get());
+  s.context.reset(new AppContext{s.paths, s.settings, s.filter, s.options, *s.saver, *s.language, *s.registry,
+                                 *s.poster, *s.timers, s.clock, s.frameUi, s.profile->profile(),
+                                 "file://" + s.paths.programFolder + "welcome.html"});
+  s.window = std::make_unique<MainWindow>(*s.context);
+  anchor = s.window.get();
+  s.frameUi.SetWindow(anchor);
+
+  // 17. The load pass.
+  settings::PassEnvironment env{*s.registry, rt, [&s](int n) { return s.language->GetString(n); },
+                                [&s](int id) { s.window->PostCommand(id); },
+                                [](const std::string& dir) { QDir::setCurrent(ToQ(dir)); }};
+  const settings::LoadResult loaded = settings::LoadPass(s.settings, s.options, env);
+  if (loaded.placement.apply)
+    s.window->setGeometry(loaded.placement.left, loaded.placement.top, loaded.placement.width,
+                          loaded.placement.height);
+  else
+    s.window->resize(1024, 768);
+
+  // 19. The user agent.
+  app::ApplyUserAgentToken(*s.registry, s.options.addUserAgent);
+  s.profile->profile()->setHttpUserAgent(
+      ToQ(app::UserAgentWithTokens(FromQ(s.profile->profile()->httpUserAgent()), *s.registry)));
+
+  // 21. Show the frame.
+  if (loaded.placement.maximised) s.window->showMaximized();
+  else s.window->show();
+
+  // 23. "Running" (only the first instance cares how the last run ended).
+  const int running = first ? s.settings.GetInt("Settings", "Running", 0) : 0;
+
+  // 24. The proxy state.
+  app::ApplyProxyStartState(s.settings, s.internet, [&s](int id) { s.window->SendCommand(id); });
+
+  // The running instance now takes hand-offs and shell requests.
+  s.dde = std::make_unique<app::DdeService>(*s.window, s.shell);
+  s.dde->ReadFolderVerbs(*s.registry);
+  s.receiver = std::make_unique<app::HandOffReceiver>(
+      s.frameUi, *s.window, [&s](const std::string& payload) { return s.dde->HandleMessage(payload); });
+  if (first) s.channel->Listen([&s](const std::string& request) { return s.receiver->Receive(request); });
+
+  // 25. The first windows.
+  app::FirstWindowsInput firstWindows;
+  firstWindows.fileArgument = cl.argument;
+  firstWindows.running = running;
+  firstWindows.startupMode = s.options.goHome;
+  firstWindows.lastVisit = s.settings.GetBinary("Settings", "lastvisit").value_or(std::vector<uint8_t>{});
+  firstWindows.startFolder = s.options.startFolder;
+  firstWindows.startGroup = s.options.startGroup;
+  app::OpenFirstWindows(firstWindows, *s.window, s.frameUi, [&s](int n) { return s.language->GetString(n); });
+
+  // 26.-29.
+  app::FinishInput finish;
+  finish.firstStartOfVersion = firstStartOfVersion;
+  finish.welcomeAddress = s.context->welcomeAddress;
+  app::FinishStartup(finish, s.settings, *s.window, s.frameUi);
+  return Outcome::Running;
+}
+
+}  // namespace tavi::qt

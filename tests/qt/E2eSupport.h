@@ -1,0 +1,75 @@
+#pragma once
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+
+namespace tavi::e2e {
+
+// A tiny HTTP server on 127.0.0.1 (port chosen by the system). "/?title=T"
+// answers a page titled T; every requested path is recorded.
+class TestHttpServer : public QObject {
+ public:
+  TestHttpServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  QString url(const QString& pathAndQuery) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery);
+  }
+  QString pageUrl(const QString& title) const { return url(QStringLiteral("/page?title=") + title); }
+  QStringList requests;
+
+ private:
+  void Answer(QTcpSocket* s) {
+    QByteArray& buf = buffers_[s];
+    buf += s->readAll();
+    if (!buf.contains("\r\n\r\n")) return;
+    const QByteArray line = buf.left(buf.indexOf("\r\n"));
+    buf.clear();
+    const QByteArray target = line.split(' ').value(1);
+    requests << QString::fromUtf8(target);
+    const QUrl u(QString::fromUtf8(target));
+    const QString title = QUrlQuery(u).queryItemValue(QStringLiteral("title"));
+    QByteArray body;
+    if (u.path() == QLatin1String("/favicon.ico")) {
+      s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else {
+      body = "<html><head><title>" + title.toHtmlEscaped().toUtf8() + "</title></head><body>" +
+             title.toHtmlEscaped().toUtf8() + "</body></html>";
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+    s->disconnectFromHost();
+  }
+  QTcpServer server_;
+  QHash<QTcpSocket*, QByteArray> buffers_;
+};
+
+// Runs the event loop until `done` holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+}  // namespace tavi::e2e

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMutex>
+#include <QProcess>
+#include <QWebEngineView>
+#include <csignal>
+
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "TaviApp.h"
+#include "chrome/LanguagePack.h"
+#include "settings/DefaultSettings.h"
+#include "settings/IniDocument.h"
+
+extern QStringList g_warnings;
+extern QMutex g_mutex;
+
+using tavi::e2e::TestHttpServer;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TaviE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+    ASSERT_TRUE(home.isValid());
+  }
+  void TearDown() override {
+    app.reset();
+    QMutexLocker lock(&g_mutex);
+    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+  }
+
+  // Starts the program in this process; the language question is answered
+  // with English, message boxes with No.
+  TaviApp::Outcome StartHere(std::vector<std::string> extra = {}) {
+    app = std::make_unique<TaviApp>();
+    tavi::qt::StartServices services;
+    services.chooseLanguage = [](tavi::chrome::LanguagePack& pack) { pack.LoadLanguage("English"); };
+    services.answerMessageBox = [this](const std::string& text, auto, auto) {
+      boxes.push_back(text);
+      return tavi::platform::MsgAnswer::No;
+    };
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    std::vector<std::string> args{"--home", home.path().toStdString()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    int code = 0;
+    return app->Start(args, services, code);
+  }
+
+  QStringList Titles() const {
+    QStringList titles;
+    for (QWebEngineView* v : app->mainWindow()->views()) titles << v->title();
+    return titles;
+  }
+
+  // Runs the real program as another process.
+  QProcess* RunTavi(const QStringList& args) {
+    auto* p = new QProcess;
+    processes.emplace_back(p);
+    p->setProgram(QStringLiteral(TAVI_EXE));
+    p->setArguments(QStringList{QStringLiteral("--home"), home.path()} + args);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start();
+    return p;
+  }
+
+  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
+
+  QTemporaryDir home;
+  TestHttpServer http;
+  std::unique_ptr<TaviApp> app;
+  std::vector<std::string> boxes;
+  std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(TaviE2e, FirstStartWritesDefaultSettingsAndOpensHomeAndWelcome) {
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  const QByteArray text = ReadFile(SettingsPath());
+  const std::string& defaults = tavi::settings::DefaultSettingsText();
+  ASSERT_GE(text.size(), static_cast<qsizetype>(defaults.size()));
+  EXPECT_EQ(text.left(static_cast<qsizetype>(defaults.size())).toStdString(), defaults);
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  EXPECT_EQ(doc.GetInt("Settings", "Running", 0), 1);
+  EXPECT_EQ(doc.GetInt("Settings", "Version", 0), 50552);
+  EXPECT_EQ(doc.GetString("Settings", "Language"), "English");
+  struct stat st {};
+  ASSERT_EQ(::stat(SettingsPath().toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Start-up mode 1 posts "Home Page"; the first start of a version adds the welcome page.
+  EXPECT_TRUE(WaitFor([&] { return app->mainWindow()->views().size() == 2; }));
+  EXPECT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("Welcome to Tavi")); }));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(TaviE2e, SecondStartHandsItsAddressOverAndEnds) {
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  WaitFor([&] { return app->mainWindow()->views().size() == 2; });
+  QProcess* second = RunTavi({http.pageUrl(QStringLiteral("HandedOver"))});
+  ASSERT_TRUE(WaitFor([&] { return second->state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("HandedOver")); })) << qPrintable(Titles().join(','));
+  EXPECT_EQ(app->mainWindow()->activeView()->title(), QStringLiteral("HandedOver"));
+}
+
+TEST_F(TaviE2e, TwoSecondStartsAtOnceBothGetTheirAddressOpened) {
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  QProcess* a = RunTavi({http.pageUrl(QStringLiteral("First"))});
+  QProcess* b = RunTavi({http.pageUrl(QStringLiteral("Second"))});
+  ASSERT_TRUE(WaitFor([&] { return a->state() == QProcess::NotRunning && b->state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(a->exitCode(), 0);
+  EXPECT_EQ(b->exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    const QStringList t = Titles();
+    return t.contains(QStringLiteral("First")) && t.contains(QStringLiteral("Second"));
+  })) << qPrintable(Titles().join(','));
+}
+
+TEST_F(TaviE2e, ShellRequestOverTheChannel) {
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  QProcess* p = RunTavi({QStringLiteral("--dde-execute"), QStringLiteral("\"%1\",0").arg(http.pageUrl("ByShell"))});
+  ASSERT_TRUE(WaitFor([&] { return p->state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(p->exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("ByShell")); }));
+}
+
+TEST_F(TaviE2e, GarbageSettingsFileStillStarts) {
+  QDir().mkpath(home.path() + QStringLiteral("/Config"));
+  QFile f(SettingsPath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  QByteArray garbage;
+  for (int i = 0; i < 70000; ++i) garbage.append(static_cast<char>((i * 7919) % 256));
+  f.write(garbage);
+  f.close();
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  EXPECT_TRUE(app->mainWindow()->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return !app->mainWindow()->views().empty(); }));
+}
+
+TEST_F(TaviE2e, ResumeQuestionAfterACrashAndNormalCloseClearsRunning) {
+  QDir().mkpath(home.path() + QStringLiteral("/Config"));
+  QFile f(SettingsPath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\nRunning=1\r\ngoHome=6\r\n");
+  f.close();
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], app->mainWindow() ? "Do you want to resume the last visited pages?" : "");
+  app->mainWindow()->close();
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  EXPECT_EQ(doc.GetInt("Settings", "Running", 1), 0);
+}
+
+TEST_F(TaviE2e, TerminateSignalClosesNormally) {
+  QDir().mkpath(home.path() + QStringLiteral("/Config"));
+  QFile f(SettingsPath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\n");
+  f.close();
+  QProcess* p = RunTavi({});
+  auto running = [&] {
+    tavi::settings::IniDocument doc;
+    doc.SetPath(SettingsPath().toStdString());
+    return doc.Load() && doc.GetInt("Settings", "Running", 0) == 1;
+  };
+  ASSERT_TRUE(WaitFor(running, 30000));
+  ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return p->state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  EXPECT_FALSE(running());
+}
+
+}  // namespace
