@@ -1,7 +1,5 @@
 #include "filter/PatternIndex.h"
 
-#include "filter/FilterText.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,11 +7,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "filter/FilterText.h"
+
 namespace tavi::filter {
 
 namespace {
 
-constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;  // as kKeyMul
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;  // for counters and whole strings
 
 template <std::size_t N>
 std::uint64_t LoadWindow(const char* p) noexcept {
@@ -111,7 +111,7 @@ void PatternIndex::FillTable(GramTable& table,
       for (std::size_t k = i; k < j; ++k) table.rules.push_back(keyed[k].second);
     }
     i = j;
-    const std::uint64_t h = key * kMul;
+    const std::uint64_t h = key * kKeyMul;  // as GramTable::Find
     std::size_t s = h >> table.slotShift;
     while (table.buckets[s].count != 0) s = (s + 1) & mask;
     table.buckets[s] = slot;

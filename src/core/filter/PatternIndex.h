@@ -6,7 +6,8 @@
 //
 // Patterns without "*" go into a hash set. Every "*" pattern is keyed by one
 // substring of 8 (or, when no piece is that long, 4) bytes of one of its
-// pieces: the one that the fewest patterns of the list share. Every non-empty
+// pieces: the one that the fewest entries of the list share (text found in
+// nearly every address, such as a scheme, counts as common). Every non-empty
 // piece of a matching pattern occurs in the address, so each pattern is found
 // by looking up the address's 8- and 4-byte windows and verifying the few
 // patterns stored under them with the plain rule. Patterns whose pieces are all
