@@ -13,6 +13,9 @@ struct Options;
 namespace tavi::chrome {
 class LanguagePack;
 }
+namespace tavi::commands {
+class CommandRouter;
+}
 namespace tavi::platform {
 class Registry;
 class Poster;
@@ -41,6 +44,9 @@ struct AppContext {
   QtFrameUi& frameUi;
   QWebEngineProfile* profile;
   std::string welcomeAddress;
+  commands::CommandRouter& router;
+  // Sets the settings-changed flag: the settings are saved at the next idle time.
+  std::function<void()> settingsChanged;
 };
 
 }  // namespace tavi::qt

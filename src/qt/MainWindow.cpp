@@ -4,12 +4,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "MenuBuilder.h"
+#include "QtCommandActions.h"
 #include "QtPlatform.h"
+#include "commands/CommandId.h"
+#include "commands/Menus.h"
 #include "platform/Registry.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
@@ -18,9 +23,12 @@
 
 namespace tavi::qt {
 
+using commands::CommandId;
+using commands::ToInt;
+
 namespace {
-constexpr int kCmdCurrentPage = 32773;
-constexpr int kCmdNewWindow = 32980;
+constexpr CommandId kWindowCommands[] = {CommandId::NewBlank, CommandId::NewCurrentPage, CommandId::NewHomePage,
+                                         CommandId::NewWindow, CommandId::Exit, CommandId::About};
 }  // namespace
 
 QUrl AddressToUrl(const std::string& address) {
@@ -40,13 +48,26 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
   area_->setDocumentMode(true);
   setCentralWidget(area_);
   statusBar()->showMessage(QString());
+  for (CommandId id : kWindowCommands) ctx_.router.Register(*this, id);
+  menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
+  keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return CurrentContext(); });
   BuildMenus();
   ctx_.language.AddListener(this);
 }
 
-MainWindow::~MainWindow() { ctx_.language.RemoveListener(this); }
+MainWindow::~MainWindow() {
+  ctx_.language.RemoveListener(this);
+  ctx_.router.Unregister(*this);
+}
 
-void MainWindow::BuildMenus() {}
+void MainWindow::BuildMenus() {
+  commands::Menu menu = commands::MainMenu();
+  ctx_.language.TranslateMenu(menu, "MENU_MAIN");
+  menuBar()->clear();
+  menus_->Fill(menuBar(), menu);
+}
+
+commands::CommandContext MainWindow::CurrentContext() const { return {}; }
 
 void MainWindow::OnLanguageChanged() { BuildMenus(); }
 
@@ -77,24 +98,37 @@ std::string MainWindow::homePage() const {
   return ctx_.welcomeAddress.empty() ? std::string("about:blank") : ctx_.welcomeAddress;
 }
 
-bool MainWindow::ExecuteCommand(int id) {
-  switch (id) {
-    case app::kCmdBlank: OpenWindow(QUrl(QStringLiteral("about:blank")), true); return true;
-    case app::kCmdHomePage: OpenWindow(AddressToUrl(homePage()), true); return true;
-    case kCmdCurrentPage: {
+bool MainWindow::ExecuteCommand(int id) { return ctx_.router.Execute(id, CurrentContext()); }
+
+bool MainWindow::Execute(int id, const commands::CommandContext&) {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::NewBlank: OpenWindow(QUrl(QStringLiteral("about:blank")), true); return true;
+    case CommandId::NewHomePage: OpenWindow(AddressToUrl(homePage()), true); return true;
+    case CommandId::NewCurrentPage: {
       QWebEngineView* view = activeView();
       OpenWindow(view ? view->url() : QUrl(QStringLiteral("about:blank")), true);
       return true;
     }
-    case kCmdNewWindow: {
-      const int kind = ctx_.options.newWindow;
-      if (kind == 0) return ExecuteCommand(app::kCmdBlank);
-      if (kind == 1) return ExecuteCommand(app::kCmdHomePage);
-      if (kind == 2) return ExecuteCommand(kCmdCurrentPage);
-      return false;
-    }
+    case CommandId::NewWindow:
+      switch (ctx_.options.newWindow) {
+        case 0: return Execute(ToInt(CommandId::NewBlank), {});
+        case 1: return Execute(ToInt(CommandId::NewHomePage), {});
+        case 2: return Execute(ToInt(CommandId::NewCurrentPage), {});
+        default: return false;
+      }
+    case CommandId::Exit: close(); return true;
+    case CommandId::About:
+      ctx_.frameUi.MessageBox("Tavi " TAVI_VERSION "\nA tabbed web browser.", platform::MsgButtons::Ok,
+                              platform::MsgIcon::Information);
+      return true;
     default: return false;
   }
+}
+
+commands::CommandState MainWindow::Query(int id) const {
+  for (CommandId known : kWindowCommands)
+    if (ToInt(known) == id) return {true, false, std::nullopt};
+  return {};
 }
 
 void MainWindow::PostCommand(int id) {

@@ -9,6 +9,7 @@
 #include "app/HandOff.h"
 #include "app/Startup.h"
 #include "chrome/LanguagePack.h"
+#include "commands/CommandRouter.h"
 
 class QWebEngineView;
 class QMdiSubWindow;
@@ -16,7 +17,8 @@ class QLabel;
 
 namespace tavi::qt {
 
-class MenuBar;
+class MenuBuilder;
+class AcceleratorKeys;
 
 // The main window: menu bar, the area of browser windows and the status bar.
 // It is the start-up's and the hand-off's host.
@@ -24,7 +26,8 @@ class MainWindow : public QMainWindow,
                    public app::StartupHost,
                    public app::HandOffTarget,
                    public app::DdeTarget,
-                   public chrome::LanguageListener {
+                   public chrome::LanguageListener,
+                   public commands::CommandTarget {
   Q_OBJECT
 
  public:
@@ -52,8 +55,14 @@ class MainWindow : public QMainWindow,
   // chrome::LanguageListener
   void OnLanguageChanged() override;
 
-  // Runs a menu command.
+  // Runs a menu command through the router.
   bool ExecuteCommand(int id);
+
+  // commands::CommandTarget: the window commands of the main frame.
+  bool Execute(int id, const commands::CommandContext& context) override;
+  commands::CommandState Query(int id) const override;
+  commands::CommandContext CurrentContext() const;
+  MenuBuilder* menus() const { return menus_; }
 
   QMdiArea* windowArea() const { return area_; }
   QWebEngineView* activeView() const;
@@ -73,7 +82,8 @@ class MainWindow : public QMainWindow,
 
   AppContext& ctx_;
   QMdiArea* area_ = nullptr;
-  MenuBar* menus_ = nullptr;
+  MenuBuilder* menus_ = nullptr;
+  AcceleratorKeys* keys_ = nullptr;
   bool nextTab_ = true;
   bool closing_ = false;
 };

@@ -27,6 +27,9 @@
 #include "app/FolderSetup.h"
 #include "app/HandOff.h"
 #include "app/Startup.h"
+#include "app/StartupModeCommands.h"
+#include "commands/CommandRouter.h"
+#include <QTimer>
 #include "chrome/LanguagePack.h"
 #include "chrome/LanguageDialogModel.h"
 #include "settings/IniDocument.h"
@@ -72,6 +75,8 @@ struct TaviApp::State {
   QtShell shell;
   QtInternetLayer internet;
   std::unique_ptr<settings::SettingsSaver> saver;
+  commands::CommandRouter router;
+  std::unique_ptr<app::StartupModeCommands> startupModes;
   std::unique_ptr<EngineProfile> profile;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<MainWindow> window;
@@ -234,9 +239,16 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   QWidget* anchor = nullptr;
   s.postContext = std::make_unique<QObject>();
   s.poster = std::make_unique<QtPoster>(s.postContext.get());
+  // The settings-changed flag: the save pass runs at the next idle time.
+  auto settingsChanged = [&s] {
+    s.saver->MarkChanged();
+    QTimer::singleShot(0, s.postContext.get(), [&s] { s.saver->OnIdle(s.options, settings::SectionWriters{}); });
+  };
+  s.startupModes = std::make_unique<app::StartupModeCommands>(s.options, settingsChanged);
+  s.startupModes->RegisterWith(s.router);
   s.context.reset(new AppContext{s.paths, s.settings, s.filter, s.options, *s.saver, *s.language, *s.registry,
                                  *s.poster, *s.timers, s.clock, s.frameUi, s.profile->profile(),
-                                 "file://" + s.paths.programFolder + "welcome.html"});
+                                 "file://" + s.paths.programFolder + "welcome.html", s.router, settingsChanged});
   s.window = std::make_unique<MainWindow>(*s.context);
   anchor = s.window.get();
   s.frameUi.SetWindow(anchor);

@@ -24,14 +24,15 @@ void OnTerminateSignal(int) {
   [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGTERM and SIGINT close the main window through its normal close handling.
-void RouteSignalsTo(MainWindow* window) {
+// SIGTERM and SIGINT close the main window through its normal close handling
+// (installed before the start-up, acted on once the event loop runs).
+void RouteSignalsTo(TaviApp& tavi) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window] {
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&tavi] {
     char c;
     [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-    if (window) window->close();
+    if (MainWindow* window = tavi.mainWindow()) window->close();
     QApplication::quit();
   });
   struct sigaction sa {};
@@ -59,10 +60,10 @@ int RunTavi(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(true);
   TaviApp tavi;
+  RouteSignalsTo(tavi);
   int exitCode = 0;
   if (tavi.Start(args, StartServices{}, exitCode) == TaviApp::Outcome::Ended) return exitCode;
   MainWindow* window = tavi.mainWindow();
-  RouteSignalsTo(window);
   // The end of the desktop session closes the window like the user would.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, window,
                    [window](QSessionManager&) { window->close(); });

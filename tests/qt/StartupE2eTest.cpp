@@ -38,6 +38,9 @@ class TaviE2e : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
+    // The engine finishes writing a closed profile in the background.
+    home.setAutoRemove(false);
+    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
     QMutexLocker lock(&g_mutex);
     EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
   }

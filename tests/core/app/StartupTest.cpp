@@ -161,3 +161,29 @@ TEST(Startup, UserAgentToken) {
   reg.SetString(kUserAgentKey, "bad\r\nX-Injected: 1", "");
   EXPECT_EQ(UserAgentWithTokens(engine, reg), engine);
 }
+
+#include "app/StartupModeCommands.h"
+#include "settings/Options.h"
+
+TEST(StartupModeCommands, SetTheModeAndCheckTheCurrentOne) {
+  tavi::settings::Options options;
+  options.goHome = 1;
+  int changes = 0;
+  StartupModeCommands target(options, [&] { ++changes; });
+  tavi::commands::CommandRouter router;
+  target.RegisterWith(router);
+  const tavi::commands::CommandContext none;
+  EXPECT_TRUE(router.Query(32927, none).checked);
+  EXPECT_FALSE(router.Query(32855, none).checked);
+  EXPECT_TRUE(router.Execute(32979, none));
+  EXPECT_EQ(options.goHome, 5);
+  EXPECT_TRUE(router.Query(32979, none).checked);
+  EXPECT_FALSE(router.Query(32927, none).checked);
+  router.Execute(32979, none);  // choosing the current mode changes nothing
+  EXPECT_EQ(changes, 1);
+  router.Execute(33039, none);
+  EXPECT_EQ(options.goHome, 6);
+  EXPECT_EQ(changes, 2);
+  options.goHome = 9;  // an unknown value checks no item
+  for (int id : {32855, 32927, 32856, 32857, 32928, 32979, 33039}) EXPECT_FALSE(router.Query(id, none).checked);
+}
