@@ -7,7 +7,9 @@
 // load_ms (list text to a published index), rss_delta_mb, index_mb,
 // pass_ns_per_req (mean per address over one pass, lower-casing included;
 // min and median over the passes), req_ns (one clock pair around each call:
-// median, p99, max; clock_ns is the cost of a bare clock pair), the same for the
+// median, p99, max, the number over 1 ms, and max_best_of_3: the slowest
+// address when each is timed three times and taken at its best, which leaves
+// out preemption; clock_ns is the cost of a bare clock pair), the same for the
 // popup list built from the same entries, and with --plain N the plain rule on
 // the first N addresses. --decisions writes one 0/1 line per address.
 
@@ -69,6 +71,8 @@ double RssMb() {
 
 struct Latency {
   double median = 0, p99 = 0, max = 0;
+  double maxBestOf3 = 0;  // the slowest address, each timed three times and taken at its best
+  std::size_t over1ms = 0;
 };
 
 Latency Summarise(std::vector<double>& ns) {
@@ -98,7 +102,7 @@ void Measure(const std::vector<std::string>& urls, int passes, Decide&& decide,
     const auto t1 = Clock::now();
     passNs.push_back(Ns(t1 - t0) / static_cast<double>(urls.size()));
   }
-  std::vector<double> each;
+  std::vector<double> each, best;
   each.reserve(urls.size());
   blocked = 0;
   for (const std::string& u : urls) {
@@ -108,7 +112,19 @@ void Measure(const std::vector<std::string>& urls, int passes, Decide&& decide,
     each.push_back(Ns(t1 - t0));
     blocked += b ? 1 : 0;
   }
+  best = each;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+      const auto t0 = Clock::now();
+      sink += decide(urls[i]) ? 1 : 0;
+      const auto t1 = Clock::now();
+      best[i] = std::min(best[i], Ns(t1 - t0));
+    }
+  }
   latency = Summarise(each);
+  latency.over1ms = static_cast<std::size_t>(
+      std::count_if(each.begin(), each.end(), [](double ns) { return ns > 1e6; }));
+  latency.maxBestOf3 = *std::max_element(best.begin(), best.end());
   if (sink == 1) std::fputs("", stderr);  // keeps the passes from being optimised away
 }
 
@@ -211,18 +227,20 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"engine\":\"tavi\",\"urls\":%zu,\"blocked\":%zu,\"load_ms\":%.2f,\"rss_delta_mb\":%.2f,"
       "\"index_mb\":%.2f,\"pass_ns_per_req\":{\"min\":%.1f,\"median\":%.1f},"
-      "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f},\"clock_ns\":%.1f,"
+      "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f,\"max_best_of_3\":%.1f,"
+      "\"over_1ms\":%zu},\"clock_ns\":%.1f,"
       "\"entries\":{\"exact\":%zu,\"wildcard\":%zu,\"keyed8\":%zu,\"keyed4\":%zu,\"unkeyed\":%zu,"
       "\"largest_bucket\":%zu},"
       "\"popup\":{\"hits\":%zu,\"build_ms\":%.2f,\"pass_ns_per_req\":{\"min\":%.1f,\"median\":%.1f},"
-      "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f}}%s",
+      "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f,\"max_best_of_3\":%.1f,"
+      "\"over_1ms\":%zu}}%s",
       urls.size(), blocked, Ms(t1 - t0), rssAfter - rssBefore,
       static_cast<double>(index->MemoryBytes()) / (1024.0 * 1024.0),
       *std::min_element(passNs.begin(), passNs.end()), Median(passNs), req.median, req.p99, req.max,
-      Median(clockNs), st.exactPatterns, st.wildcardPatterns, st.keyedBy8, st.keyedBy4, st.unkeyed,
+      req.maxBestOf3, req.over1ms, Median(clockNs), st.exactPatterns, st.wildcardPatterns, st.keyedBy8, st.keyedBy4, st.unkeyed,
       st.largestBucket, popupHits, Ms(p1 - p0),
       *std::min_element(popupPassNs.begin(), popupPassNs.end()), Median(popupPassNs),
-      popupReq.median, popupReq.p99, popupReq.max, plain > 0 ? "" : "}\n");
+      popupReq.median, popupReq.p99, popupReq.max, popupReq.maxBestOf3, popupReq.over1ms, plain > 0 ? "" : "}\n");
   if (plain > 0) std::printf(",\"plain_ns_per_req\":%.1f}\n", plainNs);
   return 0;
 }
