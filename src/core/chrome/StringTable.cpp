@@ -164,6 +164,8 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // Open File dialog: file filter
     {1201, "HTML Files|*.htm;*.html|Text Files|*.txt|GIF Files|*.gif|JPEG Files|*.jpg;*.jpeg|"
            "AU Files|*.au|AIFF Files|*.aif;*.aiff|XBM Files|*.xbm|All Files|*.*||"sv},
+    // Start-up: an address too long to hand to the running instance
+    {2001, "The address is too long to hand to the running Tavi (at most 2,559 characters). Nothing was opened."sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},
