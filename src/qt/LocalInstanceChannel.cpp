@@ -111,7 +111,8 @@ bool LocalInstanceChannel::Listen(std::function<std::string(const std::string&)>
   receiver_ = std::move(receiver);
   auto waiting = std::move(pending_);
   pending_.clear();
-  for (QLocalSocket* s : waiting) Serve(s);
+  for (const QPointer<QLocalSocket>& s : waiting)
+    if (s) Serve(s);
   return true;
 }
 
@@ -123,7 +124,7 @@ void LocalInstanceChannel::Accept() {
       continue;
     }
     if (!receiver_) {
-      pending_.push_back(socket);
+      pending_.emplace_back(socket);
       continue;
     }
     Serve(socket);

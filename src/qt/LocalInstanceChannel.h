@@ -2,6 +2,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@ class LocalInstanceChannel : public QObject, public platform::InstanceChannel {
   QString lockPath_;
   std::unique_ptr<QLocalServer> server_;
   std::function<std::string(const std::string&)> receiver_;
-  std::vector<QLocalSocket*> pending_;
+  std::vector<QPointer<QLocalSocket>> pending_;  // connections closed meanwhile become null
 };
 
 // True when the process at the other end of a connected local socket runs as

@@ -34,6 +34,7 @@ class TestHttpServer : public QObject {
   }
   QString pageUrl(const QString& title) const { return url(QStringLiteral("/page?title=") + title); }
   QStringList requests;
+  QStringList userAgents;
 
  private:
   void Answer(QTcpSocket* s) {
@@ -41,11 +42,13 @@ class TestHttpServer : public QObject {
     buf += s->readAll();
     if (!buf.contains("\r\n\r\n")) return;
     const QByteArray line = buf.left(buf.indexOf("\r\n"));
-    buf.clear();
     const QByteArray target = line.split(' ').value(1);
     requests << QString::fromUtf8(target);
+    for (const QByteArray& header : buf.split('\n'))
+      if (header.toLower().startsWith("user-agent:")) userAgents << QString::fromUtf8(header.mid(11).trimmed());
     const QUrl u(QString::fromUtf8(target));
     const QString title = QUrlQuery(u).queryItemValue(QStringLiteral("title"));
+    buf.clear();
     QByteArray body;
     if (u.path() == QLatin1String("/favicon.ico")) {
       s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");

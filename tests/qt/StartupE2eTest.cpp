@@ -118,6 +118,9 @@ TEST_F(TaviE2e, SecondStartHandsItsAddressOverAndEnds) {
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("HandedOver")); })) << qPrintable(Titles().join(','));
   EXPECT_EQ(app->mainWindow()->activeView()->title(), QStringLiteral("HandedOver"));
+  // The program's token is part of the engine's user agent.
+  ASSERT_FALSE(http.userAgents.isEmpty());
+  EXPECT_TRUE(http.userAgents.first().contains(QLatin1String("; Vorn2)"))) << qPrintable(http.userAgents.first());
 }
 
 TEST_F(TaviE2e, TwoSecondStartsAtOnceBothGetTheirAddressOpened) {
