@@ -1,0 +1,276 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The web browser control that renders one browser window's pages, and the
+// events it raises. The core never renders anything: a view drives one
+// BrowserControl and receives its BrowserEvents as plain calls with neutral
+// values. Every text is UTF-8.
+//
+// Threading: every operation is called, and every event and callback is
+// delivered, on the user-interface thread. Events are raised synchronously
+// from inside the control's own processing; an event handler may call back
+// into the control (Stop, Navigate, LocationURL ...).
+
+namespace tavi::platform {
+
+class BrowserEvents;
+
+// Identity of the document (top-level page or frame) an event is about.
+// `id` 0 is always the window's top-level document; frames carry other ids
+// that stay the same for the life of the frame's document. An engine that only
+// reports top-level documents raises events with id 0 only.
+struct FrameRef {
+  static constexpr uint64_t kTopLevel = 0;
+  uint64_t id = kTopLevel;
+  std::string name;  // the frame's name (target name); empty for the top level
+  bool IsTopLevel() const { return id == kTopLevel; }
+  bool operator==(const FrameRef& other) const { return id == other.id; }
+};
+
+// Extra arguments of Navigate.
+struct NavigateOptions {
+  int flags = 0;                          // the caller's navigation flags, passed through
+  std::string targetFrame;                // empty: the top-level document
+  std::optional<std::string> postData;    // present: a POST with this body
+  std::string headers;                    // extra request headers, "Name: value\r\n" lines
+  bool operator==(const NavigateOptions&) const = default;
+};
+
+// One entry of the session history.
+struct HistoryEntry {
+  std::string title;
+  std::string url;
+  bool operator==(const HistoryEntry&) const = default;
+};
+
+// The control's session history: entries from oldest to newest and the index
+// of the current one (-1 when there is no entry yet).
+struct HistoryList {
+  std::vector<HistoryEntry> entries;
+  int currentIndex = -1;
+};
+
+// The document element found at a point of the page.
+struct ElementInfo {
+  std::string tagName;   // upper case, as the document model names it ("A", "IMG", "BODY")
+  std::string linkHref;  // the address of the link the element is (or is inside), else empty
+};
+
+// Scroll state of the page's body.
+struct ScrollPosition {
+  int x = 0;
+  int y = 0;
+  int maxX = 0;  // largest x the page can scroll to
+  int maxY = 0;  // largest y the page can scroll to
+};
+
+// Buttons reported by MousePress.
+enum class MouseButton { Left, Right, Middle };
+
+// Values of CommandStateChange's `command`.
+inline constexpr int kCommandUpdateAll = -1;   // CSC_UPDATECOMMANDS
+inline constexpr int kCommandNavigateForward = 1;  // CSC_NAVIGATEFORWARD
+inline constexpr int kCommandNavigateBack = 2;     // CSC_NAVIGATEBACK
+
+// Address of the control's own page for a navigation that was cancelled in a
+// window that had no page of its own (see BrowserEvents::BeforeNavigate2).
+inline constexpr const char* kNavigationCanceledUrl = "about:NavigationCanceled";
+
+class BrowserControl {
+ public:
+  virtual ~BrowserControl() = default;
+
+  // The receiver of this control's events; nullptr detaches it. Events raised
+  // while no receiver is attached are dropped (a NewWindow2 with nobody to
+  // answer is refused, a BeforeNavigate2 goes ahead).
+  virtual void SetEvents(BrowserEvents* events) = 0;
+
+  // --- Navigation -------------------------------------------------------
+  // Starts a navigation to `url` (any scheme the engine knows; an address the
+  // engine cannot parse is still attempted and ends as a failed navigation).
+  // Always asynchronous or synchronous as the engine likes, but BeforeNavigate2
+  // for the top-level document is raised before any other event of this
+  // navigation. A POST is made when options.postData is present.
+  virtual void Navigate(const std::string& url, const NavigateOptions& options) = 0;
+  // Moves one step back (forward) in the session history. Returns false, and
+  // does nothing, when there is no entry in that direction or the engine
+  // refuses; a history move raises the same events as a navigation.
+  virtual bool GoBack() = 0;
+  virtual bool GoForward() = 0;
+  // Navigates to the browser's home page.
+  virtual void GoHome() = 0;
+  // Reloads the page (may use the cache).
+  virtual void Refresh() = 0;
+  // Reloads the page and everything in it from the network, bypassing the
+  // cache (Refresh2 with REFRESH_COMPLETELY).
+  virtual void RefreshCompletely() = 0;
+  // Stops the current navigation and any loading. Nothing happens without one.
+  virtual void Stop() = 0;
+
+  // --- Properties -------------------------------------------------------
+  // Address of the document shown (committed) in the top level; empty before
+  // the first NavigateComplete2 of the top-level document. After a cancelled
+  // navigation that landed on the cancel page it is kNavigationCanceledUrl.
+  virtual std::string LocationURL() const = 0;
+  // Title of that document, or its address when it has no title.
+  virtual std::string LocationName() const = 0;
+  // True while a navigation or a download of the page is in progress.
+  virtual bool Busy() const = 0;
+  virtual bool CanGoBack() const = 0;
+  virtual bool CanGoForward() const = 0;
+  // The session history, for the back/forward drop-down lists.
+  virtual HistoryList History() const = 0;
+
+  // --- Presentation -----------------------------------------------------
+  // Text size of the page: 0 smallest, 1 small, 2 medium, 3 large, 4 largest
+  // (values outside 0..4 are clamped).
+  virtual void SetTextSize(int level) = 0;
+  virtual int TextSize() const = 0;
+  // Zoom of the whole page in percent (100 = normal; the engine clamps).
+  virtual void SetZoomPercent(int percent) = 0;
+  virtual int ZoomPercent() const = 0;
+  // Where the control's window sits inside the view, in view client
+  // coordinates (it may start at negative positions to hide its border).
+  virtual void SetBounds(int x, int y, int width, int height) = 0;
+  // What pages may load and run (the view's download-control bits, see the
+  // download-control flags of the view). Pages loaded after the next refresh
+  // or navigation follow them.
+  virtual void SetDownloadControl(uint32_t flags) = 0;
+
+  // --- Queries into the page ----------------------------------------------
+  // Each query answers later, on the user-interface thread, exactly once,
+  // unless the control is destroyed first (then never). The answer describes
+  // the top-level document at the time it is taken; std::nullopt means there
+  // was no document (or no body) to ask.
+
+  // The element at a point given in view client coordinates.
+  virtual void QueryElementAtPoint(int x, int y,
+                                   std::function<void(std::optional<ElementInfo>)> done) = 0;
+  // The document's protocol description as the document model names it:
+  // "HyperText Transfer Protocol with Privacy" for a page received over a
+  // secure (TLS) connection whose certificate was accepted,
+  // "HyperText Transfer Protocol" for plain HTTP, "File Protocol" for local
+  // files; other schemes give their own description.
+  virtual void QueryDocumentProtocol(std::function<void(std::optional<std::string>)> done) = 0;
+  // The body's background colour attribute as written in the page ("#rrggbb",
+  // a colour name, or empty when the page sets none).
+  virtual void QueryBodyBackground(std::function<void(std::optional<std::string>)> done) = 0;
+  // The body's scroll position.
+  virtual void QueryScrollPosition(std::function<void(std::optional<ScrollPosition>)> done) = 0;
+
+  // --- Changes to the page ----------------------------------------------
+  // Each does nothing when there is no document or body.
+  // Clears the body's background image and sets its background colour to
+  // `colour` (a CSS/HTML colour text such as "#FFFFFF").
+  virtual void SetBodyBackground(const std::string& colour) = 0;
+  // Sets the body's scroll attribute ("yes", "no", "auto"): "yes" makes the
+  // page always show its scroll bars.
+  virtual void SetBodyScroll(const std::string& value) = 0;
+  // Scrolls the body by a number of pixels.
+  virtual void ScrollBy(int dx, int dy) = 0;
+};
+
+// Events of a BrowserControl, raised in the order the control produces them.
+//
+// The order for one top-level navigation that loads a page:
+//   BeforeNavigate2(top)                  -- cancel here ends it (see below)
+//   ProgressChange / StatusTextChange     -- any number, any time while busy
+//   NavigateComplete2(top)                -- the new address is committed;
+//                                            LocationURL now returns it
+//   CommandStateChange(back), CommandStateChange(forward)
+//   TitleChange                           -- once the page has a title (the
+//                                            address when it has none)
+//   for each frame: BeforeNavigate2(frame), NavigateComplete2(frame),
+//                   DocumentComplete(frame)
+//   ProgressChange(-1, max)               -- the load ended
+//   DocumentComplete(top)                 -- last event of the load
+// A navigation that fails (unknown host, refused connection) still commits:
+// the control shows its error page for that address, LocationURL is the
+// failed address, and NavigateComplete2, ProgressChange(-1, max) and
+// DocumentComplete follow as for a loaded page. A jump to a fragment of the
+// current page raises BeforeNavigate2, NavigateComplete2 and DocumentComplete
+// without progress.
+class BrowserEvents {
+ public:
+  virtual ~BrowserEvents() = default;
+
+  // A navigation of the top-level document or of a frame is about to start
+  // (a link, a form, a script, Navigate, a history move, a reload).
+  // `hasPostData`: the request carries a body that is not empty.
+  // Setting `cancel` to true stops the navigation before any request is made:
+  // no further event of it is raised, and the document shown stays as it
+  // was; except that when the top-level navigation of a control that has not
+  // yet committed any document of its own (a new window's first address) is
+  // cancelled, the control lands on its cancel page: LocationURL becomes
+  // kNavigationCanceledUrl (the old control used "...navcancl.htm#" followed
+  // by the cancelled address, which receivers must accept as well) and it
+  // raises NavigateComplete2(top, that address) followed by
+  // DocumentComplete(top, that address).
+  virtual void BeforeNavigate2(const std::string& url, const FrameRef& frame, bool hasPostData,
+                               bool& cancel) = 0;
+
+  // The page asks for a new window (window.open, a link with a target that
+  // names no existing window). `request` says what is known; the receiver
+  // either leaves `cancel` true (the default it is called with) to refuse
+  // -- no window appears and the script sees a closed window -- or sets
+  // `request.newControl` to a control of its own and `cancel` to false. The
+  // new page is then loaded into that control, which raises the events of
+  // its first navigation (starting with its own BeforeNavigate2) to its own
+  // receiver; script of the opener keeps a handle to it. A `newControl` left
+  // null refuses the request whatever `cancel` says.
+  struct NewWindowRequest {
+    std::string openerUrl;        // LocationURL of the page that asks
+    std::string targetUrl;        // the address asked for when the engine knows it, else empty
+    bool userInitiated = false;   // the engine saw a user gesture (informative only)
+    BrowserControl* newControl = nullptr;  // out: the control that receives the page
+  };
+  virtual void NewWindow2(NewWindowRequest& request, bool& cancel) = 0;
+
+  // The document of `frame` has been committed at `url` (the new address is
+  // now the document's; for the top level, LocationURL returns it).
+  virtual void NavigateComplete2(const std::string& url, const FrameRef& frame) = 0;
+
+  // The document of `frame` has finished loading (DocumentComplete of the
+  // top-level frame is the end of a load; frames complete before it).
+  virtual void DocumentComplete(const std::string& url, const FrameRef& frame) = 0;
+
+  // The top-level document's title changed (or the address when it has no
+  // title).
+  virtual void TitleChange(const std::string& title) = 0;
+
+  // Text the control wants in the status bar: the address under the mouse,
+  // its own progress messages, or text a script set. Empty clears it.
+  virtual void StatusTextChange(const std::string& text) = 0;
+
+  // Loading progress: `progress` of `progressMax`. While loading the control
+  // raises values 0..progressMax with progressMax >= 100; when the load ends
+  // it raises progress -1 (before the top-level DocumentComplete). The
+  // receiver must accept any pair, including a zero or negative maximum.
+  virtual void ProgressChange(int progress, int progressMax) = 0;
+
+  // The enabled state of a command changed: kCommandNavigateBack or
+  // kCommandNavigateForward with whether that history move is possible now;
+  // kCommandUpdateAll asks the receiver to refresh every command's state.
+  virtual void CommandStateChange(int command, bool enabled) = 0;
+
+  // A script asked to close the window (window.close). Setting `cancel`
+  // keeps the window; the old control ignored the answer, and so may the
+  // receiver. `isChildWindow`: the page is in a frame.
+  virtual void WindowClosing(bool isChildWindow, bool& cancel) = 0;
+
+  // The control's window has been destroyed by the page (a script closed it
+  // and the control went ahead). No further event follows; the receiver
+  // should close its window.
+  virtual void ControlDestroyed() = 0;
+
+  // A mouse button went down inside the page, at a point in view client
+  // coordinates. Raised before the page handles the press, so a navigation
+  // or a NewWindow2 caused by it comes after this event.
+  virtual void MousePress(MouseButton button, int x, int y) = 0;
+};
+
+}  // namespace tavi::platform

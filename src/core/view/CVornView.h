@@ -1,0 +1,206 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/BrowserControl.h"
+#include "view/ViewHost.h"
+
+namespace tavi::platform {
+class Clock;
+class Poster;
+}  // namespace tavi::platform
+
+namespace tavi::settings {
+struct Options;
+}
+
+namespace tavi::view {
+
+// A view's `progress`.
+struct ProgressState {
+  // The top document finished loading and the user has not looked at the
+  // window since.
+  static constexpr int kFinishedUnseen = -10;
+  // Idle (loaded and seen), a navigation asked for by the program and not yet
+  // reported, or a refused address.
+  static constexpr int kIdle = -1;
+  // 0..100: loading, in percent.
+  static constexpr int kLoadingStart = 0;
+  static constexpr int kLoadingEnd = 100;
+};
+
+// Images of a tab.
+struct TabImage {
+  static constexpr int kNone = -1;
+  static constexpr int kLoadingFirst = 0;  // 0..3: loading quarters
+  static constexpr int kLoadingLast = 3;
+  static constexpr int kLocked = 4;
+  static constexpr int kFinishedInBackground = 5;
+  static constexpr int kProtected = 6;
+  static constexpr int kAutoSaved = 7;
+};
+
+// Kinds of InitialNavigate (and of OpenBrowserWindow's navigateKind).
+struct NavigateKind {
+  static constexpr int kBlank = 0;
+  static constexpr int kHome = 1;
+  static constexpr int kAddress = 2;
+};
+
+// A key press offered to the view before it is dispatched.
+enum class Key { Other, Backspace, Tab, Enter, Escape, Left, Right, Insert, Control, C, O, V, X, Z, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+struct KeyEvent {
+  Key key = Key::Other;
+  bool ctrl = false;
+  bool aimedAtControl = false;  // the focus is in the browser control (or a child of it)
+};
+// How a key press is routed (see CVornView::PreTranslateKey).
+struct KeyRouting {
+  bool offerToControl = false;            // give it to the page first
+  bool alsoToFrameWhenControlTakes = false;  // Ctrl+Tab, Ctrl+Left, Ctrl+Right, Ctrl+O, F6
+  bool countsAsClick = false;             // Enter: a left press without a position
+  bool dialogTranslation = false;         // tab order and mnemonics of the view
+};
+
+// One browser window's view: it drives the window's browser control, keeps
+// the window's state and turns the control's events into the shell's
+// behaviour (tab caption and icon, address text, status text and progress,
+// the secure flag, the followed-link rule, the popup and duplicate checks,
+// closing refused popups). It reports upward through its ViewHost.
+class CVornView : public platform::BrowserEvents {
+ public:
+  // Per-window state. Other parts of the program read and set these fields
+  // directly (the window list, the filters, the page commands).
+  struct State {
+    std::string currentUrl;     // the page shown or asked for
+    std::string documentUrl;    // LocationURL at the last DocumentComplete
+    std::string lastEventUrl;   // URL of the latest NavigateComplete2/BeforeNavigate2/DocumentComplete
+    std::string filteredUrl;    // the address a filter refused in this window
+    int progress = ProgressState::kIdle;
+    int tabIcon = TabImage::kNone;
+    bool active = false;        // the window is the active one
+    bool closing = false;       // being closed: events do nothing more
+    bool filtered = false;      // a filter refused this window's address
+    bool inTabBar = false;      // shown, with its tab
+    bool programNavigation = true;  // the next BeforeNavigate2 is the program's own
+    bool openedByPage = false;  // created for a page's NewWindow2
+    int duplicateCheckPending = 0;
+    int duplicateTab = -1;
+    bool activateOnNavigate = false;
+    bool autoPopupFilter = false;
+    uint32_t leftClickTime = 0;   // low 32 bits of the counter; 0 = none
+    bool leftClickPending = false;
+    uint32_t rightClickTime = 0;
+    bool rightClickPending = false;
+    int clickX = 0, clickY = 0;   // last left press, view client coordinates
+    // Tag name of the element under the last left press, looked up when the
+    // press happened (the page answers such queries asynchronously, so a
+    // new-window decision reads the answer kept here). Empty when unknown.
+    std::string clickElementTag;
+    bool secure = false;
+    bool webProxyOn = false;
+    std::string webProxyTemplate;
+    uint32_t downloadControl = 0;
+    bool canGoBack = false, canGoForward = false;
+    // The document whose NavigateComplete2 started the current load; cleared
+    // by that document's DocumentComplete.
+    std::optional<uint64_t> topLevelFrame;
+    bool resizeAfterFirstNavigation = false;
+    bool downloadToolPending = true;
+    int historyPendingSteps = 0;  // +n after GoBackBy(n), -n after GoForwardBy(n)
+    int textSize = 2;             // 0 smallest .. 4 largest
+  };
+
+  // The view attaches itself as the control's event receiver and detaches in
+  // its destructor. All references must outlive the view. `options` is read
+  // live (changes apply at the next event).
+  CVornView(platform::BrowserControl& control, ViewHost& host, const settings::Options& options,
+            const platform::Clock& clock, platform::Poster& poster);
+  ~CVornView() override;
+  CVornView(const CVornView&) = delete;
+  CVornView& operator=(const CVornView&) = delete;
+
+  State& state() { return state_; }
+  const State& state() const { return state_; }
+  platform::BrowserControl& control() { return control_; }
+
+  // --- Navigation --------------------------------------------------------
+  // First navigation of a new window: kind 0 "about:blank", 2 `address`
+  // (blank when empty), other kinds the home page.
+  void InitialNavigate(int kind, const std::string& address);
+  // Every navigation the program makes in this window: trims the address,
+  // applies the default search and the window's web proxy, then navigates.
+  // With `onlyIfRewritten` nothing is navigated unless the web proxy
+  // rewrote the address.
+  void NavigateTo(const std::string& address, const platform::NavigateOptions& options = {},
+                  bool onlyIfRewritten = false);
+  // n history steps back (forward), stopping at the first failure.
+  void GoBackBy(int n);
+  void GoForwardBy(int n);
+  // Reload bypassing the cache / normally; both set `progress` 0.
+  void Refresh();
+  void RefreshNormal();
+  void Stop();
+  std::string GetLocationURL() const;
+  std::string GetLocationName() const;
+  bool IsBusy() const;
+
+  // --- Window state --------------------------------------------------------
+  // The child frame's activation: sets `active`; activation also marks the
+  // page as seen.
+  void OnActivate(bool active);
+  // A finished page has been looked at: -10 becomes -1.
+  void MarkSeen();
+  // Applies [Settings] "BGColor" to the page (no-op without a document).
+  void ApplyPageBackground();
+  // The view's client area changed size; the control covers it enlarged by 2
+  // pixels on every side.
+  void OnSize(int width, int height);
+  // A key press before dispatch: records Enter as a click and says where the
+  // key goes next.
+  KeyRouting PreTranslateKey(const KeyEvent& event);
+
+  // --- The control's events ------------------------------------------------
+  void BeforeNavigate2(const std::string& url, const platform::FrameRef& frame, bool hasPostData,
+                       bool& cancel) override;
+  void NewWindow2(NewWindowRequest& request, bool& cancel) override;
+  void NavigateComplete2(const std::string& url, const platform::FrameRef& frame) override;
+  void DocumentComplete(const std::string& url, const platform::FrameRef& frame) override;
+  void TitleChange(const std::string& title) override;
+  void StatusTextChange(const std::string& text) override;
+  void ProgressChange(int progress, int progressMax) override;
+  void CommandStateChange(int command, bool enabled) override;
+  void WindowClosing(bool isChildWindow, bool& cancel) override;
+  void ControlDestroyed() override;
+  void MousePress(platform::MouseButton button, int x, int y) override;
+
+ private:
+  void OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel);
+  void OnNavigateComplete2();
+  void OnDocumentComplete(const std::string& url);
+  bool FilterNavigation(const std::string& url);
+  void CloseRefusedWindow(const std::string& location);
+  void SetFinishedTabIcon();
+  void SetSecure(bool secure);
+  void RequestSecureState();
+  void Close();
+  void RecordLeftClick(std::optional<std::pair<int, int>> point);
+  void RecordRightClick();
+  std::optional<double> SecondsSince(uint32_t stamp) const;
+
+  platform::BrowserControl& control_;
+  ViewHost& host_;
+  const settings::Options& options_;
+  const platform::Clock& clock_;
+  platform::Poster& poster_;
+  State state_;
+  int width_ = 0, height_ = 0;
+  // Guards callbacks that may arrive after the view is gone, and answers
+  // that belong to an earlier page.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  uint64_t pageGeneration_ = 0;
+};
+
+}  // namespace tavi::view

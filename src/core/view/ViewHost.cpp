@@ -1,0 +1,7 @@
+#include "view/ViewHost.h"
+
+namespace tavi::view {
+
+bool ViewHost::AllowPopup(CVornView&) { return true; }
+
+}  // namespace tavi::view
