@@ -92,9 +92,11 @@ class BrowserControl {
   // --- Navigation -------------------------------------------------------
   // Starts a navigation to `url` (any scheme the engine knows; an address the
   // engine cannot parse is still attempted and ends as a failed navigation).
-  // Always asynchronous or synchronous as the engine likes, but BeforeNavigate2
-  // for the top-level document is raised before any other event of this
-  // navigation. A POST is made when options.postData is present.
+  // A POST is made when options.postData is present. No event is raised from
+  // inside this call (nor from GoBack, GoForward, GoHome, the refreshes or
+  // Stop): the navigation's events, starting with BeforeNavigate2 of the
+  // top-level document, follow from the event loop after the caller returns.
+  // A new navigation supersedes one that has not committed yet.
   virtual void Navigate(const std::string& url, const NavigateOptions& options) = 0;
   // Moves one step back (forward) in the session history. Returns false, and
   // does nothing, when there is no entry in that direction or the engine

@@ -3,8 +3,16 @@
 #include "platform/Clock.h"
 #include "platform/Poster.h"
 #include "settings/Options.h"
+#include "view/ViewRules.h"
 
 namespace tavi::view {
+namespace {
+
+constexpr int kBlankTabText = 131;  // "Blank"
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
 
 CVornView::CVornView(platform::BrowserControl& control, ViewHost& host,
                      const settings::Options& options, const platform::Clock& clock,
@@ -17,31 +25,454 @@ CVornView::CVornView(platform::BrowserControl& control, ViewHost& host,
 
 CVornView::~CVornView() { control_.SetEvents(nullptr); }
 
-void CVornView::InitialNavigate(int, const std::string&) {}
-void CVornView::NavigateTo(const std::string&, const platform::NavigateOptions&, bool) {}
-void CVornView::GoBackBy(int) {}
-void CVornView::GoForwardBy(int) {}
-void CVornView::Refresh() {}
-void CVornView::RefreshNormal() {}
-void CVornView::Stop() {}
+// --- Navigation ----------------------------------------------------------------
+
+void CVornView::InitialNavigate(int kind, const std::string& address) {
+  state_.programNavigation = true;
+  if (kind == NavigateKind::kAddress && !address.empty()) {
+    state_.currentUrl = address;
+    control_.Navigate(address, {});
+  } else if (kind == NavigateKind::kBlank || kind == NavigateKind::kAddress) {
+    state_.currentUrl = "about:blank";
+    control_.Navigate("about:blank", {});
+  } else {
+    control_.GoHome();
+  }
+  state_.webProxyTemplate = options_.defaultWebProxy;
+}
+
+void CVornView::NavigateTo(const std::string& address, const platform::NavigateOptions& options,
+                           bool onlyIfRewritten) {
+  state_.currentUrl = address;
+  state_.programNavigation = true;
+  std::string text = TrimSpaces(address);
+  if (auto searched = ApplyDefaultSearch(text, options_.div3721 != 0, host_.DefaultSearchTemplate())) {
+    text = std::move(*searched);
+  }
+  if (!state_.webProxyOn) {
+    if (!onlyIfRewritten) control_.Navigate(text, options);
+  } else {
+    if (state_.webProxyTemplate.empty()) state_.webProxyTemplate = options_.defaultWebProxy;
+    if (auto rewritten = RewriteForWebProxy(text, state_.webProxyTemplate)) {
+      control_.Navigate(*rewritten, options);
+    } else if (!onlyIfRewritten) {
+      control_.Navigate(text, options);
+    }
+  }
+  state_.progress = ProgressState::kIdle;
+}
+
+void CVornView::GoBackBy(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!control_.GoBack()) break;
+  }
+  state_.historyPendingSteps = n;
+}
+
+void CVornView::GoForwardBy(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!control_.GoForward()) break;
+  }
+  state_.historyPendingSteps = -n;
+}
+
+void CVornView::Refresh() {
+  control_.RefreshCompletely();
+  state_.progress = ProgressState::kLoadingStart;
+}
+
+void CVornView::RefreshNormal() {
+  control_.Refresh();
+  state_.progress = ProgressState::kLoadingStart;
+}
+
+void CVornView::Stop() { control_.Stop(); }
+
 std::string CVornView::GetLocationURL() const { return control_.LocationURL(); }
 std::string CVornView::GetLocationName() const { return control_.LocationName(); }
 bool CVornView::IsBusy() const { return control_.Busy(); }
-void CVornView::OnActivate(bool) {}
-void CVornView::MarkSeen() {}
-void CVornView::ApplyPageBackground() {}
-void CVornView::OnSize(int, int) {}
-KeyRouting CVornView::PreTranslateKey(const KeyEvent&) { return {}; }
-void CVornView::BeforeNavigate2(const std::string&, const platform::FrameRef&, bool, bool&) {}
-void CVornView::NewWindow2(NewWindowRequest&, bool&) {}
-void CVornView::NavigateComplete2(const std::string&, const platform::FrameRef&) {}
-void CVornView::DocumentComplete(const std::string&, const platform::FrameRef&) {}
-void CVornView::TitleChange(const std::string&) {}
-void CVornView::StatusTextChange(const std::string&) {}
-void CVornView::ProgressChange(int, int) {}
-void CVornView::CommandStateChange(int, bool) {}
+
+// --- Window state ----------------------------------------------------------------
+
+void CVornView::OnActivate(bool active) {
+  state_.active = active;
+  if (active) MarkSeen();
+}
+
+void CVornView::MarkSeen() {
+  if (state_.progress == ProgressState::kFinishedUnseen) state_.progress = ProgressState::kIdle;
+}
+
+void CVornView::ApplyPageBackground() { control_.SetBodyBackground(options_.bgColor); }
+
+void CVornView::OnSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  const ControlRect r = ControlBoundsFor(width, height);
+  control_.SetBounds(r.x, r.y, r.width, r.height);
+}
+
+KeyRouting CVornView::PreTranslateKey(const KeyEvent& event) {
+  const KeyRouting routing = RouteKey(event);
+  if (routing.countsAsClick && !state_.closing) RecordLeftClick(std::nullopt);
+  return routing;
+}
+
+// --- Clicks and time -----------------------------------------------------------------
+
+std::optional<double> CVornView::SecondsSince(uint32_t stamp) const {
+  return ElapsedSeconds32(stamp, clock_.CounterLow32(), clock_.CounterFrequency());
+}
+
+void CVornView::RecordLeftClick(std::optional<std::pair<int, int>> point) {
+  // 0 means "no click": a press at counter value 0 is stamped 1 tick later.
+  const uint32_t now = clock_.CounterLow32();
+  state_.leftClickTime = now == 0 ? 1 : now;
+  state_.rightClickPending = false;
+  state_.leftClickPending = true;
+  state_.clickElementTag.clear();
+  if (!point) return;
+  state_.clickX = point->first;
+  state_.clickY = point->second;
+  // The auto popup filter reads the element under the press; ask for it now.
+  std::weak_ptr<int> alive = alive_;
+  const uint32_t stamp = state_.leftClickTime;
+  control_.QueryElementAtPoint(point->first, point->second,
+                               [this, alive, stamp](std::optional<platform::ElementInfo> element) {
+                                 if (alive.expired() || state_.leftClickTime != stamp) return;
+                                 state_.clickElementTag = element ? element->tagName : std::string();
+                               });
+}
+
+void CVornView::RecordRightClick() {
+  const uint32_t now = clock_.CounterLow32();
+  state_.rightClickTime = now == 0 ? 1 : now;
+  state_.rightClickPending = true;
+  state_.leftClickPending = false;
+}
+
+void CVornView::MousePress(platform::MouseButton button, int x, int y) {
+  if (state_.closing || button == platform::MouseButton::Middle) return;
+  if (!(options_.linkInNewWindow || host_.IsLocked() || state_.autoPopupFilter)) return;
+  if (button == platform::MouseButton::Left) {
+    RecordLeftClick(std::make_pair(x, y));
+  } else {
+    RecordRightClick();
+  }
+}
+
+// --- Closing --------------------------------------------------------------------------
+
+void CVornView::Close() {
+  host_.PostClose();
+  state_.closing = true;
+  state_.filtered = false;
+}
+
 void CVornView::WindowClosing(bool, bool&) {}
-void CVornView::ControlDestroyed() {}
-void CVornView::MousePress(platform::MouseButton, int, int) {}
+
+void CVornView::ControlDestroyed() {
+  if (state_.closing) return;  // a close is already on its way
+  state_.closing = true;
+  host_.PostClose();
+}
+
+// --- BeforeNavigate2 ---------------------------------------------------------------------
+
+void CVornView::BeforeNavigate2(const std::string& url, const platform::FrameRef& frame,
+                                bool hasPostData, bool& cancel) {
+  cancel = false;
+  if (state_.closing) return;
+  state_.lastEventUrl = url;
+  if (frame.IsTopLevel()) ++pageGeneration_;
+  if (state_.downloadToolPending && DownloadToolMayTake(url) &&
+      IsDownloadToolExtension(url, options_.downloadFileExt) && host_.AttachDownloadTool(control_)) {
+    state_.downloadToolPending = false;
+  }
+  OnBeforeNavigate2(url, hasPostData, cancel);
+}
+
+void CVornView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel) {
+  const bool mainFrame = host_.MainFrameExists();
+
+  // Followed-link rule.
+  bool openInNewWindow = false;
+  const LinkTiming timing = FollowedLinkTiming({options_.linkInNewWindow != 0, host_.IsLocked(),
+                                                state_.leftClickTime, hasPostData,
+                                                clock_.CounterLow32(), clock_.CounterFrequency()});
+  if (timing == LinkTiming::Stale) {
+    state_.leftClickTime = 0;
+  } else if (timing == LinkTiming::Recent) {
+    const int duplicate = host_.FindDuplicateWindow(url);
+    if (duplicate < 0) {
+      openInNewWindow = true;
+    } else {
+      cancel = true;
+      if (options_.activeNew) host_.ActivateOtherWindowAtTab(duplicate);
+    }
+  }
+
+  if (openInNewWindow && !state_.programNavigation && mainFrame &&
+      LinkMayOpenElsewhere(url, state_.currentUrl)) {
+    CVornView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+    // A window list that hands back this very window leaves the link here.
+    if (window && window != this) {
+      State& ws = window->state();
+      ws.downloadControl = state_.downloadControl;
+      ws.openedByPage = false;
+      ws.programNavigation = true;
+      ws.progress = ProgressState::kLoadingStart;
+      window->NavigateTo(url);
+      cancel = true;
+      return;
+    }
+  }
+
+  state_.programNavigation = false;
+
+  if (mainFrame && FilterNavigation(url)) cancel = true;
+
+  if (!StartsWith(url, "https")) state_.secure = false;
+  if (state_.active) host_.SetSecure(state_.secure);
+
+  if (!mainFrame) return;
+  if (!state_.filtered && state_.activateOnNavigate && (options_.activeNew || host_.ForceActivate())) {
+    const int tab = host_.FindTabOfWindow();
+    host_.ActivateWindow();
+    if (tab >= 0) host_.SelectTab(tab);
+    host_.ClearForceActivate();
+  }
+  state_.activateOnNavigate = false;
+
+  if (!state_.filtered && !state_.inTabBar) {
+    const int tab = host_.ShowInTabBar();
+    state_.inTabBar = true;
+    if (tab >= 0) state_.tabIcon = host_.SetTabIcon(tab, TabImage::kLoadingFirst);
+    if (options_.fbTab) host_.RelayoutTabs();
+    host_.RefreshTabTips();
+  }
+}
+
+bool CVornView::FilterNavigation(const std::string& url) {
+  bool cancel = false;
+  const bool blank = url == "about:blank";
+  auto passed = [this] {
+    state_.progress = ProgressState::kLoadingStart;
+    if (state_.active) host_.SetProgress(0);
+  };
+  auto refuse = [this, &cancel, &url] {
+    cancel = true;
+    state_.filtered = true;
+    state_.filteredUrl = url;
+    state_.progress = ProgressState::kIdle;
+  };
+  if (options_.enablePop && !blank) {
+    if (host_.PopupListMatch(url)) {
+      refuse();
+    } else {
+      passed();
+    }
+  }
+  if (options_.enableDupFilter && state_.duplicateCheckPending > 0 && !state_.filtered &&
+      state_.openedByPage && !blank) {
+    --state_.duplicateCheckPending;
+    const int duplicate = host_.FindDuplicateWindow(url);
+    if (duplicate >= 0) {
+      refuse();
+      state_.duplicateTab = duplicate;
+      state_.duplicateCheckPending = 0;
+      if (state_.activateOnNavigate && (options_.activeNew || host_.ForceActivate())) {
+        host_.ActivateOtherWindowAtTab(duplicate);
+        state_.duplicateTab = -1;
+      }
+    } else {
+      passed();
+    }
+  }
+  return cancel;
+}
+
+// --- NewWindow2 ---------------------------------------------------------------------------
+
+void CVornView::NewWindow2(NewWindowRequest& request, bool& cancel) {
+  cancel = true;
+  request.newControl = nullptr;
+  if (state_.closing) return;
+  if (state_.autoPopupFilter && !host_.AllowPopup(*this)) {
+    state_.leftClickPending = false;
+    return;
+  }
+  state_.leftClickPending = false;
+  CVornView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+  if (!window || window == this) return;
+  host_.NotePageOpenedWindow(*window);
+  State& ws = window->state();
+  ws.downloadControl = state_.downloadControl;
+  ws.autoPopupFilter = state_.autoPopupFilter;
+  ws.openedByPage = true;
+  ws.filtered = false;
+  ws.closing = false;
+  ws.duplicateCheckPending = 1;
+  ws.resizeAfterFirstNavigation = true;
+  ws.progress = ProgressState::kLoadingStart;
+  request.newControl = &window->control();
+  cancel = false;
+}
+
+// --- NavigateComplete2 ------------------------------------------------------------------------
+
+void CVornView::NavigateComplete2(const std::string& url, const platform::FrameRef& frame) {
+  state_.leftClickPending = false;
+  state_.rightClickPending = false;
+  state_.lastEventUrl = url;
+  if (frame.IsTopLevel()) ++pageGeneration_;
+  if (!state_.topLevelFrame) state_.topLevelFrame = frame.id;
+  if (state_.resizeAfterFirstNavigation) {
+    state_.resizeAfterFirstNavigation = false;
+    std::weak_ptr<int> alive = alive_;
+    poster_.Post([this, alive] {
+      if (!alive.expired()) OnSize(width_, height_);
+    });
+  }
+  OnNavigateComplete2();
+}
+
+void CVornView::OnNavigateComplete2() {
+  const std::string location = control_.LocationURL();
+  if (state_.closing) return;
+  const bool frameVisible = host_.IsFrameVisible();
+  if (((state_.filtered && state_.openedByPage) || !frameVisible) && !location.empty() &&
+      ShouldCloseRefusedWindow(location, state_.filteredUrl, host_.IsMainWindowVisible(), frameVisible)) {
+    Close();
+    return;
+  }
+  host_.MarkOpenPagesChanged();
+  if (StartsWith(location, "https")) {
+    RequestSecureState();
+  } else {
+    SetSecure(false);
+  }
+}
+
+void CVornView::SetSecure(bool secure) {
+  state_.secure = secure;
+  if (state_.active) host_.SetSecure(secure);
+}
+
+void CVornView::RequestSecureState() {
+  std::weak_ptr<int> alive = alive_;
+  const uint64_t generation = pageGeneration_;
+  control_.QueryDocumentProtocol([this, alive, generation](std::optional<std::string> protocol) {
+    // An answer for an earlier page, or for a window going away, changes nothing.
+    if (alive.expired() || generation != pageGeneration_ || state_.closing) return;
+    SetSecure(protocol && IsSecureProtocol(*protocol));
+  });
+}
+
+// --- DocumentComplete ---------------------------------------------------------------------------
+
+void CVornView::DocumentComplete(const std::string& url, const platform::FrameRef& frame) {
+  if (state_.topLevelFrame && *state_.topLevelFrame == frame.id) state_.topLevelFrame.reset();
+  state_.lastEventUrl = url;
+  OnDocumentComplete(url);
+}
+
+void CVornView::OnDocumentComplete(const std::string& url) {
+  if (state_.closing) return;
+  const std::string location = control_.LocationURL();
+  state_.documentUrl = location.empty() ? url : location;
+  state_.currentUrl = state_.documentUrl;
+  const bool mainFrame = host_.MainFrameExists();
+
+  // A page that ends up at a listed address by redirection.
+  if (!state_.filtered && mainFrame && options_.enablePop && !state_.documentUrl.empty() &&
+      host_.PopupListMatch(state_.documentUrl)) {
+    state_.filtered = true;
+    state_.filteredUrl = state_.documentUrl;
+    state_.progress = ProgressState::kFinishedUnseen;
+    state_.closing = true;
+    host_.PostClose();
+    return;
+  }
+
+  if (!state_.topLevelFrame) {
+    state_.progress = ProgressState::kFinishedUnseen;
+    if (mainFrame) {
+      if (state_.active && !state_.documentUrl.empty()) {
+        host_.SetAddressText(state_.documentUrl);
+        host_.SetProgress(-1);
+      }
+      SetFinishedTabIcon();
+      if (state_.active) host_.StartAutoScrollIfDue();
+      if (options_.fbTab) host_.RelayoutTabs();
+    }
+    if (options_.lockHomepage) host_.EnforceHomePageLock();
+  }
+
+  if (state_.openedByPage && (state_.progress == ProgressState::kLoadingEnd || state_.progress < 0)) {
+    control_.SetBodyScroll("yes");
+  }
+  if (options_.autoSetBg) ApplyPageBackground();
+}
+
+void CVornView::SetFinishedTabIcon() {
+  const int tab = host_.FindTabOfWindow();
+  if (tab < 0) return;
+  state_.tabIcon = host_.SetTabIcon(tab, FinishedIcon(state_.active, host_.IsLocked(), host_.IsProtected()));
+}
+
+// --- Title, status, progress, commands ------------------------------------------------------------
+
+void CVornView::TitleChange(const std::string& title) {
+  if (state_.closing) return;
+  host_.SetPageTitle(title);
+  const std::string location = control_.LocationURL();
+  const bool changed = !location.empty() && location != state_.currentUrl;
+  if (changed) state_.currentUrl = location;
+  if (!host_.MainFrameExists()) return;
+  if (host_.StickyName().empty()) {
+    const int tab = host_.FindTabOfWindow();
+    if (tab >= 0) host_.SetTabText(tab, TabTextForTitle(title, host_.GetString(kBlankTabText)));
+  }
+  if (changed && state_.active) host_.SetAddressText(location);
+  if (!options_.autoTab) host_.RelayoutTabs();
+}
+
+void CVornView::StatusTextChange(const std::string& text) {
+  if (state_.closing || !state_.active || !host_.MainFrameExists()) return;
+  if (!ShowStatusText(text, options_.disScrollText != 0)) return;
+  if (!(text.empty() && host_.LastStatusEmpty())) host_.SetMessageText(text);
+  host_.SetLastStatusEmpty(text.empty());
+}
+
+void CVornView::ProgressChange(int progress, int progressMax) {
+  if (state_.closing) return;
+  const int oldProgress = state_.progress;
+  state_.progress = ProgressFromEvent(progress, progressMax);
+  if (state_.active) {
+    host_.SetProgress(state_.progress);
+    host_.UpdateAutoScrollTimer(state_.progress);
+  }
+  const int quarter = LoadingIcon(state_.progress);
+  if (state_.progress >= 0 && quarter == state_.tabIcon) return;
+  const int oldIcon = state_.tabIcon;
+  if (state_.progress < 0) {
+    SetFinishedTabIcon();
+  } else if (quarter != state_.tabIcon) {
+    const int tab = host_.FindTabOfWindow();
+    if (tab >= 0) state_.tabIcon = host_.SetTabIcon(tab, quarter);
+  }
+  if (ProgressNeedsRelayout(oldProgress, state_.progress, oldIcon, state_.tabIcon, options_.fbTab != 0)) {
+    host_.RelayoutTabs();
+  }
+}
+
+void CVornView::CommandStateChange(int command, bool enabled) {
+  if (command == platform::kCommandNavigateBack) {
+    state_.canGoBack = enabled;
+  } else if (command == platform::kCommandNavigateForward) {
+    state_.canGoForward = enabled;
+  }
+}
 
 }  // namespace tavi::view

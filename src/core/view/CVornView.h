@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/BrowserControl.h"
 #include "view/ViewHost.h"
@@ -181,7 +182,6 @@ class CVornView : public platform::BrowserEvents {
   void OnNavigateComplete2();
   void OnDocumentComplete(const std::string& url);
   bool FilterNavigation(const std::string& url);
-  void CloseRefusedWindow(const std::string& location);
   void SetFinishedTabIcon();
   void SetSecure(bool secure);
   void RequestSecureState();

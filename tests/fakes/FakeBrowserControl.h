@@ -1,0 +1,254 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/BrowserControl.h"
+
+namespace tavi::fakes {
+
+// A browser control driven by the test. Operations are recorded (Navigate
+// never raises an event by itself, as the real control's events come later
+// from the event loop); scripted page behaviour raises the events in the
+// control's order: call Load() (or the single steps) to play a navigation.
+// Queries into the page wait until AnswerQueries().
+class FakeBrowserControl : public platform::BrowserControl {
+ public:
+  struct NavigateCall {
+    std::string url;
+    platform::NavigateOptions options;
+  };
+  struct Frame {
+    platform::FrameRef ref;
+    std::string url;
+  };
+
+  // --- BrowserControl ---------------------------------------------------------
+  void SetEvents(platform::BrowserEvents* events) override { events_ = events; }
+  void Navigate(const std::string& url, const platform::NavigateOptions& options) override {
+    navigations.push_back({url, options});
+  }
+  bool GoBack() override {
+    ++goBackCalls;
+    if (historyIndex_ <= 0) return false;
+    --historyIndex_;
+    return true;
+  }
+  bool GoForward() override {
+    ++goForwardCalls;
+    if (historyIndex_ + 1 >= static_cast<int>(history_.size())) return false;
+    ++historyIndex_;
+    return true;
+  }
+  void GoHome() override { ++goHomeCalls; }
+  void Refresh() override { ++refreshCalls; }
+  void RefreshCompletely() override { ++refreshCompletelyCalls; }
+  void Stop() override { ++stopCalls; }
+  std::string LocationURL() const override { return location_; }
+  std::string LocationName() const override { return title_.empty() ? location_ : title_; }
+  bool Busy() const override { return busy_; }
+  bool CanGoBack() const override { return historyIndex_ > 0; }
+  bool CanGoForward() const override { return historyIndex_ + 1 < static_cast<int>(history_.size()); }
+  platform::HistoryList History() const override { return {history_, historyIndex_}; }
+  void SetTextSize(int level) override { textSize_ = level < 0 ? 0 : level > 4 ? 4 : level; }
+  int TextSize() const override { return textSize_; }
+  void SetZoomPercent(int percent) override { zoom_ = percent; }
+  int ZoomPercent() const override { return zoom_; }
+  void SetBounds(int x, int y, int width, int height) override { bounds = {x, y, width, height}; ++setBoundsCalls; }
+  void SetDownloadControl(uint32_t flags) override { downloadControl = flags; }
+  void QueryElementAtPoint(int x, int y, std::function<void(std::optional<platform::ElementInfo>)> done) override {
+    queriedPoints.emplace_back(x, y);
+    pending_.push_back([this, done = std::move(done)] { done(element_); });
+  }
+  void QueryDocumentProtocol(std::function<void(std::optional<std::string>)> done) override {
+    ++protocolQueries;
+    pending_.push_back([this, done = std::move(done)] { done(protocol_); });
+  }
+  void QueryBodyBackground(std::function<void(std::optional<std::string>)> done) override {
+    pending_.push_back([this, done = std::move(done)] { done(bodyBackground); });
+  }
+  void QueryScrollPosition(std::function<void(std::optional<platform::ScrollPosition>)> done) override {
+    pending_.push_back([this, done = std::move(done)] { done(scroll_); });
+  }
+  void SetBodyBackground(const std::string& colour) override {
+    if (hasDocument_) bodyBackground = colour;
+  }
+  void SetBodyScroll(const std::string& value) override {
+    if (hasDocument_) bodyScroll = value;
+  }
+  void ScrollBy(int dx, int dy) override {
+    if (scroll_) { scroll_->x += dx; scroll_->y += dy; }
+  }
+
+  // --- Setters -------------------------------------------------------------------
+  void SetLocation(std::string url) { location_ = std::move(url); }
+  void SetBusy(bool busy) { busy_ = busy; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // The protocol description the document reports (nullopt: no document).
+  void SetProtocol(std::optional<std::string> protocol) { protocol_ = std::move(protocol); }
+  void SetElementAtPoint(std::optional<platform::ElementInfo> element) { element_ = std::move(element); }
+  void SetScroll(std::optional<platform::ScrollPosition> scroll) { scroll_ = scroll; }
+  void SetHistory(std::vector<platform::HistoryEntry> entries, int index) {
+    history_ = std::move(entries);
+    historyIndex_ = index;
+  }
+  platform::BrowserEvents* events() const { return events_; }
+
+  // Answers the page queries made so far, in order (and those they cause).
+  void AnswerQueries() {
+    while (!pending_.empty()) {
+      auto answer = std::move(pending_.front());
+      pending_.erase(pending_.begin());
+      answer();
+    }
+  }
+  size_t PendingQueries() const { return pending_.size(); }
+  // The control goes away: unanswered queries are dropped.
+  void DropQueries() { pending_.clear(); }
+
+  // --- Single events ---------------------------------------------------------------
+  // BeforeNavigate2; true when the receiver cancelled. A cancelled top-level
+  // navigation of a control without a document of its own lands on the
+  // cancel page.
+  bool RaiseBeforeNavigate(const std::string& url, platform::FrameRef frame = {}, bool hasPostData = false) {
+    bool cancel = false;
+    if (events_) events_->BeforeNavigate2(url, frame, hasPostData, cancel);
+    if (cancel && frame.IsTopLevel() && !committed_) LandOnCancelPage();
+    return cancel;
+  }
+  void Commit(const std::string& url, platform::FrameRef frame = {}) {
+    if (frame.IsTopLevel()) {
+      location_ = url;
+      committed_ = true;
+      hasDocument_ = true;
+      if (historyIndex_ + 1 < static_cast<int>(history_.size())) history_.resize(historyIndex_ + 1);
+      history_.push_back({url, url});
+      historyIndex_ = static_cast<int>(history_.size()) - 1;
+    }
+    if (events_) events_->NavigateComplete2(url, frame);
+  }
+  void Complete(const std::string& url, platform::FrameRef frame = {}) {
+    if (events_) events_->DocumentComplete(url, frame);
+  }
+  void Progress(int progress, int max) {
+    if (events_) events_->ProgressChange(progress, max);
+  }
+  void Title(const std::string& title) {
+    title_ = title;
+    if (events_) events_->TitleChange(title);
+  }
+  void StatusText(const std::string& text) {
+    if (events_) events_->StatusTextChange(text);
+  }
+  void Press(platform::MouseButton button, int x, int y) {
+    if (events_) events_->MousePress(button, x, y);
+  }
+  void DestroyByScript() {
+    DropQueries();
+    if (events_) events_->ControlDestroyed();
+  }
+
+  // --- Scripted navigations ----------------------------------------------------------
+  // A whole top-level load in the control's order: BeforeNavigate2 (a cancel
+  // ends it), progress, NavigateComplete2, command states, title, the frames
+  // (each BeforeNavigate2, NavigateComplete2, DocumentComplete), progress -1,
+  // DocumentComplete. Returns false when the navigation was cancelled.
+  bool Load(const std::string& url, const std::vector<Frame>& frames = {}, bool hasPostData = false,
+            const std::string& title = {}) {
+    if (RaiseBeforeNavigate(url, {}, hasPostData)) return false;
+    busy_ = true;
+    Progress(0, 10000);
+    Commit(url);
+    if (events_) {
+      events_->CommandStateChange(platform::kCommandNavigateBack, CanGoBack());
+      events_->CommandStateChange(platform::kCommandNavigateForward, CanGoForward());
+    }
+    Title(title.empty() ? url : title);
+    Progress(5000, 10000);
+    for (const Frame& f : frames) {
+      if (RaiseBeforeNavigate(f.url, f.ref)) continue;
+      Commit(f.url, f.ref);
+      Complete(f.url, f.ref);
+    }
+    Progress(10000, 10000);
+    busy_ = false;
+    Progress(-1, 10000);
+    Complete(url);
+    return true;
+  }
+  // Plays the navigations asked for with Navigate(), oldest first.
+  void LoadRequested() {
+    while (!navigations.empty()) {
+      const std::string url = navigations.front().url;
+      const bool post = navigations.front().options.postData.has_value() && !navigations.front().options.postData->empty();
+      navigations.erase(navigations.begin());
+      Load(url, {}, post);
+    }
+  }
+  // A navigation that fails: the control shows its error page for the address.
+  bool LoadFailing(const std::string& url) {
+    if (RaiseBeforeNavigate(url)) return false;
+    busy_ = true;
+    Commit(url);
+    Title(url);
+    busy_ = false;
+    Progress(-1, 10000);
+    Complete(url);
+    return true;
+  }
+  // The page asks for a new window; when the receiver hands back a fake
+  // control, that control loads `url` (unless empty). Returns the control
+  // that received the page, or nullptr when the request was refused.
+  FakeBrowserControl* OpenPopup(const std::string& url) {
+    platform::BrowserEvents::NewWindowRequest request;
+    request.openerUrl = location_;
+    request.targetUrl = url;
+    bool cancel = true;
+    if (events_) events_->NewWindow2(request, cancel);
+    if (cancel || request.newControl == nullptr) return nullptr;
+    auto* popup = dynamic_cast<FakeBrowserControl*>(request.newControl);
+    if (popup && !url.empty()) popup->Load(url);
+    return popup;
+  }
+
+  // --- Recorded operations -------------------------------------------------------------
+  std::vector<NavigateCall> navigations;
+  int goBackCalls = 0, goForwardCalls = 0, goHomeCalls = 0;
+  int refreshCalls = 0, refreshCompletelyCalls = 0, stopCalls = 0;
+  int protocolQueries = 0;
+  int setBoundsCalls = 0;
+  struct Bounds { int x = 0, y = 0, width = 0, height = 0; } bounds;
+  std::vector<std::pair<int, int>> queriedPoints;
+  uint32_t downloadControl = 0;
+  std::optional<std::string> bodyBackground;
+  std::optional<std::string> bodyScroll;
+
+ private:
+  void LandOnCancelPage() {
+    const std::string page = platform::kNavigationCanceledUrl;
+    location_ = page;
+    committed_ = true;
+    if (events_) events_->NavigateComplete2(page, {});
+    if (events_) events_->DocumentComplete(page, {});
+  }
+
+  platform::BrowserEvents* events_ = nullptr;
+  std::string location_;
+  std::string title_;
+  bool busy_ = false;
+  bool committed_ = false;
+  bool hasDocument_ = false;
+  std::optional<std::string> protocol_;
+  std::optional<platform::ElementInfo> element_;
+  std::optional<platform::ScrollPosition> scroll_;
+  std::vector<platform::HistoryEntry> history_;
+  int historyIndex_ = -1;
+  int textSize_ = 2;
+  int zoom_ = 100;
+  std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace tavi::fakes
