@@ -71,41 +71,4 @@ std::vector<std::string> SeedProgramFolder(const std::string& shippedFolder, con
   return problems;
 }
 
-std::string ReadInternetShortcutUrl(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string line;
-  bool inSection = false;
-  size_t bytes = 0;
-  while (std::getline(in, line)) {
-    bytes += line.size() + 1;
-    if (bytes > (1u << 20)) break;  // a shortcut is a few lines; do not read a huge file whole
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
-    std::string_view l(line);
-    l.remove_prefix(start);
-    if (l.front() == '[') {
-      const size_t close = l.find(']');
-      inSection = close != std::string_view::npos && EqualsNoCase(l.substr(1, close - 1), "InternetShortcut");
-      continue;
-    }
-    if (!inSection) continue;
-    const size_t eq = l.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string_view key = l.substr(0, eq);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
-    if (!EqualsNoCase(key, "URL")) continue;
-    std::string_view value = l.substr(eq + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    std::string url(value.substr(0, 2048));
-    // A control character is never part of an address.
-    for (char c : url)
-      if (static_cast<unsigned char>(c) < 0x20) return {};
-    return url;
-  }
-  return {};
-}
-
 }  // namespace tavi::app

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/AppPaths.h"
+#include "settings/PrivateProfile.h"
 
 namespace tavi::app {
 
@@ -17,8 +18,6 @@ std::vector<std::string> MoveOldFiles(const AppPaths& paths);
 // folder: every file and folder that is not there yet; existing files are kept.
 std::vector<std::string> SeedProgramFolder(const std::string& shippedFolder, const std::string& programFolder);
 
-// Reads the address of an Internet shortcut file: [InternetShortcut] "URL",
-// at most 2,048 characters. Empty when the file or the key is missing.
-std::string ReadInternetShortcutUrl(const std::string& path);
+using settings::ReadInternetShortcutUrl;
 
 }  // namespace tavi::app

@@ -1,0 +1,57 @@
+#include "settings/PrivateProfile.h"
+
+#include <fstream>
+#include <string_view>
+
+#include "settings/IniDocument.h"
+
+namespace tavi::settings {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              size_t maxLength) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string line;
+  bool inSection = false;
+  size_t bytes = 0;
+  while (std::getline(in, line)) {
+    bytes += line.size() + 1;
+    if (bytes > (1u << 20)) break;
+    std::string_view l = Trim(line);
+    if (l.empty()) continue;
+    if (l.front() == '[') {
+      const size_t close = l.find(']');
+      inSection = close != std::string_view::npos && EqualsIgnoreCase(l.substr(1, close - 1), section);
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t eq = l.find('=');
+    if (eq == std::string_view::npos || !EqualsIgnoreCase(Trim(l.substr(0, eq)), key)) continue;
+    std::string value(Trim(l.substr(eq + 1)).substr(0, maxLength));
+    for (char c : value)
+      if (static_cast<unsigned char>(c) < 0x20) return {};
+    return value;
+  }
+  return {};
+}
+
+std::string ReadInternetShortcutUrl(const std::string& path) {
+  return ReadProfileString(path, "InternetShortcut", "URL", 2048);
+}
+
+std::string ReadDesktopLinkUrl(const std::string& path) {
+  if (!EqualsIgnoreCase(ReadProfileString(path, "Desktop Entry", "Type", 64), "Link")) return {};
+  return ReadProfileString(path, "Desktop Entry", "URL", 2048);
+}
+
+}  // namespace tavi::settings

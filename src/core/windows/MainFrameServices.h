@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+namespace tavi::platform {
+class BrowserControl;
+}
+namespace tavi::view {
+class CVornView;
+}
+
+namespace tavi::windows {
+
+// What the windows need from the rest of the main frame: its bars, its lists
+// and the program's texts. Parts that are not built yet answer with their
+// neutral defaults.
+class MainFrameServices {
+ public:
+  virtual ~MainFrameServices() = default;
+  virtual bool IsMainWindowVisible() const = 0;
+  // The address bar.
+  virtual void SetAddressText(const std::string& text) = 0;
+  virtual void FocusAddressField() = 0;
+  // The status bar.
+  virtual void SetMessageText(const std::string& text) = 0;
+  virtual void SetProgress(int percent) = 0;
+  virtual void SetSecure(bool secure) = 0;
+  virtual std::string GetString(int number) const = 0;
+  // Starts a program or opens a file with the desktop's handler.
+  virtual void StartProgram(const std::string& path) = 0;
+
+  virtual bool PopupListMatch(const std::string& /*address*/) const { return false; }
+  virtual bool AllowPopup(view::CVornView& /*opener*/) { return true; }
+  virtual std::string DefaultSearchTemplate() const { return {}; }
+  virtual bool AttachDownloadTool(platform::BrowserControl& /*control*/) { return false; }
+  virtual void EnforceHomePageLock() {}
+  virtual void UpdateAutoScrollTimer(int /*progress*/) {}
+  virtual void StartAutoScrollIfDue() {}
+};
+
+}  // namespace tavi::windows

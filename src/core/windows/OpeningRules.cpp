@@ -1,0 +1,41 @@
+#include "windows/OpeningRules.h"
+
+#include <algorithm>
+
+namespace tavi::windows {
+
+bool OpensInNewWindow(const OpenPathInput& in) {
+  if (!in.hasActiveWindow || in.ruleOn != 0) return true;
+  switch (in.path) {
+    case OpenPath::TypedAddress: return in.alt;
+    case OpenPath::OpenDialog: return false;
+    case OpenPath::Favorite:
+    case OpenPath::History:
+    case OpenPath::LocalFile: return in.ctrl;
+  }
+  return false;
+}
+
+int NewWindowCommandFor(int kind) {
+  switch (kind) {
+    case 0: return 32772;
+    case 1: return 32852;
+    case 2: return 32773;
+    default: return 0;
+  }
+}
+
+bool ReuseBlankPopup(const std::string& locationUrl, double secondsSinceOpened) {
+  if (locationUrl == "about:blank") return true;
+  return locationUrl.empty() && secondsSinceOpened < 0.25;
+}
+
+int QueuePeriodMs(int intervalSeconds) { return intervalSeconds != 0 ? intervalSeconds * 1000 : 20; }
+int QueueBatch(int intervalSeconds) { return intervalSeconds != 0 ? 1 : 6; }
+
+bool IsProgramAddress(const std::string& address) {
+  return address.size() >= 4 &&
+         (address.compare(address.size() - 4, 4, ".EXE") == 0 || address.compare(address.size() - 4, 4, ".exe") == 0);
+}
+
+}  // namespace tavi::windows

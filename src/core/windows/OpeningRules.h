@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavi::windows {
+
+// The paths on which an address may open in a new window, each with its rule.
+enum class OpenPath {
+  TypedAddress,  // the address bar ("AddressInNewWindow", Alt)
+  OpenDialog,    // the "&Open..." dialog ("AddressInNewWindow")
+  Favorite,      // favorites and the links bar ("FavInNewWindow", Ctrl)
+  History,       // the history tree ("HisInNewWindow", Ctrl)
+  LocalFile,     // the folder tree ("FileInNewWindow", Ctrl)
+};
+
+struct OpenPathInput {
+  OpenPath path = OpenPath::TypedAddress;
+  int ruleOn = 0;        // the path's option
+  bool alt = false;      // Alt held (typed addresses)
+  bool ctrl = false;     // Ctrl held (favorites, history, files)
+  bool hasActiveWindow = false;
+};
+
+// True when the address goes to a new window, false when the active one
+// navigates.
+bool OpensInNewWindow(const OpenPathInput& in);
+
+// What Ctrl+N opens by "NewWindow" (and the mouse gesture by "NewWindow2"):
+// 32772 "&Blank", 32852 "&Home Page", 32773 "&Current Page", 0 nothing.
+int NewWindowCommandFor(int kind);
+
+// The reuse test for the window a page script opened last ("FilteBlank"):
+// reused when its address is exactly "about:blank", or empty and opened less
+// than 0.25 s ago.
+bool ReuseBlankPopup(const std::string& locationUrl, double secondsSinceOpened);
+
+// Open-queue timing: the timer period in milliseconds, and how many
+// addresses one tick takes.
+int QueuePeriodMs(int intervalSeconds);
+int QueueBatch(int intervalSeconds);
+
+// An address of the queue that is a program, started instead of browsed.
+bool IsProgramAddress(const std::string& address);
+
+}  // namespace tavi::windows

@@ -1,0 +1,370 @@
+#include "windows/WindowList.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "commands/CommandId.h"
+#include "settings/Options.h"
+#include "settings/PrivateProfile.h"
+#include "windows/OpeningRules.h"
+
+namespace tavi::windows {
+
+using commands::CommandId;
+using commands::ToInt;
+
+namespace {
+
+constexpr CommandId kCommands[] = {
+    CommandId::NewBlank,          CommandId::NewHomePage,           CommandId::NewCurrentPage,
+    CommandId::NewWindow,         CommandId::ActivateNewWindow,     CommandId::NewWindowForAddresses,
+    CommandId::NewWindowForFavorites, CommandId::NewWindowForHistories, CommandId::NewWindowForLocalFiles,
+    CommandId::NewWindowForLinks, CommandId::StopOpenWindows};
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace
+
+WindowList::WindowList(Deps deps) : d_(std::move(deps)), tabs_(d_.options, d_.texts, d_.poster, *this) {}
+
+WindowList::~WindowList() {
+  d_.timers.KillAll(*this);
+  // Views may still post close requests; they find nothing once we are gone.
+  alive_.reset();
+  frames_.clear();
+}
+
+void WindowList::RegisterCommands(commands::CommandRouter& router) {
+  for (CommandId id : kCommands) router.Register(*this, id);
+}
+
+CChildFrame* WindowList::Find(WindowId id) const {
+  for (const auto& f : frames_)
+    if (f->id() == id) return f.get();
+  return nullptr;
+}
+
+CChildFrame* WindowList::FindByView(const view::CVornView& v) const {
+  for (const auto& f : frames_)
+    if (&f->view() == &v) return f.get();
+  return nullptr;
+}
+
+CChildFrame* WindowList::ActiveWindow() const { return active_; }
+
+std::vector<CChildFrame*> WindowList::AllWindows() const {
+  std::vector<CChildFrame*> out;
+  for (const auto& f : frames_) out.push_back(f.get());
+  return out;
+}
+
+std::vector<CChildFrame*> WindowList::WindowsInTabOrder() const {
+  std::vector<CChildFrame*> out;
+  for (WindowId id : tabs_.Windows())
+    if (CChildFrame* f = Find(id)) out.push_back(f);
+  return out;
+}
+
+CChildFrame* WindowList::FindReusableBlankWindow() const {
+  for (CChildFrame* f : WindowsInTabOrder()) {
+    const auto& st = f->view().state();
+    const std::string& address = st.currentUrl.empty() ? f->pageTitle : st.currentUrl;
+    if (st.progress < 0 && !st.closing && address == "about:blank") return f;
+  }
+  return nullptr;
+}
+
+CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                           CChildFrame* opener, int forceActivate) {
+  CChildFrame* frame = nullptr;
+  bool reused = false;
+  if (reusePolicy != 2) {
+    // The window a page script opened last, when it is still blank.
+    if (d_.options.filteBlank != 0 && opener) {
+      if (CChildFrame* remembered = Find(opener->rememberedScriptWindow)) {
+        const double seconds = platform::ElapsedTicks(opener->rememberedTime, d_.clock.CounterLow32()) /
+                               static_cast<double>(d_.clock.CounterFrequency());
+        if (!remembered->view().state().closing &&
+            ReuseBlankPopup(remembered->view().GetLocationURL(), seconds)) {
+          frame = remembered;
+          frame->view().state().progress = 0;
+          reused = true;
+        }
+      }
+    }
+    if (!frame) {
+      frame = FindReusableBlankWindow();
+      if (frame) {
+        reused = true;
+        frame->view().state().activateOnNavigate = true;
+      }
+    }
+  }
+  if (!frame) {
+    // The first window is created visible; later ones stay hidden until their
+    // first navigation. A new one is maximised unless the active one is not.
+    const bool hasActive = d_.factory.HasActiveChild();
+    const bool maximised = !hasActive || d_.factory.ActiveChildMaximised();
+    auto created = std::make_unique<CChildFrame>(*this, nextId_++);
+    if (!created->Create(d_.factory, !hasActive, maximised)) return nullptr;
+    created->forceActivate = forceActivate;
+    frame = created.get();
+    frames_.push_back(std::move(created));
+    if (forceActivate) frame->window().Show();
+    // The desktop makes a child that appears while none is active the active one.
+    if (!hasActive) ActivateWindow(*frame);
+  }
+
+  auto& st = frame->view().state();
+  st.programNavigation = true;
+  st.progress = -1;
+  if (opener) {
+    const auto& from = opener->view().state();
+    st.downloadControl = from.downloadControl;
+    st.webProxyOn = from.webProxyOn;
+    st.webProxyTemplate = from.webProxyTemplate;
+    st.textSize = from.textSize;
+  }
+  if (reusePolicy != 0 && navigateKind == 2) st.currentUrl = address;
+  if (reused && (tabs_.TabsEverAdded() == 0 || forceActivate)) {
+    st.active = true;
+    ActivateWindow(*frame);
+    const int index = tabs_.FindTabOfWindow(frame->id());
+    if (index >= 0) tabs_.SelectTab(index);
+  }
+  if (reusePolicy != 0) frame->view().InitialNavigate(navigateKind, address);
+  return frame;
+}
+
+void WindowList::ActivateWindow(CChildFrame& frame) {
+  if (active_ && active_ != &frame) active_->view().OnActivate(false);
+  active_ = &frame;
+  if (!frame.window().IsVisible()) frame.window().Show();
+  frame.window().Activate();
+  frame.view().OnActivate(true);
+}
+
+int WindowList::ShowInTabBar(CChildFrame& frame) {
+  frame.window().Show();
+  frame.view().state().inTabBar = true;
+  const int index = tabs_.AddTab(frame.id(), tabs_.CurrentTab(), std::nullopt, true);
+  if (index < 0) return index;
+  if (d_.options.activeNew != 0 || frame.forceActivate != 0) {
+    ActivateWindow(frame);
+    tabs_.SelectTab(index);
+    frame.forceActivate = 0;
+  } else if (active_ && active_ != &frame) {
+    // Showing a window must not take the activation away from the active one.
+    active_->window().Activate();
+  }
+  if (d_.options.fbTab != 0) tabs_.PostRelayout(false);
+  tabs_.PostRefreshTips();
+  openPagesChanged = true;
+  return index;
+}
+
+int WindowList::FindDuplicateWindow(const std::string& address, const CChildFrame& except) const {
+  if (d_.options.enableDupFilter == 0) return -1;
+  for (CChildFrame* f : WindowsInTabOrder()) {
+    if (f == &except || f->view().state().closing) continue;
+    if (f->view().state().currentUrl == address) return tabs_.FindTabOfWindow(f->id());
+  }
+  return -1;
+}
+
+void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit) {
+  const size_t take = limit > 0 ? std::min<size_t>(static_cast<size_t>(limit), addresses.size()) : addresses.size();
+  if (take == 0) return;
+  OpenBrowserWindow(1, 2, addresses[0], nullptr, 0);
+  for (size_t i = 1; i < take; ++i) queue_.push_back(addresses[i]);
+  if (take > 1) StartQueueTimer();
+}
+
+void WindowList::StartQueueTimer() {
+  queueTimer_ = kOpenQueueTimer;
+  d_.timers.SetTimer(*this, kOpenQueueTimer, QueuePeriodMs(d_.options.interval));
+}
+
+void WindowList::StopOpenQueue() { queue_.clear(); }
+
+void WindowList::OnTimer(int id) {
+  if (id != kOpenQueueTimer) return;
+  if (!queue_.empty()) {
+    const int batch = QueueBatch(d_.options.interval);
+    for (int i = 0; i < batch && !queue_.empty(); ++i) {
+      const std::string address = queue_.front();
+      queue_.pop_front();
+      if (IsProgramAddress(address)) d_.services.StartProgram(address);
+      else OpenBrowserWindow(1, 2, address, nullptr, 0);
+    }
+  }
+  if (queue_.empty()) {
+    d_.timers.KillTimer(*this, kOpenQueueTimer);
+    queueTimer_ = 0;
+  }
+}
+
+void WindowList::DropFiles(const std::vector<std::string>& paths, bool ctrl) {
+  bool first = true;
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) continue;  // gone or not a file: skipped
+    std::string address = path;
+    const std::string ext = LowerExtension(path);
+    if (ext == ".url") address = settings::ReadInternetShortcutUrl(path);
+    else if (ext == ".desktop") address = settings::ReadDesktopLinkUrl(path);
+    if (address.empty()) continue;
+    if (first && !ctrl && active_) {
+      active_->view().state().progress = 0;
+      active_->view().NavigateTo(address);
+    } else {
+      OpenBrowserWindow(1, 2, address, nullptr, 0);
+    }
+    first = false;
+  }
+}
+
+void WindowList::PostClose(WindowId id) {
+  std::weak_ptr<int> alive = alive_;
+  d_.poster.Post([this, alive, id] {
+    if (alive.expired()) return;
+    if (CChildFrame* f = Find(id)) CloseWindow(*f);
+  });
+}
+
+void WindowList::CloseWindow(CChildFrame& frame) {
+  frame.view().state().closing = true;
+  const int index = tabs_.FindTabOfWindow(frame.id());
+  const bool wasActive = active_ == &frame;
+  if (wasActive) active_ = nullptr;
+  for (auto& f : frames_)
+    if (f->rememberedScriptWindow == frame.id()) f->rememberedScriptWindow = kNoWindow;
+  if (index >= 0) tabs_.RemoveTab(index);
+  auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f.get() == &frame; });
+  if (it != frames_.end()) frames_.erase(it);
+  openPagesChanged = true;
+  if (wasActive && tabs_.Count() > 0 && index >= 0) {
+    // "Sequence" 2 goes to the previous tab; otherwise the one that took the
+    // closed tab's place (the next), or the last.
+    int next = d_.options.sequence == 2 ? index - 1 : index;
+    next = std::clamp(next, 0, tabs_.Count() - 1);
+    if (CChildFrame* f = Find(tabs_.WindowAt(next))) {
+      ActivateWindow(*f);
+      tabs_.SelectTab(next);
+    }
+  }
+}
+
+void WindowList::OnChildActivated(CChildFrame& frame, bool active) {
+  if (!active) {
+    if (active_ == &frame) {
+      frame.view().OnActivate(false);
+      active_ = nullptr;
+    }
+    return;
+  }
+  if (active_ && active_ != &frame) active_->view().OnActivate(false);
+  active_ = &frame;
+  frame.view().OnActivate(true);
+  const int index = tabs_.FindTabOfWindow(frame.id());
+  if (frame.activatedFromTab) {
+    frame.activatedFromTab = false;
+  } else if (index >= 0 && tabs_.CurrentTab() != index) {
+    tabs_.SelectTab(index);
+  }
+  d_.services.SetAddressText(frame.view().state().currentUrl);
+  const int progress = frame.view().state().progress;
+  d_.services.SetProgress(progress >= 0 ? progress : -1);
+}
+
+bool WindowList::IsActiveWindow(WindowId window) const { return active_ && active_->id() == window; }
+
+void WindowList::ActivateWindowFromTab(WindowId window, int index) {
+  CChildFrame* f = Find(window);
+  if (!f) return;
+  f->activatedFromTab = true;
+  f->activatedTabIndex = index;
+  ActivateWindow(*f);
+}
+
+void WindowList::RunTabCommand(WindowId window, int commandId) {
+  CChildFrame* f = Find(window);
+  if (!f) return;
+  if (commandId == ToInt(CommandId::TabClose)) {
+    f->view().state().closing = true;
+    PostClose(window);
+  } else if (commandId == ToInt(CommandId::TabLock)) {
+    f->locked = f->locked ? 0 : 1;
+  }
+  // Save commands reach the window's view once page saving exists.
+}
+
+void WindowList::CopyRulesToBrowseMode() {
+  settings::Options& o = d_.options;
+  o.bmActiveNewWindow = o.activeNew;
+  o.bmAlwaysNewWindow = o.addressInNewWindow;
+  o.bmLinkInNewWin = o.linkInNewWindow;
+  o.bmSeq = o.sequence;
+}
+
+bool WindowList::Execute(int id, const commands::CommandContext&) {
+  settings::Options& o = d_.options;
+  auto toggle = [&](int& field, bool browseMode) {
+    field = field ? 0 : 1;
+    if (browseMode) CopyRulesToBrowseMode();
+    if (d_.settingsChanged) d_.settingsChanged();
+    return true;
+  };
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::NewBlank:
+      OpenBrowserWindow(2, 0, "", nullptr, 1);
+      d_.services.FocusAddressField();
+      return true;
+    case CommandId::NewHomePage:
+      OpenBrowserWindow(1, 1, "", nullptr, 1);
+      d_.services.FocusAddressField();
+      return true;
+    case CommandId::NewCurrentPage: {
+      const std::string address = active_ ? active_->view().state().currentUrl : std::string("about:blank");
+      OpenBrowserWindow(1, 2, address.empty() ? std::string("about:blank") : address, nullptr, 1);
+      d_.services.FocusAddressField();
+      return true;
+    }
+    case CommandId::NewWindow: {
+      const int command = NewWindowCommandFor(o.newWindow);
+      return command != 0 && Execute(command, {});
+    }
+    case CommandId::ActivateNewWindow: return toggle(o.activeNew, true);
+    case CommandId::NewWindowForAddresses: return toggle(o.addressInNewWindow, true);
+    case CommandId::NewWindowForFavorites: return toggle(o.favInNewWindow, false);
+    case CommandId::NewWindowForHistories: return toggle(o.hisInNewWindow, false);
+    case CommandId::NewWindowForLocalFiles: return toggle(o.fileInNewWindow, false);
+    case CommandId::NewWindowForLinks: return toggle(o.linkInNewWindow, true);
+    case CommandId::StopOpenWindows: StopOpenQueue(); return true;
+    default: return false;
+  }
+}
+
+commands::CommandState WindowList::Query(int id) const {
+  const settings::Options& o = d_.options;
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::ActivateNewWindow: return {true, o.activeNew != 0, std::nullopt};
+    case CommandId::NewWindowForAddresses: return {true, o.addressInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForFavorites: return {true, o.favInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForHistories: return {true, o.hisInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForLocalFiles: return {true, o.fileInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForLinks: return {true, o.linkInNewWindow != 0, std::nullopt};
+    case CommandId::StopOpenWindows: return {queueTimer_ != 0, false, std::nullopt};
+    default:
+      for (CommandId known : kCommands)
+        if (ToInt(known) == id) return {true, false, std::nullopt};
+      return {};
+  }
+}
+
+}  // namespace tavi::windows

@@ -1,0 +1,129 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandRouter.h"
+#include "platform/ChildWindow.h"
+#include "platform/Clock.h"
+#include "platform/Poster.h"
+#include "platform/Timers.h"
+#include "windows/CChildFrame.h"
+#include "windows/MainFrameServices.h"
+#include "windows/TabBarModel.h"
+
+namespace tavi::settings {
+struct Options;
+}
+namespace tavi::chrome {
+class LanguagePack;
+}
+
+namespace tavi::windows {
+
+// Timer id of the open queue.
+inline constexpr int kOpenQueueTimer = 1000;
+
+// The main frame's browser windows: their order (the tab bar's), the one
+// operation that opens or reuses a window, activation, the first navigation
+// that brings a window into the tab bar, the open queue, dropped files and
+// the window commands.
+class WindowList : public TabBarHost, public commands::CommandTarget, public platform::TimerSink {
+ public:
+  struct Deps {
+    settings::Options& options;
+    const chrome::LanguagePack& texts;
+    platform::ChildWindowFactory& factory;
+    const platform::Clock& clock;
+    platform::Poster& poster;
+    platform::Timers& timers;
+    MainFrameServices& services;
+    // Called when a setting changed by a command must be saved.
+    std::function<void()> settingsChanged;
+  };
+  explicit WindowList(Deps deps);
+  ~WindowList() override;
+
+  TabBarModel& tabs() { return tabs_; }
+  const TabBarModel& tabs() const { return tabs_; }
+  const settings::Options& options() const { return d_.options; }
+  const platform::Clock& clock() const { return d_.clock; }
+  platform::Poster& poster() { return d_.poster; }
+  MainFrameServices& services() { return d_.services; }
+
+  // Registers the window commands with the router.
+  void RegisterCommands(commands::CommandRouter& router);
+
+  // The window-opening operation. Returns the window opened or reused, or
+  // null when no window could be made.
+  CChildFrame* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                 CChildFrame* opener, int forceActivate);
+  // Makes a window the active one.
+  void ActivateWindow(CChildFrame& frame);
+  // The first navigation of a window: shows it and gives it its tab.
+  int ShowInTabBar(CChildFrame& frame);
+
+  // Every window, hidden ones included, in creation order.
+  std::vector<CChildFrame*> AllWindows() const;
+  // The windows that have a tab, in tab order.
+  std::vector<CChildFrame*> WindowsInTabOrder() const;
+  CChildFrame* Find(WindowId id) const;
+  CChildFrame* FindByView(const view::CVornView& v) const;
+  CChildFrame* ActiveWindow() const;
+  size_t Count() const { return frames_.size(); }
+
+  // Another window whose `currentUrl` equals `address` ("EnableDupFilter").
+  int FindDuplicateWindow(const std::string& address, const CChildFrame& except) const;
+
+  // Opens several addresses: the first at once, the others through the open
+  // queue. `limit` 0 = all (groups); favorites folders pass "MaxWins".
+  void OpenAll(const std::vector<std::string>& addresses, int limit);
+  const std::deque<std::string>& OpenQueue() const { return queue_; }
+  bool QueueTimerRunning() const { return queueTimer_ != 0; }
+  void StopOpenQueue();
+
+  // Files dropped on the main window, in drop order; `ctrl` held.
+  void DropFiles(const std::vector<std::string>& paths, bool ctrl);
+
+  // Closes a window now: its tab goes, the frame and its view are destroyed.
+  void CloseWindow(CChildFrame& frame);
+  void PostClose(WindowId id);
+
+  // A child window became active or stopped being it.
+  void OnChildActivated(CChildFrame& frame, bool active);
+
+  // The main frame's shared "last status text was empty" flag.
+  bool lastStatusEmpty = true;
+  // The open pages changed (the periodic save writes them).
+  bool openPagesChanged = false;
+
+  // TabBarHost
+  bool IsActiveWindow(WindowId window) const override;
+  void ActivateWindowFromTab(WindowId window, int index) override;
+  void RunTabCommand(WindowId window, int commandId) override;
+  void UpdateSystemButtons() override {}
+
+  // commands::CommandTarget
+  bool Execute(int id, const commands::CommandContext& context) override;
+  commands::CommandState Query(int id) const override;
+
+  // platform::TimerSink
+  void OnTimer(int id) override;
+
+ private:
+  CChildFrame* FindReusableBlankWindow() const;
+  void StartQueueTimer();
+  void CopyRulesToBrowseMode();
+
+  Deps d_;
+  TabBarModel tabs_;
+  std::vector<std::unique_ptr<CChildFrame>> frames_;  // creation order
+  WindowId nextId_ = 1;
+  CChildFrame* active_ = nullptr;
+  std::deque<std::string> queue_;
+  int queueTimer_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace tavi::windows

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "chrome/LanguagePack.h"
+#include "commands/CommandId.h"
+#include "fakes/FakeChildWindows.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeTimers.h"
+#include "settings/KeyTable.h"
+#include "settings/Options.h"
+#include "windows/WindowList.h"
+
+using namespace tavi;
+using fakes::FakeBrowserControl;
+using fakes::FakeChildWindow;
+using windows::CChildFrame;
+using windows::WindowList;
+
+namespace {
+
+class RecordingServices : public windows::MainFrameServices {
+ public:
+  bool IsMainWindowVisible() const override { return true; }
+  void SetAddressText(const std::string& t) override { address = t; }
+  void FocusAddressField() override { ++focus; }
+  void SetMessageText(const std::string& t) override { message = t; }
+  void SetProgress(int p) override { progress = p; }
+  void SetSecure(bool) override {}
+  std::string GetString(int n) const override { return n == 131 ? "Blank" : ""; }
+  void StartProgram(const std::string& p) override { started.push_back(p); }
+  std::string address, message;
+  int progress = -1, focus = 0;
+  std::vector<std::string> started;
+};
+
+class WindowListTest : public ::testing::Test {
+ protected:
+  WindowListTest() : options(settings::DefaultOptions({})) {}
+
+  WindowList& list() {
+    if (!list_) {
+      list_ = std::make_unique<WindowList>(WindowList::Deps{options, texts, factory, clock, poster, timers, services,
+                                                            [this] { ++settingsChanged; }});
+      list_->RegisterCommands(router);
+    }
+    return *list_;
+  }
+  FakeChildWindow& WindowOf(CChildFrame* f) { return static_cast<FakeChildWindow&>(f->window()); }
+  FakeBrowserControl& ControlOf(CChildFrame* f) { return WindowOf(f).control; }
+  // Plays the navigations the program asked of every window.
+  void LoadAll() {
+    for (size_t i = 0; i < factory.windows.size(); ++i) factory.windows[i]->control.LoadRequested();
+    poster.RunPosted();
+  }
+  std::vector<std::string> TabUrls() {
+    std::vector<std::string> urls;
+    for (CChildFrame* f : list().WindowsInTabOrder()) urls.push_back(f->view().state().currentUrl);
+    return urls;
+  }
+  bool Execute(commands::CommandId id) { return router.Execute(commands::ToInt(id), {}); }
+
+  settings::Options options;
+  chrome::LanguagePack texts{"/nonexistent/Language", [](const std::string&) {}};
+  fakes::FakeChildWindowFactory factory;
+  fakes::FakeClock clock;
+  fakes::FakePoster poster;
+  fakes::FakeTimers timers;
+  RecordingServices services;
+  commands::CommandRouter router;
+  int settingsChanged = 0;
+  std::unique_ptr<WindowList> list_;
+};
+
+TEST_F(WindowListTest, FirstWindowIsVisibleAndMaximisedLaterOnesHiddenUntilTheyNavigate) {
+  CChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(WindowOf(first).createdVisible);
+  EXPECT_TRUE(WindowOf(first).createdMaximised);
+  ASSERT_EQ(ControlOf(first).navigations.size(), 1u);
+  EXPECT_EQ(ControlOf(first).navigations[0].url, "http://a/");
+  EXPECT_EQ(list().tabs().Count(), 0);  // the tab comes with the first navigation
+  LoadAll();
+  ASSERT_EQ(list().tabs().Count(), 1);
+  EXPECT_EQ(list().ActiveWindow(), first);  // no other window: it became the active one
+
+  CChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
+  EXPECT_FALSE(WindowOf(second).createdVisible);
+  EXPECT_TRUE(WindowOf(second).createdMaximised);
+  EXPECT_FALSE(WindowOf(second).IsVisible());
+  LoadAll();
+  EXPECT_TRUE(WindowOf(second).IsVisible());
+  EXPECT_EQ(list().tabs().Count(), 2);
+  EXPECT_EQ(list().ActiveWindow(), first) << "\"ActiveNew\" is off";
+}
+
+TEST_F(WindowListTest, NextTabAndActiveNewDecideWhereAndWhether) {
+  for (int nextTab : {1, 0}) {
+    SCOPED_TRACE(nextTab);
+    list_.reset();
+    options.nextTab = nextTab;
+    options.activeNew = 0;
+    list().OpenBrowserWindow(1, 2, "http://current/", nullptr, 1);
+    LoadAll();
+    for (const char* u : {"http://1/", "http://2/", "http://3/", "http://4/", "http://5/"})
+      list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+    LoadAll();
+    EXPECT_EQ(list().ActiveWindow()->view().state().currentUrl, "http://current/");
+    const std::vector<std::string> expected =
+        nextTab ? std::vector<std::string>{"http://current/", "http://5/", "http://4/", "http://3/", "http://2/",
+                                           "http://1/"}
+                : std::vector<std::string>{"http://current/", "http://1/", "http://2/", "http://3/", "http://4/",
+                                           "http://5/"};
+    EXPECT_EQ(TabUrls(), expected);
+  }
+}
+
+TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
+  list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  LoadAll();
+  CChildFrame* forced = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 1);
+  LoadAll();
+  EXPECT_EQ(list().ActiveWindow(), forced);
+  EXPECT_EQ(list().tabs().CurrentWindow(), forced->id());
+  options.activeNew = 1;
+  CChildFrame* third = list().OpenBrowserWindow(1, 2, "http://c/", nullptr, 0);
+  LoadAll();
+  EXPECT_EQ(list().ActiveWindow(), third);
+}
+
+TEST_F(WindowListTest, OpenQueueTimingInFastAndIntervalModes) {
+  std::vector<std::string> twenty;
+  for (int i = 0; i < 20; ++i) twenty.push_back("http://f/" + std::to_string(i));
+  options.interval = 0;
+  list().OpenAll(twenty, 100);
+  EXPECT_EQ(factory.windows.size(), 1u);
+  EXPECT_EQ(timers.PeriodOf(list(), windows::kOpenQueueTimer), 20);
+  std::vector<size_t> counts;
+  for (int tick = 0; tick < 5; ++tick) {
+    timers.Advance(20);
+    counts.push_back(factory.windows.size());
+  }
+  EXPECT_EQ(counts, (std::vector<size_t>{7, 13, 19, 20, 20}));
+  EXPECT_FALSE(timers.IsRunning(list(), windows::kOpenQueueTimer));
+  EXPECT_FALSE(list().QueueTimerRunning());
+
+  list_.reset();
+  factory.windows.clear();
+  options.interval = 3;
+  list().OpenAll({"http://g/1", "http://g/2", "http://g/3", "http://g/4"}, 0);
+  EXPECT_EQ(factory.windows.size(), 1u);
+  timers.Advance(2999);
+  EXPECT_EQ(factory.windows.size(), 1u);
+  timers.Advance(1);
+  EXPECT_EQ(factory.windows.size(), 2u);
+  timers.Advance(6000);
+  EXPECT_EQ(factory.windows.size(), 4u);
+}
+
+TEST_F(WindowListTest, QueueLimitStopAndPrograms) {
+  std::vector<std::string> thirty;
+  for (int i = 0; i < 30; ++i) thirty.push_back("http://m/" + std::to_string(i));
+  list().OpenAll(thirty, 10);
+  EXPECT_EQ(list().OpenQueue().size(), 9u);
+  EXPECT_TRUE(router.Query(commands::ToInt(commands::CommandId::StopOpenWindows), {}).enabled);
+  timers.Advance(20);
+  EXPECT_EQ(factory.windows.size(), 7u);
+  EXPECT_TRUE(Execute(commands::CommandId::StopOpenWindows));
+  timers.Advance(100);
+  EXPECT_EQ(factory.windows.size(), 7u);
+  EXPECT_FALSE(router.Query(commands::ToInt(commands::CommandId::StopOpenWindows), {}).enabled);
+
+  list().OpenAll({"http://x/", "/opt/setup.EXE", "http://y/"}, 0);
+  timers.Advance(20);
+  EXPECT_EQ(services.started, std::vector<std::string>{"/opt/setup.EXE"});
+}
+
+TEST_F(WindowListTest, BlankWindowsAreReused) {
+  CChildFrame* blank = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
+  LoadAll();
+  ASSERT_EQ(blank->view().state().currentUrl, "about:blank");
+  EXPECT_EQ(list().tabs().Count(), 1);
+  CChildFrame* reused = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  EXPECT_EQ(reused, blank);
+  LoadAll();
+  EXPECT_EQ(list().tabs().Count(), 1);
+  EXPECT_EQ(blank->view().state().currentUrl, "http://a/");
+  // Policy 2 never reuses.
+  CChildFrame* fresh = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
+  EXPECT_NE(fresh, blank);
+}
+
+TEST_F(WindowListTest, ScriptWindowThatStayedBlankIsReusedWithinAQuarterSecond) {
+  options.filteBlank = 1;
+  CChildFrame* page = list().OpenBrowserWindow(1, 2, "http://page/", nullptr, 1);
+  LoadAll();
+  FakeBrowserControl* popup = ControlOf(page).OpenPopup("");
+  ASSERT_TRUE(popup);
+  const size_t before = factory.windows.size();
+  clock.AdvanceSeconds(0.1);
+  FakeBrowserControl* again = ControlOf(page).OpenPopup("");
+  EXPECT_EQ(again, popup);
+  EXPECT_EQ(factory.windows.size(), before);
+  // A while later it is not reused (its address is still empty).
+  clock.AdvanceSeconds(1.0);
+  EXPECT_NE(ControlOf(page).OpenPopup(""), popup);
+}
+
+TEST_F(WindowListTest, NewWindowCommands) {
+  // "&Current Page" without a window opens a blank one.
+  list();
+  EXPECT_TRUE(Execute(commands::CommandId::NewCurrentPage));
+  ASSERT_EQ(factory.windows.size(), 1u);
+  EXPECT_EQ(factory.windows[0]->control.navigations.at(0).url, "about:blank");
+  EXPECT_EQ(services.focus, 1);
+  LoadAll();
+  // Ctrl+N with "NewWindow" 2 duplicates the current page in a new active window.
+  list().ActiveWindow()->view().NavigateTo("http://dup/");
+  LoadAll();
+  options.newWindow = 2;
+  EXPECT_TRUE(Execute(commands::CommandId::NewWindow));
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://dup/", "http://dup/"}));
+  EXPECT_EQ(list().ActiveWindow(), list().WindowsInTabOrder().back());
+  options.newWindow = 7;
+  EXPECT_FALSE(Execute(commands::CommandId::NewWindow));
+}
+
+TEST_F(WindowListTest, RuleTogglesAreCheckedAndCopiedToTheBrowseMode) {
+  list();
+  EXPECT_FALSE(router.Query(commands::ToInt(commands::CommandId::NewWindowForLinks), {}).checked);
+  EXPECT_TRUE(Execute(commands::CommandId::NewWindowForLinks));
+  EXPECT_TRUE(router.Query(commands::ToInt(commands::CommandId::NewWindowForLinks), {}).checked);
+  EXPECT_EQ(options.bmLinkInNewWin, 1);
+  Execute(commands::CommandId::NewWindowForFavorites);
+  EXPECT_EQ(options.favInNewWindow, 0);  // default 1, toggled off
+  EXPECT_EQ(settingsChanged, 2);
+}
+
+TEST_F(WindowListTest, DroppedFiles) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tavi-drop-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "a.URL") << "[InternetShortcut]\r\nURL=http://short/\r\n";
+  std::ofstream(dir / "b.desktop") << "[Desktop Entry]\nType=Link\nURL=http://link/\n";
+  std::ofstream(dir / "c.html") << "<html></html>";
+  list().OpenBrowserWindow(1, 2, "http://start/", nullptr, 1);
+  LoadAll();
+  list().DropFiles({(dir / "missing.html").string(), (dir / "a.URL").string(), (dir / "b.desktop").string(),
+                    (dir / "c.html").string()},
+                   false);
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://short/", (dir / "c.html").string(), "http://link/"}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(WindowListTest, ClosingTheActiveWindowActivatesTheNextTab) {
+  options.activeNew = 1;
+  for (const char* u : {"http://1/", "http://2/", "http://3/"}) list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+  LoadAll();
+  CChildFrame* middle = list().WindowsInTabOrder()[1];
+  list().ActivateWindow(*middle);
+  list().RunTabCommand(middle->id(), commands::ToInt(commands::CommandId::TabClose));
+  EXPECT_EQ(list().tabs().Count(), 3);  // the close is posted
+  poster.RunPosted();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://1/", "http://3/"}));
+  EXPECT_EQ(list().ActiveWindow()->view().state().currentUrl, "http://3/");
+  EXPECT_EQ(factory.windows.size(), 2u);
+}
+
+TEST_F(WindowListTest, FailedCreationOpensNothing) {
+  factory.failNext = true;
+  EXPECT_EQ(list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 1), nullptr);
+  EXPECT_EQ(list().Count(), 0u);
+}
+
+}  // namespace
