@@ -346,6 +346,10 @@ void TabBarWidget::paintEvent(QPaintEvent*) {
 
 void TabBarWidget::paintTab(QPainter& p, int index, const QRect& rect, bool active) const {
   const windows::TabPaintStyle& paint = model_.PaintStyle();
+  // Styles may paint a selected tab beyond its rectangle (to cover the base
+  // line); with several rows that would cover the next row.
+  p.save();
+  p.setClipRect(rect.adjusted(-2, -2, 2, 2));
   if (paint.mode == TabDrawMode::All) {
     p.fillRect(rect, FromColorRef(active ? paint.selectedBk : paint.unselectedBk));
     paintBorders(p, index, rect, active);
@@ -358,6 +362,7 @@ void TabBarWidget::paintTab(QPainter& p, int index, const QRect& rect, bool acti
     const QRect area = ToQRect(windows::QuickCloseArea(ToTabRect(itemRect(index))));
     icons_.closeIcon().paint(&p, area);
   }
+  p.restore();
 }
 
 void TabBarWidget::paintSystemShape(QPainter& p, int index, const QRect& rect, bool active) const {
@@ -394,7 +399,13 @@ void TabBarWidget::paintSystemShape(QPainter& p, int index, const QRect& rect, b
   if (current == index + 1 && !endsRow) opt.selectedPosition = QStyleOptionTab::NextIsSelected;
   else if (current == index - 1 && !startsRow) opt.selectedPosition = QStyleOptionTab::PreviousIsSelected;
   else opt.selectedPosition = QStyleOptionTab::NotAdjacent;
+  // Styles flip South tabs about the rectangle's height as if it started at
+  // y = 0 (true for one row only), so draw each shape from the origin.
+  p.save();
+  p.translate(0, rect.top());
+  opt.rect.moveTop(0);
   style()->drawControl(QStyle::CE_TabBarTabShape, &opt, &p, this);
+  p.restore();
 }
 
 void TabBarWidget::paintBorders(QPainter& p, int index, const QRect& rect, bool active) const {
