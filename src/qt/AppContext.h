@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppPaths.h"
+#include "settings/Passes.h"
 
 namespace tavi::settings {
 class IniDocument;
@@ -47,6 +48,8 @@ struct AppContext {
   commands::CommandRouter& router;
   // Sets the settings-changed flag: the settings are saved at the next idle time.
   std::function<void()> settingsChanged;
+  // The save pass's writers of the list sections that have been read.
+  std::function<settings::SectionWriters()> sectionWriters;
 };
 
 }  // namespace tavi::qt

@@ -182,7 +182,7 @@ void MainWindow::SaveAtExit() {
   }
   s.PutInt("Settings", "Zoomed", maximised ? 1 : 0);
   s.PutInt("Settings", "Running", 0);
-  ctx_.saver.SaveAtExit(ctx_.options, settings::SectionWriters{});
+  ctx_.saver.SaveAtExit(ctx_.options, ctx_.sectionWriters());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "ContentFilterInterceptor.h"
 #include "EngineProfile.h"
 #include "LanguageDialog.h"
 #include "QtTranslations.h"
@@ -31,6 +32,7 @@
 #include "commands/CommandRouter.h"
 #include <QTimer>
 #include "chrome/LanguagePack.h"
+#include "filter/FilterLists.h"
 #include "chrome/LanguageDialogModel.h"
 #include "settings/IniDocument.h"
 #include "settings/KeyTable.h"
@@ -76,6 +78,8 @@ struct TaviApp::State {
   QtInternetLayer internet;
   std::unique_ptr<settings::SettingsSaver> saver;
   commands::CommandRouter router;
+  filter::FilterLists filters;
+  std::unique_ptr<ContentFilterInterceptor> interceptor;
   std::unique_ptr<app::StartupModeCommands> startupModes;
   std::unique_ptr<EngineProfile> profile;
   std::unique_ptr<AppContext> context;
@@ -106,6 +110,7 @@ void PrepareProcess() {
   QCoreApplication::setOrganizationName(QStringLiteral("Tavi"));
   QCoreApplication::setApplicationName(QStringLiteral("Tavi"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  RegisterFilterSchemes();
 }
 
 TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const StartServices& services, int& exitCode) {
@@ -242,14 +247,25 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   // The settings-changed flag: the save pass runs at the next idle time.
   auto settingsChanged = [&s] {
     s.saver->MarkChanged();
-    QTimer::singleShot(0, s.postContext.get(), [&s] { s.saver->OnIdle(s.options, settings::SectionWriters{}); });
+    QTimer::singleShot(0, s.postContext.get(), [&s] { s.saver->OnIdle(s.options, s.context->sectionWriters()); });
   };
   s.startupModes = std::make_unique<app::StartupModeCommands>(s.options, settingsChanged);
   s.startupModes->RegisterWith(s.router);
   s.context.reset(new AppContext{s.paths, s.settings, s.filter, s.options, *s.saver, *s.language, *s.registry,
                                  *s.poster, *s.timers, s.clock, s.frameUi, s.profile->profile(),
-                                 "file://" + s.paths.programFolder + "welcome.html", s.router, settingsChanged});
+                                 "file://" + s.paths.programFolder + "welcome.html", s.router, settingsChanged,
+                                 [&s] {
+                                   return settings::SectionWriters{s.filters.PopupsWriter(),
+                                                                   s.filters.ContentFilterWriter(), {}};
+                                 }});
   s.window = std::make_unique<MainWindow>(*s.context);
+  // The deferred start-up work: the filter lists (and the request hook when
+  // the content filter is on).
+  QObject::connect(s.window.get(), &MainWindow::deferredStartupDone, s.postContext.get(), [&s] {
+    s.filters.Load(s.filter);
+    s.interceptor = std::make_unique<ContentFilterInterceptor>(s.filters.snapshot());
+    if (s.options.useUrlFilter != 0) s.interceptor->Install(*s.profile->profile());
+  });
   anchor = s.window.get();
   s.frameUi.SetWindow(anchor);
 

@@ -53,8 +53,11 @@ class TestHttpServer : public QObject {
     if (u.path() == QLatin1String("/favicon.ico")) {
       s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {
+      QByteArray extra;
+      if (QUrlQuery(u).hasQueryItem(QStringLiteral("img")))
+        extra = "<img src=\"/pic/ok.gif\"><img src=\"/ads/banner.gif\">";
       body = "<html><head><title>" + title.toHtmlEscaped().toUtf8() + "</title></head><body>" +
-             title.toHtmlEscaped().toUtf8() + "</body></html>";
+             title.toHtmlEscaped().toUtf8() + extra + "</body></html>";
       s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
                QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }

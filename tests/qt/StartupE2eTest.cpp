@@ -194,3 +194,26 @@ TEST_F(TaviE2e, TerminateSignalClosesNormally) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaviE2e, ContentFilterKeepsListedResourcesFromBeingFetched) {
+  QDir().mkpath(home.path() + QStringLiteral("/Config"));
+  QFile settingsFile(SettingsPath());
+  ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+  settingsFile.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nUseUrlFilter=1\r\n");
+  settingsFile.close();
+  QFile filterFile(home.path() + QStringLiteral("/Config/urlfilter.ini"));
+  ASSERT_TRUE(filterFile.open(QIODevice::WriteOnly));
+  filterFile.write("[Filter]\r\nurl0=*/ads/*\r\n");
+  filterFile.close();
+  ASSERT_EQ(StartHere({http.url(QStringLiteral("/page?title=Filtered&img=1")).toStdString()}),
+            TaviApp::Outcome::Running);
+  ASSERT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("Filtered")); }));
+  // The page's own picture is fetched, the listed one never is.
+  ASSERT_TRUE(WaitFor([&] { return http.requests.contains(QStringLiteral("/pic/ok.gif")); }));
+  WaitFor([] { return false; }, 300);
+  EXPECT_FALSE(http.requests.contains(QStringLiteral("/ads/banner.gif"))) << qPrintable(http.requests.join(','));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/BrowserControl.h"
+
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace tavi::qt {
+
+class WebEnginePage;
+
+// The browser control of one browser window over Qt WebEngine: a
+// QWebEngineView showing a WebEnginePage of the given profile. It turns the
+// engine's callbacks and signals into platform::BrowserEvents in the
+// control's order and answers the page queries from an isolated script world.
+//
+// Engine signals do not say when a navigation commits; the control follows
+// each top-level load from its start to its end and reports the commit at the
+// first sign of the new document (its address or title showing, or the load
+// ending with a document).
+//
+// Events are raised from the event loop, never from inside an operation. The
+// receiver must not delete the control from inside one of its events: it
+// posts the close, as the view does.
+class WebEngineControl : public QObject, public platform::BrowserControl {
+ public:
+  // `profile` must outlive the control; pages opened by a page of this
+  // control are only accepted into controls of the same profile. `parent`
+  // becomes the parent of the view widget.
+  explicit WebEngineControl(QWebEngineProfile* profile, QWidget* parent = nullptr);
+  ~WebEngineControl() override;
+  WebEngineControl(const WebEngineControl&) = delete;
+  WebEngineControl& operator=(const WebEngineControl&) = delete;
+
+  // The widget that shows the page (owned by the control unless its parent
+  // destroys it first).
+  QWebEngineView* view() const { return view_; }
+  QWebEnginePage* page() const;
+  QWebEngineProfile* profile() const { return profile_; }
+
+  // The address GoHome navigates to ("about:blank" until set).
+  void SetHomePage(const std::string& url) { homePage_ = url; }
+
+  // platform::BrowserControl
+  void SetEvents(platform::BrowserEvents* events) override { events_ = events; }
+  void Navigate(const std::string& url, const platform::NavigateOptions& options) override;
+  bool GoBack() override;
+  bool GoForward() override;
+  void GoHome() override;
+  void Refresh() override;
+  void RefreshCompletely() override;
+  void Stop() override;
+  std::string LocationURL() const override { return location_; }
+  std::string LocationName() const override;
+  bool Busy() const override;
+  bool CanGoBack() const override;
+  bool CanGoForward() const override;
+  platform::HistoryList History() const override;
+  void SetTextSize(int level) override;
+  int TextSize() const override { return textSize_; }
+  void SetZoomPercent(int percent) override;
+  int ZoomPercent() const override;
+  void SetBounds(int x, int y, int width, int height) override;
+  void SetDownloadControl(uint32_t flags) override;
+  void QueryElementAtPoint(int x, int y,
+                           std::function<void(std::optional<platform::ElementInfo>)> done) override;
+  void QueryDocumentProtocol(std::function<void(std::optional<std::string>)> done) override;
+  void QueryBodyBackground(std::function<void(std::optional<std::string>)> done) override;
+  void QueryScrollPosition(std::function<void(std::optional<platform::ScrollPosition>)> done) override;
+  void SetBodyBackground(const std::string& colour) override;
+  void SetBodyScroll(const std::string& value) override;
+  void ScrollBy(int dx, int dy) override;
+
+  // --- Called by the page subclass and the event filter -----------------------
+  bool OnNavigationRequest(const QUrl& url, int navigationType, bool isMainFrame);
+  void OnNewWindowRequest(QWebEngineNewWindowRequest& request);
+  bool OnViewEvent(QObject* watched, QEvent* event);
+
+ private:
+  // How the load now running in the engine is reported.
+  enum class LoadKind { None, Reported, Silent };
+
+  void Post(std::function<void()> step);
+  void StartLoad(const QUrl& url, const platform::NavigateOptions& options);
+  void ShowUnloadable(const std::string& address);
+  void RunScriptAddress(const std::string& address);
+  void RaiseBeforeNavigate(const std::string& url, const platform::FrameRef& frame, bool hasPostData,
+                           bool& cancel);
+  void LandOnCancelPage();
+  void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+  void OnUrlChanged(const QUrl& url);
+  void OnTitleChanged(const QString& title);
+  void OnProgress(int percent);
+  void OnWindowCloseRequested();
+  void Commit(const std::string& url);
+  void EndLoad(bool hasDocument);
+  void RaiseTitle();
+  void RaiseCommandStates(bool onlyChanged);
+  void SameDocumentNavigation(const std::string& url);
+  void RunQuery(const QString& script, std::function<void(const QVariant&)> answer,
+                std::function<void()> noDocument);
+  std::string DisplayTitle() const;
+  void WatchFocusProxy();
+  void AdoptedByOpener();
+
+  QWebEngineProfile* profile_;
+  QPointer<QWebEngineView> view_;
+  WebEnginePage* page_ = nullptr;
+  platform::BrowserEvents* events_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::string homePage_ = "about:blank";
+
+  // What LocationURL answers and whether a document of our own has been
+  // committed (else a cancelled first navigation lands on the cancel page).
+  std::string location_;
+  bool hasDocument_ = false;
+  std::string lastTitleRaised_;
+  bool titleRaisedThisLoad_ = false;
+  std::optional<bool> lastBack_, lastForward_;
+
+  // The top-level load: the decision on the last main-frame request, and
+  // the load the engine is running.
+  enum class Decision { None, Accepted, Refused, Silent };
+  Decision decision_ = Decision::None;
+  LoadKind load_ = LoadKind::None;
+  bool committed_ = false;  // the running reported load has committed
+  bool loadIsError_ = false;
+  int queuedOps_ = 0;        // posted operations not yet run
+  uint64_t stopEpoch_ = 0;   // bumped by Stop: posted navigations before it are dropped
+  bool silentNext_ = false;  // the next engine load is the control's own (error page)
+  bool destroyedByPage_ = false;
+  uint64_t nextFrameId_ = 1;
+
+  int textSize_ = 2;
+  int boundsX_ = 0, boundsY_ = 0;
+  QPointer<QWidget> watchedProxy_;
+};
+
+}  // namespace tavi::qt
