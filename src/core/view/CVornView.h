@@ -70,6 +70,13 @@ struct KeyRouting {
 // behaviour (tab caption and icon, address text, status text and progress,
 // the secure flag, the followed-link rule, the popup and duplicate checks,
 // closing refused popups). It reports upward through its ViewHost.
+//
+// The per-window popup decisions that work on the view's own state are made
+// here: the popup-list and duplicate checks before each navigation
+// (FilterNavigation), closing a refused or hidden window at NavigateComplete2,
+// and the late popup-list check at DocumentComplete. They use the host's
+// PopupListMatch and FindDuplicateWindow; only the auto popup filter's
+// decision for a new window is the host's (ViewHost::AllowPopup).
 class CVornView : public platform::BrowserEvents {
  public:
   // Per-window state. Other parts of the program read and set these fields

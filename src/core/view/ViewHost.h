@@ -109,8 +109,12 @@ class ViewHost {
   // The auto popup filter's decision for a page's new-window request made in
   // `opener` (asked only while the opener's `autoPopupFilter` is on and it is
   // not closing). It may set the opener's `progress` from -1 to 0 when the
-  // control is busy. Returns true to allow the window. The default allows
-  // every request.
+  // control is busy. It reads the opener's click state (`leftClickTime`,
+  // `leftClickPending`, `rightClickTime`, `rightClickPending`, `progress`,
+  // and `clickElementTag` for the element under the last left press), the
+  // control's Busy(), and keeps "InAutoFilter" while it decides. Returns true
+  // to allow the window. The default allows every request until the auto
+  // popup filter is plugged in here.
   virtual bool AllowPopup(CVornView& opener);
 
   // The template of the quick-search entry "*" (the default search), or empty
