@@ -82,16 +82,22 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void SetBodyScroll(const std::string& value) override;
   void ScrollBy(int dx, int dy) override;
 
-  // --- Called by the page subclass and the event filter -----------------------
+  // The page's navigation request (from acceptNavigationRequest): raises
+  // BeforeNavigate2 and answers whether the navigation goes ahead.
   bool OnNavigationRequest(const QUrl& url, int navigationType, bool isMainFrame);
-  void OnNewWindowRequest(QWebEngineNewWindowRequest& request);
-  bool OnViewEvent(QObject* watched, QEvent* event);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // How the load now running in the engine is reported.
   enum class LoadKind { None, Reported, Silent };
 
+  platform::BrowserEvents* Events() const;
   void Post(std::function<void()> step);
+  void PostEvent(std::function<void()> step);
+  bool HasPageDocument() const;
+  void OnNewWindowRequest(QWebEngineNewWindowRequest& request);
   void StartLoad(const QUrl& url, const platform::NavigateOptions& options);
   void ShowUnloadable(const std::string& address);
   void RunScriptAddress(const std::string& address);
@@ -105,7 +111,7 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void OnWindowCloseRequested();
   void Commit(const std::string& url);
   void EndLoad(bool hasDocument);
-  void RaiseTitle();
+  void RaiseTitle(bool evenIfSame = false);
   void RaiseCommandStates(bool onlyChanged);
   void SameDocumentNavigation(const std::string& url);
   void RunQuery(const QString& script, std::function<void(const QVariant&)> answer,
@@ -133,6 +139,11 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   // the load the engine is running.
   enum class Decision { None, Accepted, Refused, Silent };
   Decision decision_ = Decision::None;
+  QUrl decisionUrl_;     // the address of that request
+  QUrl loadUrl_;         // the address the running load started with
+  QUrl supersededUrl_;   // a reported load replaced before its end came
+  bool nextRequestHasPost_ = false;
+  int queuedHistorySteps_ = 0;  // history moves posted and not yet run (+forward, -back)
   LoadKind load_ = LoadKind::None;
   bool committed_ = false;  // the running reported load has committed
   bool loadIsError_ = false;

@@ -1,0 +1,683 @@
+#include "WebEngineControl.h"
+
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+
+namespace tavi::qt {
+
+// The page of one control: its navigation requests go to the control first.
+class WebEnginePage : public QWebEnginePage {
+ public:
+  WebEnginePage(QWebEngineProfile* profile, WebEngineControl* control)
+      : QWebEnginePage(profile, control), control_(control) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    return control_->OnNavigationRequest(url, static_cast<int>(type), isMainFrame);
+  }
+  // New windows are answered from newWindowRequested, which (unlike this
+  // callback) knows the address asked for and whether the user asked.
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+ private:
+  WebEngineControl* control_;
+};
+
+namespace {
+
+constexpr size_t kMaxAddressLength = 2 * 1024 * 1024;  // the engine's own limit
+constexpr int kProgressMax = 100;
+
+std::string ToStd(const QString& s) { return s.toUtf8().toStdString(); }
+QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string UrlText(const QUrl& url) { return ToStd(url.toString(QUrl::FullyEncoded)); }
+
+// A string as a JavaScript expression (JSON is valid script).
+QString ScriptString(const std::string& s) {
+  const QByteArray json = QJsonDocument(QJsonArray{ToQ(s)}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(json) + QStringLiteral("[0]");
+}
+
+bool HasControlCharacter(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
+// Addresses the engine would not load as asked (it quietly shows a blank
+// page for them instead): they end as a failed navigation with our own error
+// page.
+bool Loadable(const std::string& address, const QUrl& url) {
+  return !address.empty() && address.size() <= kMaxAddressLength && !HasControlCharacter(address) &&
+         url.isValid() && !url.scheme().isEmpty();
+}
+
+QString ErrorPageHtml(const std::string& address) {
+  std::string shown = address.substr(0, 2048);
+  if (shown.size() < address.size()) shown += "...";
+  return QStringLiteral(
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title></title></head><body>"
+             "<h2>This address cannot be opened</h2><p style=\"word-break:break-all\">%1</p></body></html>")
+      .arg(ToQ(shown).toHtmlEscaped());
+}
+
+// The default font sizes standing in for the control's text sizes.
+constexpr int kFontSizes[5] = {12, 14, 16, 19, 23};
+constexpr int kFixedFontSizes[5] = {10, 11, 13, 16, 19};
+
+// Download-control bits the engine can follow.
+constexpr uint32_t kDlImages = 0x10;
+constexpr uint32_t kDlVideos = 0x20;
+constexpr uint32_t kDlSounds = 0x40;
+constexpr uint32_t kDlNoScripts = 0x80;
+constexpr uint32_t kDlNoActiveX = 0x200;
+
+}  // namespace
+
+WebEngineControl::WebEngineControl(QWebEngineProfile* profile, QWidget* parent) : profile_(profile) {
+  page_ = new WebEnginePage(profile, this);
+  view_ = new QWebEngineView(parent);
+  view_->setPage(page_);
+  view_->installEventFilter(this);
+
+  connect(page_, &QWebEnginePage::loadingChanged, this, &WebEngineControl::OnLoadingChanged);
+  connect(page_, &QWebEnginePage::loadProgress, this, &WebEngineControl::OnProgress);
+  connect(page_, &QWebEnginePage::urlChanged, this, &WebEngineControl::OnUrlChanged);
+  connect(page_, &QWebEnginePage::titleChanged, this, &WebEngineControl::OnTitleChanged);
+  connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+    if (platform::BrowserEvents* ev = Events()) ev->StatusTextChange(ToStd(url));
+  });
+  connect(page_, &QWebEnginePage::windowCloseRequested, this, &WebEngineControl::OnWindowCloseRequested);
+  connect(page_, &QWebEnginePage::newWindowRequested, this, &WebEngineControl::OnNewWindowRequest);
+  WatchFocusProxy();
+}
+
+WebEngineControl::~WebEngineControl() {
+  // Answers and events the engine still delivers while it is torn down
+  // (it answers pending script calls with empty values) reach nobody.
+  *alive_ = false;
+  events_ = nullptr;
+  if (page_) page_->disconnect(this);
+  if (watchedProxy_) watchedProxy_->removeEventFilter(this);
+  if (view_) view_->removeEventFilter(this);
+  delete page_;
+  page_ = nullptr;
+  delete view_.data();
+}
+
+QWebEnginePage* WebEngineControl::page() const { return page_; }
+
+platform::BrowserEvents* WebEngineControl::Events() const {
+  return destroyedByPage_ ? nullptr : events_;
+}
+
+void WebEngineControl::Post(std::function<void()> step) {
+  ++queuedOps_;
+  QTimer::singleShot(0, this, [this, step = std::move(step)] {
+    --queuedOps_;
+    step();
+  });
+}
+
+void WebEngineControl::PostEvent(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
+
+// --- Navigation -----------------------------------------------------------------
+
+void WebEngineControl::Navigate(const std::string& url, const platform::NavigateOptions& options) {
+  Post([this, url, options, epoch = stopEpoch_] {
+    if (epoch != stopEpoch_) return;
+    if (url.rfind("javascript:", 0) == 0) {
+      RunScriptAddress(url);
+      return;
+    }
+    const QUrl target(ToQ(url));
+    if (!Loadable(url, target)) {
+      ShowUnloadable(url);
+      return;
+    }
+    StartLoad(target, options);
+  });
+}
+
+void WebEngineControl::StartLoad(const QUrl& url, const platform::NavigateOptions& options) {
+  const bool hasBody = options.postData.has_value();
+  if (!hasBody && options.headers.empty()) {
+    page_->load(url);
+    return;
+  }
+  QWebEngineHttpRequest request(url, hasBody ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
+  if (hasBody) request.setPostData(QByteArray::fromStdString(*options.postData));
+  for (const QByteArray& line : QByteArray::fromStdString(options.headers).split('\n')) {
+    const int colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    request.setHeader(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+  }
+  nextRequestHasPost_ = hasBody && !options.postData->empty();
+  page_->load(request);
+}
+
+void WebEngineControl::ShowUnloadable(const std::string& address) {
+  bool cancel = false;
+  RaiseBeforeNavigate(address, {}, false, cancel);
+  if (cancel) {
+    if (!hasDocument_) LandOnCancelPage();
+    return;
+  }
+  // The error page is loaded silently; the navigation is reported for the
+  // address that was asked for.
+  silentNext_ = true;
+  page_->setHtml(ErrorPageHtml(address));
+  location_ = address;
+  hasDocument_ = true;
+  loadIsError_ = true;
+  if (platform::BrowserEvents* ev = Events()) ev->NavigateComplete2(address, {});
+  RaiseCommandStates(false);
+  lastTitleRaised_ = address;
+  if (platform::BrowserEvents* ev = Events()) ev->TitleChange(address);
+  if (platform::BrowserEvents* ev = Events()) ev->ProgressChange(-1, kProgressMax);
+  if (platform::BrowserEvents* ev = Events()) ev->DocumentComplete(address, {});
+}
+
+void WebEngineControl::RunScriptAddress(const std::string& address) {
+  bool cancel = false;
+  RaiseBeforeNavigate(address, {}, false, cancel);
+  if (cancel) {
+    if (!hasDocument_) LandOnCancelPage();
+    return;
+  }
+  if (!hasDocument_) return;
+  const QString code = QUrl::fromPercentEncoding(QByteArray::fromStdString(address.substr(11)));
+  page_->runJavaScript(code, QWebEngineScript::MainWorld);
+}
+
+bool WebEngineControl::GoBack() {
+  if (!CanGoBack()) return false;
+  --queuedHistorySteps_;
+  Post([this, epoch = stopEpoch_] {
+    ++queuedHistorySteps_;
+    if (epoch == stopEpoch_) page_->history()->back();
+  });
+  return true;
+}
+
+bool WebEngineControl::GoForward() {
+  if (!CanGoForward()) return false;
+  ++queuedHistorySteps_;
+  Post([this, epoch = stopEpoch_] {
+    --queuedHistorySteps_;
+    if (epoch == stopEpoch_) page_->history()->forward();
+  });
+  return true;
+}
+
+void WebEngineControl::GoHome() { Navigate(homePage_, {}); }
+
+void WebEngineControl::Refresh() {
+  Post([this, epoch = stopEpoch_] {
+    if (epoch == stopEpoch_ && HasPageDocument()) page_->triggerAction(QWebEnginePage::Reload);
+  });
+}
+
+void WebEngineControl::RefreshCompletely() {
+  Post([this, epoch = stopEpoch_] {
+    if (epoch == stopEpoch_ && HasPageDocument()) page_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+  });
+}
+
+void WebEngineControl::Stop() {
+  ++stopEpoch_;
+  Post([this] { page_->triggerAction(QWebEnginePage::Stop); });
+}
+
+// --- Properties -----------------------------------------------------------------
+
+std::string WebEngineControl::LocationName() const {
+  const std::string title = DisplayTitle();
+  return title.empty() ? location_ : title;
+}
+
+bool WebEngineControl::Busy() const { return queuedOps_ > 0 || load_ != LoadKind::None; }
+
+bool WebEngineControl::CanGoBack() const {
+  if (destroyedByPage_) return false;
+  return page_->history()->currentItemIndex() + queuedHistorySteps_ > 0;
+}
+
+bool WebEngineControl::CanGoForward() const {
+  if (destroyedByPage_) return false;
+  const QWebEngineHistory* history = page_->history();
+  return history->currentItemIndex() + queuedHistorySteps_ < history->count() - 1;
+}
+
+platform::HistoryList WebEngineControl::History() const {
+  platform::HistoryList list;
+  const QWebEngineHistory* history = page_->history();
+  for (const QWebEngineHistoryItem& item : history->items())
+    list.entries.push_back({ToStd(item.title()), UrlText(item.url())});
+  list.currentIndex = list.entries.empty() ? -1 : history->currentItemIndex();
+  return list;
+}
+
+// --- Presentation -----------------------------------------------------------------
+
+void WebEngineControl::SetTextSize(int level) {
+  textSize_ = std::clamp(level, 0, 4);
+  page_->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, kFontSizes[textSize_]);
+  page_->settings()->setFontSize(QWebEngineSettings::DefaultFixedFontSize, kFixedFontSizes[textSize_]);
+}
+
+void WebEngineControl::SetZoomPercent(int percent) {
+  page_->setZoomFactor(std::clamp(percent / 100.0, 0.25, 5.0));
+}
+
+int WebEngineControl::ZoomPercent() const { return qRound(page_->zoomFactor() * 100); }
+
+void WebEngineControl::SetBounds(int x, int y, int width, int height) {
+  boundsX_ = x;
+  boundsY_ = y;
+  if (view_) view_->setGeometry(x, y, std::max(0, width), std::max(0, height));
+}
+
+void WebEngineControl::SetDownloadControl(uint32_t flags) {
+  QWebEngineSettings* s = page_->settings();
+  s->setAttribute(QWebEngineSettings::AutoLoadImages, (flags & kDlImages) != 0);
+  s->setAttribute(QWebEngineSettings::JavascriptEnabled, (flags & kDlNoScripts) == 0);
+  s->setAttribute(QWebEngineSettings::PluginsEnabled, (flags & kDlNoActiveX) == 0);
+  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, (flags & (kDlVideos | kDlSounds)) == 0);
+}
+
+// --- Queries and changes --------------------------------------------------------------
+
+bool WebEngineControl::HasPageDocument() const {
+  return hasDocument_ && !destroyedByPage_ && location_ != platform::kNavigationCanceledUrl;
+}
+
+void WebEngineControl::RunQuery(const QString& script, std::function<void(const QVariant&)> answer,
+                                std::function<void()> noDocument) {
+  if (!HasPageDocument()) {
+    PostEvent(std::move(noDocument));
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                       [alive, answer = std::move(answer)](const QVariant& result) {
+                         const std::shared_ptr<bool> a = alive.lock();
+                         if (a && *a) answer(result);
+                       });
+}
+
+void WebEngineControl::QueryElementAtPoint(int x, int y,
+                                           std::function<void(std::optional<platform::ElementInfo>)> done) {
+  const double zoom = page_->zoomFactor() > 0 ? page_->zoomFactor() : 1.0;
+  const QString script =
+      QStringLiteral(
+          "(function(x, y) { if (!document.body) return null;"
+          " var e = document.elementFromPoint(x, y); if (!e) return null;"
+          " var a = e.closest ? e.closest('a[href], area[href]') : null;"
+          " return [e.tagName.toUpperCase(), a ? a.href : '']; })(%1, %2)")
+          .arg((x - boundsX_) / zoom)
+          .arg((y - boundsY_) / zoom);
+  auto shared = std::make_shared<std::function<void(std::optional<platform::ElementInfo>)>>(std::move(done));
+  RunQuery(
+      script,
+      [shared](const QVariant& v) {
+        const QVariantList list = v.toList();
+        if (list.size() != 2) return (*shared)(std::nullopt);
+        (*shared)(platform::ElementInfo{ToStd(list[0].toString()), ToStd(list[1].toString())});
+      },
+      [shared] { (*shared)(std::nullopt); });
+}
+
+void WebEngineControl::QueryDocumentProtocol(std::function<void(std::optional<std::string>)> done) {
+  PostEvent([this, done = std::move(done)] {
+    if (!HasPageDocument()) return done(std::nullopt);
+    if (loadIsError_) return done(std::string("Unknown Protocol"));
+    const QString scheme = QUrl(ToQ(location_)).scheme().toLower();
+    // An https page only shows when its certificate was accepted.
+    if (scheme == QLatin1String("https")) return done(std::string("HyperText Transfer Protocol with Privacy"));
+    if (scheme == QLatin1String("http")) return done(std::string("HyperText Transfer Protocol"));
+    if (scheme == QLatin1String("file")) return done(std::string("File Protocol"));
+    if (scheme == QLatin1String("ftp")) return done(std::string("File Transfer Protocol"));
+    done(std::string("Unknown Protocol"));
+  });
+}
+
+void WebEngineControl::QueryBodyBackground(std::function<void(std::optional<std::string>)> done) {
+  auto shared = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(done));
+  RunQuery(
+      QStringLiteral("document.body ? (document.body.getAttribute('bgcolor') || '') : null"),
+      [shared](const QVariant& v) {
+        if (v.typeId() != QMetaType::QString) return (*shared)(std::nullopt);
+        (*shared)(ToStd(v.toString()));
+      },
+      [shared] { (*shared)(std::nullopt); });
+}
+
+void WebEngineControl::QueryScrollPosition(std::function<void(std::optional<platform::ScrollPosition>)> done) {
+  auto shared = std::make_shared<std::function<void(std::optional<platform::ScrollPosition>)>>(std::move(done));
+  RunQuery(
+      QStringLiteral(
+          "(function() { if (!document.body) return null;"
+          " var s = document.scrollingElement || document.documentElement;"
+          " return [Math.round(s.scrollLeft), Math.round(s.scrollTop),"
+          " Math.max(0, s.scrollWidth - s.clientWidth), Math.max(0, s.scrollHeight - s.clientHeight)]; })()"),
+      [shared](const QVariant& v) {
+        const QVariantList list = v.toList();
+        if (list.size() != 4) return (*shared)(std::nullopt);
+        (*shared)(platform::ScrollPosition{list[0].toInt(), list[1].toInt(), list[2].toInt(), list[3].toInt()});
+      },
+      [shared] { (*shared)(std::nullopt); });
+}
+
+void WebEngineControl::SetBodyBackground(const std::string& colour) {
+  if (!HasPageDocument()) return;
+  page_->runJavaScript(
+      QStringLiteral("(function(c) { var b = document.body; if (!b) return;"
+                     " b.setAttribute('background', ''); b.style.backgroundImage = 'none';"
+                     " b.setAttribute('bgcolor', c); b.style.backgroundColor = c; })(%1)")
+          .arg(ScriptString(colour)),
+      QWebEngineScript::ApplicationWorld);
+}
+
+void WebEngineControl::SetBodyScroll(const std::string& value) {
+  if (!HasPageDocument()) return;
+  page_->runJavaScript(
+      QStringLiteral("(function(v) { var b = document.body; if (!b) return; b.setAttribute('scroll', v);"
+                     " var o = v.toLowerCase(); document.documentElement.style.overflow ="
+                     " o === 'yes' ? 'scroll' : o === 'no' ? 'hidden' : 'auto'; })(%1)")
+          .arg(ScriptString(value)),
+      QWebEngineScript::ApplicationWorld);
+}
+
+void WebEngineControl::ScrollBy(int dx, int dy) {
+  if (!HasPageDocument()) return;
+  page_->runJavaScript(QStringLiteral("window.scrollBy(%1, %2)").arg(dx).arg(dy),
+                       QWebEngineScript::ApplicationWorld);
+}
+
+// --- The engine's side ---------------------------------------------------------------
+
+void WebEngineControl::RaiseBeforeNavigate(const std::string& url, const platform::FrameRef& frame,
+                                           bool hasPostData, bool& cancel) {
+  if (platform::BrowserEvents* ev = Events()) ev->BeforeNavigate2(url, frame, hasPostData, cancel);
+}
+
+bool WebEngineControl::OnNavigationRequest(const QUrl& url, int navigationType, bool isMainFrame) {
+  if (destroyedByPage_) return false;
+  if (!isMainFrame) {
+    // Frames are told apart only by this request: each gets an id of its own.
+    if (load_ == LoadKind::Silent) return true;
+    bool cancel = false;
+    RaiseBeforeNavigate(UrlText(url), platform::FrameRef{nextFrameId_++, {}}, false, cancel);
+    return !cancel;
+  }
+  decisionUrl_ = url;
+  if (silentNext_) {
+    decision_ = Decision::Silent;
+    return true;
+  }
+  const bool hasPost =
+      nextRequestHasPost_ || navigationType == QWebEnginePage::NavigationTypeFormSubmitted;
+  nextRequestHasPost_ = false;
+  bool cancel = false;
+  RaiseBeforeNavigate(UrlText(url), {}, hasPost, cancel);
+  if (cancel) {
+    decision_ = Decision::Refused;
+    if (!hasDocument_) LandOnCancelPage();
+    return false;
+  }
+  decision_ = Decision::Accepted;
+  return true;
+}
+
+void WebEngineControl::LandOnCancelPage() {
+  location_ = platform::kNavigationCanceledUrl;
+  hasDocument_ = true;
+  loadIsError_ = false;
+  PostEvent([this] {
+    const std::string page = platform::kNavigationCanceledUrl;
+    if (platform::BrowserEvents* ev = Events()) ev->NavigateComplete2(page, {});
+    if (platform::BrowserEvents* ev = Events()) ev->DocumentComplete(page, {});
+  });
+}
+
+void WebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    WatchFocusProxy();
+    if (load_ == LoadKind::Reported) supersededUrl_ = loadUrl_;  // its end may still come
+    loadUrl_ = info.url();
+    const bool decided = decision_ != Decision::None && info.url() == decisionUrl_;
+    const Decision decision = decided ? decision_ : Decision::None;
+    decision_ = Decision::None;
+    if (silentNext_ || decision == Decision::Silent) {
+      silentNext_ = false;
+      load_ = LoadKind::Silent;
+      return;
+    }
+    if (decision == Decision::Refused) {
+      load_ = LoadKind::Silent;
+      return;
+    }
+    committed_ = false;
+    titleRaisedThisLoad_ = false;
+    if (decision == Decision::None) {
+      // A load the engine started without asking (the blank page of a new
+      // window): it is announced here and stopped if refused.
+      const std::string url = info.url().isEmpty() ? std::string("about:blank") : UrlText(info.url());
+      bool cancel = false;
+      RaiseBeforeNavigate(url, {}, false, cancel);
+      if (cancel) {
+        load_ = LoadKind::Silent;
+        PostEvent([this] { page_->triggerAction(QWebEnginePage::Stop); });
+        if (!hasDocument_) LandOnCancelPage();
+        return;
+      }
+    }
+    load_ = LoadKind::Reported;
+    loadIsError_ = false;
+    return;
+  }
+
+  // The load ended (succeeded, failed or stopped).
+  if (load_ == LoadKind::None) return;
+  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && !supersededUrl_.isEmpty() &&
+      info.url() == supersededUrl_ && info.url() != loadUrl_) {
+    supersededUrl_.clear();
+    return;
+  }
+  supersededUrl_.clear();
+  if (load_ == LoadKind::Silent) {
+    load_ = LoadKind::None;
+    return;
+  }
+  const bool hasDocument = committed_ || info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                           info.isErrorPage();
+  if (info.isErrorPage()) loadIsError_ = true;
+  if (!committed_ && hasDocument) Commit(UrlText(page_->url().isEmpty() ? info.url() : page_->url()));
+  EndLoad(hasDocument);
+}
+
+void WebEngineControl::OnUrlChanged(const QUrl& url) {
+  if (load_ == LoadKind::Silent) return;
+  const std::string text = UrlText(url);
+  if (load_ == LoadKind::Reported) {
+    if (!committed_)
+      Commit(text);
+    else if (text != location_)
+      SameDocumentNavigation(text);
+    return;
+  }
+  // A new page's address can show before its load starts.
+  if (decision_ != Decision::None && url == decisionUrl_) return;
+  if (!hasDocument_ || text == location_ || url.isEmpty()) return;
+  SameDocumentNavigation(text);
+}
+
+void WebEngineControl::OnTitleChanged(const QString&) {
+  if (load_ == LoadKind::Silent) return;
+  if (load_ == LoadKind::Reported && !committed_) Commit(UrlText(page_->url()));
+  if (!HasPageDocument()) return;
+  RaiseTitle();
+}
+
+void WebEngineControl::OnProgress(int percent) {
+  if (load_ != LoadKind::Reported) return;
+  if (platform::BrowserEvents* ev = Events()) ev->ProgressChange(std::clamp(percent, 0, kProgressMax), kProgressMax);
+}
+
+void WebEngineControl::Commit(const std::string& url) {
+  committed_ = true;
+  hasDocument_ = true;
+  location_ = url;
+  if (platform::BrowserEvents* ev = Events()) ev->NavigateComplete2(url, {});
+  RaiseCommandStates(false);
+}
+
+void WebEngineControl::EndLoad(bool hasDocument) {
+  load_ = LoadKind::None;
+  if (hasDocument && !titleRaisedThisLoad_) RaiseTitle(true);
+  RaiseCommandStates(true);
+  if (platform::BrowserEvents* ev = Events()) ev->ProgressChange(-1, kProgressMax);
+  if (hasDocument)
+    if (platform::BrowserEvents* ev = Events()) ev->DocumentComplete(location_, {});
+}
+
+void WebEngineControl::SameDocumentNavigation(const std::string& url) {
+  // The engine has already moved within the document; a cancel cannot undo it.
+  bool cancel = false;
+  RaiseBeforeNavigate(url, {}, false, cancel);
+  location_ = url;
+  if (platform::BrowserEvents* ev = Events()) ev->NavigateComplete2(url, {});
+  RaiseCommandStates(false);
+  if (load_ == LoadKind::None)
+    if (platform::BrowserEvents* ev = Events()) ev->DocumentComplete(url, {});
+}
+
+std::string WebEngineControl::DisplayTitle() const {
+  const QString title = page_->title();
+  if (title.isEmpty()) return {};
+  // Without a title of its own the engine shows the address, shortened.
+  const QUrl url = page_->url();
+  QString bare = url.toString(QUrl::RemoveScheme);
+  if (bare.startsWith(QLatin1String("//"))) bare = bare.mid(2);
+  if (title == url.toString() || title == bare || (bare.endsWith('/') && title == bare.chopped(1))) return {};
+  return ToStd(title);
+}
+
+void WebEngineControl::RaiseTitle(bool evenIfSame) {
+  std::string title = DisplayTitle();
+  if (title.empty()) title = location_;
+  titleRaisedThisLoad_ = true;
+  if (!evenIfSame && title == lastTitleRaised_) return;
+  lastTitleRaised_ = title;
+  if (platform::BrowserEvents* ev = Events()) ev->TitleChange(title);
+}
+
+void WebEngineControl::RaiseCommandStates(bool onlyChanged) {
+  const bool back = page_->history()->canGoBack();
+  const bool forward = page_->history()->canGoForward();
+  if (!onlyChanged || lastBack_ != back) {
+    lastBack_ = back;
+    if (platform::BrowserEvents* ev = Events()) ev->CommandStateChange(platform::kCommandNavigateBack, back);
+  }
+  if (!onlyChanged || lastForward_ != forward) {
+    lastForward_ = forward;
+    if (platform::BrowserEvents* ev = Events()) ev->CommandStateChange(platform::kCommandNavigateForward, forward);
+  }
+}
+
+void WebEngineControl::OnNewWindowRequest(QWebEngineNewWindowRequest& request) {
+  platform::BrowserEvents* ev = Events();
+  if (!ev) return;  // nobody to answer: refused
+  platform::BrowserEvents::NewWindowRequest ask;
+  ask.openerUrl = location_;
+  ask.targetUrl = request.requestedUrl().isEmpty() ? std::string() : UrlText(request.requestedUrl());
+  ask.userInitiated = request.isUserInitiated();
+  bool cancel = true;
+  ev->NewWindow2(ask, cancel);
+  if (cancel || ask.newControl == nullptr) return;
+  auto* target = dynamic_cast<WebEngineControl*>(ask.newControl);
+  if (target == nullptr || target->page_ == nullptr) return;
+  if (target == this) {
+    // The opener's own window was handed back: the page loads here.
+    if (!ask.targetUrl.empty()) Navigate(ask.targetUrl, {});
+    return;
+  }
+  // The engine cannot move a page to another profile.
+  if (target->profile_ != profile_) return;
+  target->AdoptedByOpener();
+  request.openIn(target->page_);
+}
+
+void WebEngineControl::AdoptedByOpener() {
+  // The page's contents are replaced by the opener's new window: whatever
+  // the control showed before is gone.
+  location_.clear();
+  hasDocument_ = false;
+  load_ = LoadKind::None;
+  decision_ = Decision::None;
+  committed_ = false;
+  loadIsError_ = false;
+  lastBack_.reset();
+  lastForward_.reset();
+  lastTitleRaised_.clear();
+  queuedHistorySteps_ = 0;
+  destroyedByPage_ = false;
+}
+
+void WebEngineControl::OnWindowCloseRequested() {
+  platform::BrowserEvents* ev = Events();
+  if (!ev) return;
+  bool cancel = false;
+  ev->WindowClosing(false, cancel);
+  if (cancel || destroyedByPage_) return;
+  destroyedByPage_ = true;
+  PostEvent([this] { page_->triggerAction(QWebEnginePage::Stop); });
+  if (events_) events_->ControlDestroyed();
+}
+
+// --- Mouse presses in the page ------------------------------------------------------------
+
+void WebEngineControl::WatchFocusProxy() {
+  if (!view_) return;
+  QWidget* proxy = view_->focusProxy();
+  if (proxy == nullptr || proxy == watchedProxy_) return;
+  if (watchedProxy_) watchedProxy_->removeEventFilter(this);
+  proxy->installEventFilter(this);
+  watchedProxy_ = proxy;
+}
+
+bool WebEngineControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::ChildAdded) {
+    // The engine's render widget is set up after it is added.
+    PostEvent([this] { WatchFocusProxy(); });
+  } else if (watched == watchedProxy_ && event->type() == QEvent::MouseButtonPress && view_) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    platform::MouseButton button;
+    switch (mouse->button()) {
+      case Qt::LeftButton: button = platform::MouseButton::Left; break;
+      case Qt::RightButton: button = platform::MouseButton::Right; break;
+      case Qt::MiddleButton: button = platform::MouseButton::Middle; break;
+      default: return false;
+    }
+    const QPoint inView = watchedProxy_->mapTo(view_.data(), mouse->position().toPoint());
+    if (platform::BrowserEvents* ev = Events()) ev->MousePress(button, inView.x() + boundsX_, inView.y() + boundsY_);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tavi::qt
