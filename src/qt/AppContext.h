@@ -50,6 +50,8 @@ struct AppContext {
   std::function<void()> settingsChanged;
   // The save pass's writers of the list sections that have been read.
   std::function<settings::SectionWriters()> sectionWriters;
+  // The popup list's test (empty until the lists are read).
+  std::function<bool(const std::string&)> popupListMatch;
 };
 
 }  // namespace tavi::qt

@@ -1,18 +1,26 @@
 #include "MainWindow.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QStatusBar>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 
 #include "MenuBuilder.h"
+#include "QtChildWindows.h"
 #include "QtCommandActions.h"
 #include "QtPlatform.h"
+#include "TabBarWidget.h"
 #include "commands/CommandId.h"
 #include "commands/Menus.h"
 #include "platform/Registry.h"
@@ -20,15 +28,21 @@
 #include "settings/Options.h"
 #include "settings/Passes.h"
 #include "settings/SettingsSaver.h"
+#include "windows/TabMenuCommands.h"
+#include "windows/WindowList.h"
 
 namespace tavi::qt {
 
 using commands::CommandId;
 using commands::ToInt;
 
+class TabMenuTarget : public windows::TabMenuCommands {
+ public:
+  using TabMenuCommands::TabMenuCommands;
+};
+
 namespace {
-constexpr CommandId kWindowCommands[] = {CommandId::NewBlank, CommandId::NewCurrentPage, CommandId::NewHomePage,
-                                         CommandId::NewWindow, CommandId::Exit, CommandId::About};
+constexpr CommandId kFrameCommands[] = {CommandId::Exit, CommandId::About};
 }  // namespace
 
 QUrl AddressToUrl(const std::string& address) {
@@ -41,14 +55,46 @@ QUrl AddressToUrl(const std::string& address) {
 MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
   setWindowTitle(QStringLiteral("Tavi"));
   setObjectName(QStringLiteral("TaviMainWindow"));
-  area_ = new QMdiArea(this);
-  area_->setViewMode(QMdiArea::TabbedView);
-  area_->setTabsClosable(true);
-  area_->setTabsMovable(true);
-  area_->setDocumentMode(true);
-  setCentralWidget(area_);
-  statusBar()->showMessage(QString());
-  for (CommandId id : kWindowCommands) ctx_.router.Register(*this, id);
+  setAcceptDrops(true);
+
+  area_ = new QMdiArea;
+  area_->setViewMode(QMdiArea::SubWindowView);
+  area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+  factory_ = std::make_unique<QtChildWindowFactory>(area_, ctx_.profile, [this] { return homePage(); });
+  windows_ = std::make_unique<windows::WindowList>(windows::WindowList::Deps{
+      ctx_.options, ctx_.language, *factory_, ctx_.clock, ctx_.poster, ctx_.timers, *this, ctx_.settingsChanged});
+  windows_->RegisterCommands(ctx_.router);
+  tabMenuTarget_ = std::make_unique<TabMenuTarget>(*windows_);
+  windows::TabMenuCommands::RegisterWith(ctx_.router);
+
+  tabBar_ = new TabBarWidget(windows_->tabs());
+  connect(tabBar_, &TabBarWidget::tabMenuRequested, this, &MainWindow::ShowTabMenu);
+
+  // The tab bar sits above or below the windows ("TabPos").
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (windows_->tabs().Style().tabsAtTop) {
+    layout->addWidget(tabBar_);
+    layout->addWidget(area_, 1);
+  } else {
+    layout->addWidget(area_, 1);
+    layout->addWidget(tabBar_);
+  }
+  setCentralWidget(central);
+
+  progress_ = new QProgressBar;
+  progress_->setRange(0, 100);
+  progress_->setMaximumWidth(120);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  statusBar()->addPermanentWidget(progress_);
+
+  for (CommandId id : kFrameCommands) ctx_.router.Register(*this, id);
   menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return CurrentContext(); });
   BuildMenus();
@@ -58,6 +104,9 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
 MainWindow::~MainWindow() {
   ctx_.language.RemoveListener(this);
   ctx_.router.Unregister(*this);
+  ctx_.router.Unregister(*windows_);
+  windows_.reset();  // every window before the factory and the area
+  factory_.reset();
 }
 
 void MainWindow::BuildMenus() {
@@ -67,29 +116,23 @@ void MainWindow::BuildMenus() {
   menus_->Fill(menuBar(), menu);
 }
 
-commands::CommandContext MainWindow::CurrentContext() const { return {}; }
-
 void MainWindow::OnLanguageChanged() { BuildMenus(); }
 
-QMdiSubWindow* MainWindow::OpenWindow(const QUrl& url, bool activate) {
-  auto* view = new QWebEngineView;
-  auto* page = new QWebEnginePage(ctx_.profile, view);
-  view->setPage(page);
-  auto* sub = area_->addSubWindow(view);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->setWindowTitle(url.toDisplayString());
-  connect(view, &QWebEngineView::titleChanged, sub, [sub](const QString& title) {
-    if (!title.isEmpty()) sub->setWindowTitle(title);
-  });
-  QMdiSubWindow* previous = area_->activeSubWindow();
-  sub->showMaximized();
-  if (!activate && previous) area_->setActiveSubWindow(previous);
-  view->load(url);
-  return sub;
+commands::CommandContext MainWindow::CurrentContext() const { return {}; }
+
+void MainWindow::ShowTabMenu(quint64 window, const QPoint& globalPos) {
+  if (!windows_->Find(window)) return;
+  QMenu menu(this);
+  commands::CommandContext context;
+  context.tabWindow = tabMenuTarget_.get();
+  MenuBuilder builder(ctx_.router, [context] { return context; });
+  builder.Fill(&menu, windows_->tabs().TabMenu());
+  builder.RefreshStates(&menu);
+  menu.exec(globalPos);
 }
 
 void MainWindow::OpenAddress(const std::string& address, bool forceActivate) {
-  OpenWindow(AddressToUrl(address), forceActivate || ctx_.options.activeNew != 0 || !area_->activeSubWindow());
+  windows_->OpenBrowserWindow(1, 2, address, nullptr, forceActivate ? 1 : 0);
 }
 
 std::string MainWindow::homePage() const {
@@ -102,20 +145,6 @@ bool MainWindow::ExecuteCommand(int id) { return ctx_.router.Execute(id, Current
 
 bool MainWindow::Execute(int id, const commands::CommandContext&) {
   switch (static_cast<CommandId>(id)) {
-    case CommandId::NewBlank: OpenWindow(QUrl(QStringLiteral("about:blank")), true); return true;
-    case CommandId::NewHomePage: OpenWindow(AddressToUrl(homePage()), true); return true;
-    case CommandId::NewCurrentPage: {
-      QWebEngineView* view = activeView();
-      OpenWindow(view ? view->url() : QUrl(QStringLiteral("about:blank")), true);
-      return true;
-    }
-    case CommandId::NewWindow:
-      switch (ctx_.options.newWindow) {
-        case 0: return Execute(ToInt(CommandId::NewBlank), {});
-        case 1: return Execute(ToInt(CommandId::NewHomePage), {});
-        case 2: return Execute(ToInt(CommandId::NewCurrentPage), {});
-        default: return false;
-      }
     case CommandId::Exit: close(); return true;
     case CommandId::About:
       ctx_.frameUi.MessageBox("Tavi " TAVI_VERSION "\nA tabbed web browser.", platform::MsgButtons::Ok,
@@ -126,7 +155,7 @@ bool MainWindow::Execute(int id, const commands::CommandContext&) {
 }
 
 commands::CommandState MainWindow::Query(int id) const {
-  for (CommandId known : kWindowCommands)
+  for (CommandId known : kFrameCommands)
     if (ToInt(known) == id) return {true, false, std::nullopt};
   return {};
 }
@@ -136,6 +165,9 @@ void MainWindow::PostCommand(int id) {
 }
 
 void MainWindow::SendCommand(int id) { ExecuteCommand(id); }
+
+bool MainWindow::NextTabInsertion() const { return ctx_.options.nextTab != 0; }
+void MainWindow::SetNextTabInsertion(bool on) { ctx_.options.nextTab = on ? 1 : 0; }
 
 void MainWindow::OpenStartupFavorites(const std::string&, bool) {
   // Favorites folders open once the favorites are built.
@@ -152,22 +184,57 @@ void MainWindow::PostDeferredStartup() {
 bool MainWindow::LivesInTray() const { return ctx_.options.sysTray != 0; }
 
 void MainWindow::NavigateActiveOrNew(const std::string& address) {
-  if (QWebEngineView* view = activeView()) view->load(AddressToUrl(address));
-  else OpenWindow(AddressToUrl(address), true);
+  if (windows::CChildFrame* active = windows_->ActiveWindow()) {
+    active->view().NavigateTo(address);
+  } else if (windows::CChildFrame* frame = windows_->OpenBrowserWindow(0, 1, "", nullptr, 0)) {
+    frame->view().NavigateTo(address);
+  }
   ctx_.frameUi.BringToFront();
 }
 
-QWebEngineView* MainWindow::activeView() const {
-  QMdiSubWindow* sub = area_->activeSubWindow();
-  if (!sub && !area_->subWindowList().isEmpty()) sub = area_->subWindowList().constLast();
-  return sub ? qobject_cast<QWebEngineView*>(sub->widget()) : nullptr;
+void MainWindow::SetMessageText(const std::string& text) { statusBar()->showMessage(ToQ(text)); }
+
+void MainWindow::SetProgress(int percent) {
+  if (percent < 0 || percent > 100) {
+    progress_->hide();
+    return;
+  }
+  progress_->setValue(percent);
+  progress_->show();
+}
+
+void MainWindow::StartProgram(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+}
+
+bool MainWindow::PopupListMatch(const std::string& address) const {
+  return ctx_.popupListMatch ? ctx_.popupListMatch(address) : false;
+}
+
+QWebEngineView* MainWindow::ViewOf(windows::CChildFrame* frame) const {
+  if (!frame) return nullptr;
+  return static_cast<QtChildWindow&>(frame->window()).webControl().view();
 }
 
 std::vector<QWebEngineView*> MainWindow::views() const {
   std::vector<QWebEngineView*> out;
-  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder))
-    if (auto* v = qobject_cast<QWebEngineView*>(sub->widget())) out.push_back(v);
+  for (windows::CChildFrame* f : windows_->WindowsInTabOrder()) out.push_back(ViewOf(f));
   return out;
+}
+
+QWebEngineView* MainWindow::activeView() const { return ViewOf(windows_->ActiveWindow()); }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(FromQ(url.toLocalFile()));
+  const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+  windows_->DropFiles(paths, ctrl);
+  event->acceptProposedAction();
 }
 
 void MainWindow::SaveAtExit() {
@@ -189,7 +256,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closing_) {
     closing_ = true;
     SaveAtExit();
-    area_->closeAllSubWindows();
+    for (windows::CChildFrame* f : windows_->AllWindows()) windows_->CloseWindow(*f);
   }
   event->accept();
 }

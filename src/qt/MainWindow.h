@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 #include "AppContext.h"
@@ -10,24 +11,35 @@
 #include "app/Startup.h"
 #include "chrome/LanguagePack.h"
 #include "commands/CommandRouter.h"
+#include "windows/MainFrameServices.h"
 
 class QWebEngineView;
 class QMdiSubWindow;
-class QLabel;
+class QProgressBar;
+
+namespace tavi::windows {
+class WindowList;
+class CChildFrame;
+}  // namespace tavi::windows
 
 namespace tavi::qt {
 
 class MenuBuilder;
 class AcceleratorKeys;
+class TabBarWidget;
+class QtChildWindowFactory;
+class TabMenuTarget;
 
-// The main window: menu bar, the area of browser windows and the status bar.
-// It is the start-up's and the hand-off's host.
+// The main window: menu bar, tab bar, the area of browser windows and the
+// status bar. It is the start-up's and the hand-off's host and gives the
+// window list the main frame's services.
 class MainWindow : public QMainWindow,
                    public app::StartupHost,
                    public app::HandOffTarget,
                    public app::DdeTarget,
                    public chrome::LanguageListener,
-                   public commands::CommandTarget {
+                   public commands::CommandTarget,
+                   public windows::MainFrameServices {
   Q_OBJECT
 
  public:
@@ -38,8 +50,8 @@ class MainWindow : public QMainWindow,
   void OpenAddress(const std::string& address, bool forceActivate) override;
   void PostCommand(int id) override;
   void SendCommand(int id) override;
-  bool NextTabInsertion() const override { return nextTab_; }
-  void SetNextTabInsertion(bool on) override { nextTab_ = on; }
+  bool NextTabInsertion() const override;
+  void SetNextTabInsertion(bool on) override;
   void OpenStartupFavorites(const std::string& folder, bool mostFavorites) override;
   void OpenStartupGroup(const std::string& name) override;
   void PostDeferredStartup() override;
@@ -58,33 +70,56 @@ class MainWindow : public QMainWindow,
   // Runs a menu command through the router.
   bool ExecuteCommand(int id);
 
-  // commands::CommandTarget: the window commands of the main frame.
+  // commands::CommandTarget: the main frame's own commands.
   bool Execute(int id, const commands::CommandContext& context) override;
   commands::CommandState Query(int id) const override;
   commands::CommandContext CurrentContext() const;
-  MenuBuilder* menus() const { return menus_; }
 
+  // windows::MainFrameServices
+  bool IsMainWindowVisible() const override { return isVisible(); }
+  void SetAddressText(const std::string& text) override { addressText_ = text; }
+  void FocusAddressField() override {}
+  void SetMessageText(const std::string& text) override;
+  void SetProgress(int percent) override;
+  void SetSecure(bool secure) override { secure_ = secure; }
+  std::string GetString(int number) const override { return ctx_.language.GetString(number); }
+  void StartProgram(const std::string& path) override;
+  bool PopupListMatch(const std::string& address) const override;
+
+  windows::WindowList& windowList() { return *windows_; }
   QMdiArea* windowArea() const { return area_; }
-  QWebEngineView* activeView() const;
+  TabBarWidget* tabBar() const { return tabBar_; }
+  // The page widgets of the windows in tab order, and of the active one.
   std::vector<QWebEngineView*> views() const;
+  QWebEngineView* activeView() const;
   std::string homePage() const;
+  const std::string& addressText() const { return addressText_; }
 
  signals:
   void deferredStartupDone();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
-  QMdiSubWindow* OpenWindow(const QUrl& url, bool activate);
   void BuildMenus();
+  void ShowTabMenu(quint64 window, const QPoint& globalPos);
   void SaveAtExit();
+  QWebEngineView* ViewOf(windows::CChildFrame* frame) const;
 
   AppContext& ctx_;
   QMdiArea* area_ = nullptr;
+  TabBarWidget* tabBar_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   MenuBuilder* menus_ = nullptr;
   AcceleratorKeys* keys_ = nullptr;
-  bool nextTab_ = true;
+  std::unique_ptr<QtChildWindowFactory> factory_;
+  std::unique_ptr<windows::WindowList> windows_;
+  std::unique_ptr<TabMenuTarget> tabMenuTarget_;
+  std::string addressText_;
+  bool secure_ = false;
   bool closing_ = false;
 };
 

@@ -257,6 +257,9 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
                                  [&s] {
                                    return settings::SectionWriters{s.filters.PopupsWriter(),
                                                                    s.filters.ContentFilterWriter(), {}};
+                                 },
+                                 [&s](const std::string& address) {
+                                   return s.options.enablePop != 0 && s.filters.popups().PopupListMatch(address);
                                  }});
   s.window = std::make_unique<MainWindow>(*s.context);
   // The deferred start-up work: the filter lists (and the request hook when

@@ -92,7 +92,14 @@ void CChildFrame::EnforceHomePageLock() { list_.services().EnforceHomePageLock()
 void CChildFrame::UpdateAutoScrollTimer(int progress) { list_.services().UpdateAutoScrollTimer(progress); }
 void CChildFrame::StartAutoScrollIfDue() { list_.services().StartAutoScrollIfDue(); }
 
-void CChildFrame::OnChildActivated(bool active) { list_.OnChildActivated(*this, active); }
-void CChildFrame::OnChildCloseRequested() { list_.PostClose(id_); }
+// The desktop may report an activation while the window is still being made
+// (before its view exists) or taken down; the window list activates it itself
+// once it is complete.
+void CChildFrame::OnChildActivated(bool active) {
+  if (view_) list_.OnChildActivated(*this, active);
+}
+void CChildFrame::OnChildCloseRequested() {
+  if (view_) list_.PostClose(id_);
+}
 
 }  // namespace tavi::windows

@@ -150,6 +150,7 @@ void WindowList::ActivateWindow(CChildFrame& frame) {
 }
 
 int WindowList::ShowInTabBar(CChildFrame& frame) {
+  CChildFrame* previous = active_;
   frame.window().Show();
   frame.view().state().inTabBar = true;
   const int index = tabs_.AddTab(frame.id(), tabs_.CurrentTab(), std::nullopt, true);
@@ -158,9 +159,9 @@ int WindowList::ShowInTabBar(CChildFrame& frame) {
     ActivateWindow(frame);
     tabs_.SelectTab(index);
     frame.forceActivate = 0;
-  } else if (active_ && active_ != &frame) {
+  } else if (previous && previous != &frame && active_ != previous) {
     // Showing a window must not take the activation away from the active one.
-    active_->window().Activate();
+    ActivateWindow(*previous);
   }
   if (d_.options.fbTab != 0) tabs_.PostRelayout(false);
   tabs_.PostRefreshTips();
@@ -246,7 +247,13 @@ void WindowList::CloseWindow(CChildFrame& frame) {
     if (f->rememberedScriptWindow == frame.id()) f->rememberedScriptWindow = kNoWindow;
   if (index >= 0) tabs_.RemoveTab(index);
   auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f.get() == &frame; });
-  if (it != frames_.end()) frames_.erase(it);
+  if (it != frames_.end()) {
+    // Out of the list first: the desktop reports the next activation while
+    // the window is being destroyed.
+    std::unique_ptr<CChildFrame> doomed = std::move(*it);
+    frames_.erase(it);
+    doomed.reset();
+  }
   openPagesChanged = true;
   if (wasActive && tabs_.Count() > 0 && index >= 0) {
     // "Sequence" 2 goes to the previous tab; otherwise the one that took the

@@ -1,0 +1,133 @@
+#include "QtChildWindows.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "QtPlatform.h"
+
+namespace tavi::qt {
+
+namespace {
+
+// The close box and the system menu ask the window's owner, who decides and
+// destroys the window itself.
+class BrowserSubWindow : public QMdiSubWindow {
+ public:
+  using QMdiSubWindow::QMdiSubWindow;
+  std::function<void()> onCloseRequest;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (onCloseRequest && !closing) {
+      event->ignore();
+      QTimer::singleShot(0, this, [this] {
+        if (onCloseRequest) onCloseRequest();
+      });
+      return;
+    }
+    QMdiSubWindow::closeEvent(event);
+  }
+
+ public:
+  bool closing = false;
+};
+
+}  // namespace
+
+QtChildWindow::QtChildWindow(QtChildWindowFactory& factory, QMdiSubWindow* sub,
+                             std::unique_ptr<WebEngineControl> control, platform::ChildWindowEvents& events,
+                             bool maximised)
+    : factory_(factory), sub_(sub), control_(std::move(control)), events_(events), maximised_(maximised) {}
+
+QtChildWindow::~QtChildWindow() {
+  factory_.Forget(*this);
+  if (sub_) {
+    static_cast<BrowserSubWindow*>(sub_.data())->onCloseRequest = nullptr;
+    static_cast<BrowserSubWindow*>(sub_.data())->closing = true;
+    sub_->setWidget(nullptr);
+  }
+  control_.reset();  // the page and its view before the window around them
+  if (sub_) {
+    if (QMdiArea* area = sub_->mdiArea()) area->removeSubWindow(sub_);
+    delete sub_.data();
+  }
+}
+
+void QtChildWindow::Show() {
+  if (!sub_ || sub_->isVisible()) return;
+  if (maximised_) sub_->showMaximized();
+  else sub_->show();
+}
+
+bool QtChildWindow::IsVisible() const { return sub_ && sub_->isVisible(); }
+
+void QtChildWindow::Activate() { factory_.Activate(*this); }
+
+bool QtChildWindow::IsMaximised() const { return sub_ && sub_->isVisible() ? sub_->isMaximized() : maximised_; }
+
+void QtChildWindow::SetTitle(const std::string& title) {
+  if (sub_) sub_->setWindowTitle(ToQ(title));
+}
+
+QtChildWindowFactory::QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile,
+                                           std::function<std::string()> homePage)
+    : area_(area), profile_(profile), homePage_(std::move(homePage)) {
+  connect(area_, &QMdiArea::subWindowActivated, this, &QtChildWindowFactory::OnSubWindowActivated);
+}
+
+QtChildWindowFactory::~QtChildWindowFactory() { disconnect(area_, nullptr, this, nullptr); }
+
+std::unique_ptr<platform::ChildWindow> QtChildWindowFactory::CreateChildWindow(
+    bool visible, bool maximised, platform::ChildWindowEvents& events) {
+  auto control = std::make_unique<WebEngineControl>(profile_);
+  if (homePage_) control->SetHomePage(homePage_());
+  auto* sub = new BrowserSubWindow;
+  sub->setAttribute(Qt::WA_ShowWithoutActivating);
+  sub->setWidget(control->view());
+  sub->resize(520, 320);
+  area_->addSubWindow(sub);
+  sub->hide();
+  auto window = std::make_unique<QtChildWindow>(*this, sub, std::move(control), events, maximised);
+  sub->onCloseRequest = [&events] { events.OnChildCloseRequested(); };
+  windows_[sub] = window.get();
+  if (visible) window->Show();
+  return window;
+}
+
+bool QtChildWindowFactory::HasActiveChild() const { return current_ != nullptr; }
+
+bool QtChildWindowFactory::ActiveChildMaximised() const { return current_ && current_->IsMaximised(); }
+
+QtChildWindow* QtChildWindowFactory::WindowOf(QMdiSubWindow* sub) const {
+  auto it = windows_.find(sub);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+void QtChildWindowFactory::Activate(QtChildWindow& window) {
+  if (!window.subWindow()) return;
+  // Hold back drawing of the area while the activation runs, then draw at once.
+  area_->setUpdatesEnabled(false);
+  area_->setActiveSubWindow(window.subWindow());
+  OnSubWindowActivated(window.subWindow());
+  area_->setUpdatesEnabled(true);
+  area_->viewport()->update();
+}
+
+void QtChildWindowFactory::OnSubWindowActivated(QMdiSubWindow* sub) {
+  // Null means the application lost the focus: the current child stays current.
+  if (!sub) return;
+  QtChildWindow* window = WindowOf(sub);
+  if (!window || window == current_) return;
+  QtChildWindow* previous = current_;
+  current_ = window;
+  if (previous) previous->events().OnChildActivated(false);
+  window->events().OnChildActivated(true);
+}
+
+void QtChildWindowFactory::Forget(QtChildWindow& window) {
+  if (window.subWindow()) windows_.erase(window.subWindow());
+  if (current_ == &window) current_ = nullptr;
+}
+
+}  // namespace tavi::qt

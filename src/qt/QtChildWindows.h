@@ -1,0 +1,72 @@
+#pragma once
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "WebEngineControl.h"
+#include "platform/ChildWindow.h"
+
+class QWebEngineProfile;
+
+namespace tavi::qt {
+
+class QtChildWindowFactory;
+
+// A browser window in the main window's window area: a QMdiSubWindow showing
+// its WebEngineControl. The close box asks the owner instead of closing.
+class QtChildWindow : public platform::ChildWindow {
+ public:
+  QtChildWindow(QtChildWindowFactory& factory, QMdiSubWindow* sub, std::unique_ptr<WebEngineControl> control,
+                platform::ChildWindowEvents& events, bool maximised);
+  ~QtChildWindow() override;
+
+  platform::BrowserControl& Control() override { return *control_; }
+  void Show() override;
+  bool IsVisible() const override;
+  void Activate() override;
+  bool IsMaximised() const override;
+  void SetTitle(const std::string& title) override;
+
+  WebEngineControl& webControl() { return *control_; }
+  QMdiSubWindow* subWindow() const { return sub_; }
+  platform::ChildWindowEvents& events() { return events_; }
+
+ private:
+  QtChildWindowFactory& factory_;
+  QPointer<QMdiSubWindow> sub_;
+  std::unique_ptr<WebEngineControl> control_;
+  platform::ChildWindowEvents& events_;
+  bool maximised_;
+};
+
+class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory {
+ public:
+  QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile, std::function<std::string()> homePage);
+  ~QtChildWindowFactory() override;
+
+  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised,
+                                                           platform::ChildWindowEvents& events) override;
+  bool HasActiveChild() const override;
+  bool ActiveChildMaximised() const override;
+
+  // The window of a sub-window, or null.
+  QtChildWindow* WindowOf(QMdiSubWindow* sub) const;
+  QtChildWindow* Current() const { return current_; }
+
+  void Activate(QtChildWindow& window);
+  void Forget(QtChildWindow& window);
+
+ private:
+  void OnSubWindowActivated(QMdiSubWindow* sub);
+
+  QMdiArea* area_;
+  QWebEngineProfile* profile_;
+  std::function<std::string()> homePage_;
+  std::map<QMdiSubWindow*, QtChildWindow*> windows_;
+  QtChildWindow* current_ = nullptr;
+};
+
+}  // namespace tavi::qt
