@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPalette>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -232,6 +233,12 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   // The options: start-up keys and the load pass.
   settings::RuntimeDefaults rt;
   rt.documentsFolder = s.shell.DocumentsFolder();
+  // System colours as 0x00BBGGRR, from the desktop's palette.
+  auto bgr = [](const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); };
+  const QPalette palette = QApplication::palette();
+  rt.buttonFaceColor = bgr(palette.color(QPalette::Button));
+  rt.buttonTextColor = bgr(palette.color(QPalette::ButtonText));
+  rt.grayTextColor = bgr(palette.color(QPalette::Disabled, QPalette::Text));
   settings::ReadKeys(s.settings, s.options,
                      settings::kLoadStartup | settings::kLoadCreation | settings::kLoadOwn, rt);
   s.timers = std::make_unique<QtTimers>();
