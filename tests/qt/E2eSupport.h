@@ -35,6 +35,8 @@ class TestHttpServer : public QObject {
   QString pageUrl(const QString& title) const { return url(QStringLiteral("/page?title=") + title); }
   QStringList requests;
   QStringList userAgents;
+  // Pages by path, served as they are.
+  QHash<QString, QString> pages;
 
  private:
   void Answer(QTcpSocket* s) {
@@ -50,7 +52,11 @@ class TestHttpServer : public QObject {
     const QString title = QUrlQuery(u).queryItemValue(QStringLiteral("title"));
     buf.clear();
     QByteArray body;
-    if (u.path() == QLatin1String("/favicon.ico")) {
+    if (pages.contains(u.path())) {
+      body = pages.value(u.path()).toUtf8();
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    } else if (u.path() == QLatin1String("/favicon.ico")) {
       s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {
       QByteArray extra;

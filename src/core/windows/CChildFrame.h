@@ -25,6 +25,8 @@ class CChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
 
   WindowId id() const { return id_; }
   view::CVornView& view() { return *view_; }
+  // False while the window is being made or taken down.
+  bool HasView() const { return view_ != nullptr; }
   const view::CVornView& view() const { return *view_; }
   platform::ChildWindow& window() { return *window_; }
   const platform::ChildWindow& window() const { return *window_; }

@@ -36,7 +36,15 @@ WindowList::~WindowList() {
   d_.timers.KillAll(*this);
   // Views may still post close requests; they find nothing once we are gone.
   alive_.reset();
-  frames_.clear();
+  active_ = nullptr;
+  // One by one, out of the list first: the desktop reports activations while
+  // windows are taken down.
+  while (!frames_.empty()) {
+    std::unique_ptr<CChildFrame> doomed = std::move(frames_.back());
+    frames_.pop_back();
+    if (active_ == doomed.get()) active_ = nullptr;
+    doomed.reset();
+  }
 }
 
 void WindowList::RegisterCommands(commands::CommandRouter& router) {
@@ -142,7 +150,8 @@ CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, co
 }
 
 void WindowList::ActivateWindow(CChildFrame& frame) {
-  if (active_ && active_ != &frame) active_->view().OnActivate(false);
+  if (!frame.HasView()) return;
+  if (active_ && active_ != &frame && active_->HasView()) active_->view().OnActivate(false);
   active_ = &frame;
   if (!frame.window().IsVisible()) frame.window().Show();
   frame.window().Activate();
@@ -252,7 +261,9 @@ void WindowList::CloseWindow(CChildFrame& frame) {
     // the window is being destroyed.
     std::unique_ptr<CChildFrame> doomed = std::move(*it);
     frames_.erase(it);
+    if (active_ == doomed.get()) active_ = nullptr;
     doomed.reset();
+    if (active_ == &frame) active_ = nullptr;
   }
   openPagesChanged = true;
   if (wasActive && tabs_.Count() > 0 && index >= 0) {
@@ -268,6 +279,7 @@ void WindowList::CloseWindow(CChildFrame& frame) {
 }
 
 void WindowList::OnChildActivated(CChildFrame& frame, bool active) {
+  if (!frame.HasView() || !Find(frame.id())) return;  // not (or no longer) one of ours
   if (!active) {
     if (active_ == &frame) {
       frame.view().OnActivate(false);
@@ -275,7 +287,7 @@ void WindowList::OnChildActivated(CChildFrame& frame, bool active) {
     }
     return;
   }
-  if (active_ && active_ != &frame) active_->view().OnActivate(false);
+  if (active_ && active_ != &frame && active_->HasView()) active_->view().OnActivate(false);
   active_ = &frame;
   frame.view().OnActivate(true);
   const int index = tabs_.FindTabOfWindow(frame.id());

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QWebEngineView>
+
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "TabBarWidget.h"
+#include "TaviApp.h"
+#include "chrome/LanguagePack.h"
+#include "windows/WindowList.h"
+
+extern QStringList g_warnings;
+extern QMutex g_mutex;
+
+using tavi::e2e::TestHttpServer;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+// The browser windows of the real program against pages of a local server.
+class WindowsE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+  }
+  void TearDown() override {
+    app.reset();
+    home.setAutoRemove(false);
+    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
+    QMutexLocker lock(&g_mutex);
+    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+  }
+
+  // Starts with these settings lines and one address.
+  void Start(const QByteArray& settingsLines, const QString& address) {
+    QDir().mkpath(home.path() + QStringLiteral("/Config"));
+    QFile f(home.path() + QStringLiteral("/Config/vorn.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n" + settingsLines);
+    f.close();
+    app = std::make_unique<TaviApp>();
+    tavi::qt::StartServices services;
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::No; };
+    int code = 0;
+    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), address.toStdString()}, services, code),
+              TaviApp::Outcome::Running);
+    app->mainWindow()->resize(900, 700);
+  }
+
+  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
+  tavi::windows::WindowList& list() { return win().windowList(); }
+
+  QStringList TabTitles() {
+    QStringList out;
+    for (int i = 0; i < list().tabs().Count(); ++i) out << QString::fromStdString(list().tabs().Item(i)->title);
+    return out;
+  }
+
+  // A left click at a point of the active page, as the user makes it.
+  void ClickPage(QPoint at) {
+    QWebEngineView* view = win().activeView();
+    ASSERT_TRUE(view);
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+  }
+
+  void MouseOnTabBar(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    tavi::qt::TabBarWidget* bar = win().tabBar();
+    QMouseEvent e(type, QPointF(at), bar->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &e);
+  }
+
+  QTemporaryDir home;
+  TestHttpServer http;
+  std::unique_ptr<TaviApp> app;
+};
+
+const char kBigLink[] = "<a id=l href='/page?title=Target' style='display:block;width:600px;height:400px'>go</a>";
+
+TEST_F(WindowsE2e, PageLoadsAndTitlesItsTab) {
+  Start({}, http.pageUrl(QStringLiteral("Loaded")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Loaded")}; })) << qPrintable(TabTitles().join(','));
+  EXPECT_EQ(list().ActiveWindow()->view().state().currentUrl, http.pageUrl(QStringLiteral("Loaded")).toStdString());
+}
+
+TEST_F(WindowsE2e, ClickedLinkOpensANewTabWhenLinksGoToNewWindows) {
+  http.pages[QStringLiteral("/links")] = QString::fromLatin1("<title>Links</title>") + QLatin1String(kBigLink);
+  Start("LinkInNewWindow=1\r\n", http.url(QStringLiteral("/links")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Links")}; }));
+  WaitFor([] { return false; }, 300);
+  ClickPage(QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Target")); })) << qPrintable(TabTitles().join(','));
+  EXPECT_EQ(TabTitles().size(), 2);
+  EXPECT_EQ(TabTitles().first(), QStringLiteral("Links"));  // the page itself stayed
+}
+
+TEST_F(WindowsE2e, ClickedLinkStaysInItsWindowByDefault) {
+  http.pages[QStringLiteral("/links")] = QString::fromLatin1("<title>Links</title>") + QLatin1String(kBigLink);
+  Start({}, http.url(QStringLiteral("/links")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Links")}; }));
+  WaitFor([] { return false; }, 300);
+  ClickPage(QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Target")}; })) << qPrintable(TabTitles().join(','));
+}
+
+TEST_F(WindowsE2e, WindowOpenFromAClickOpensATab) {
+  http.pages[QStringLiteral("/opener")] = QStringLiteral(
+      "<title>Opener</title><div style='width:600px;height:400px' "
+      "onclick=\"window.open('/page?title=Popup')\">click</div>");
+  Start({}, http.url(QStringLiteral("/opener")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Opener")}; }));
+  WaitFor([] { return false; }, 300);
+  ClickPage(QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Popup")); })) << qPrintable(TabTitles().join(','));
+}
+
+TEST_F(WindowsE2e, DraggingATabReordersTheWindowListAndAMiddleClickClosesOne) {
+  Start("AllowMC=1\r\n", http.pageUrl(QStringLiteral("One")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().size() == 1 && TabTitles()[0] == QStringLiteral("One"); }));
+  list().OpenBrowserWindow(1, 2, http.pageUrl(QStringLiteral("Two")).toStdString(), nullptr, 0);
+  list().OpenBrowserWindow(1, 2, http.pageUrl(QStringLiteral("Three")).toStdString(), nullptr, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    QStringList t = TabTitles();
+    t.sort();
+    return t == QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two")};
+  })) << qPrintable(TabTitles().join(','));
+  const QStringList before = TabTitles();
+  const std::vector<tavi::windows::CChildFrame*> order = list().WindowsInTabOrder();
+
+  // Drag the last tab onto the first.
+  tavi::qt::TabBarWidget* bar = win().tabBar();
+  const QPoint from = bar->itemRect(2).center();
+  const QPoint to = bar->itemRect(0).center();
+  MouseOnTabBar(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  MouseOnTabBar(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  MouseOnTabBar(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  MouseOnTabBar(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  const std::vector<tavi::windows::CChildFrame*> dragged = list().WindowsInTabOrder();
+  ASSERT_EQ(dragged.size(), 3u);
+  EXPECT_EQ(dragged[0], order[2]);
+  EXPECT_EQ(dragged[1], order[0]);
+  EXPECT_EQ(dragged[2], order[1]);
+  EXPECT_EQ(TabTitles().join(','), (QStringList{before[2], before[0], before[1]}).join(','));
+
+  // A middle click closes the window of that tab ("AllowMC" 1).
+  const QPoint middle = bar->itemRect(1).center();
+  MouseOnTabBar(QEvent::MouseButtonPress, middle, Qt::MiddleButton, Qt::MiddleButton);
+  MouseOnTabBar(QEvent::MouseButtonRelease, middle, Qt::MiddleButton, Qt::NoButton);
+  ASSERT_TRUE(WaitFor([&] { return list().Count() == 2; }));
+  EXPECT_EQ(TabTitles().join(','), (QStringList{before[2], before[1]}).join(','));
+}
+
+TEST_F(WindowsE2e, AddressesTheEngineCannotLoadShowItsErrorPage) {
+  // A port nobody listens on, an address of control characters, a huge one.
+  Start({}, QStringLiteral("http://127.0.0.1:1/nothing"));
+  ASSERT_TRUE(WaitFor([&] { return list().tabs().Count() == 1 && list().ActiveWindow()->view().state().progress < 0; }));
+  list().OpenBrowserWindow(1, 2, std::string("\x01\x02\x7f", 3), nullptr, 0);
+  list().OpenBrowserWindow(1, 2, "http://127.0.0.1:1/" + std::string(300'000, 'a'), nullptr, 0);
+  list().OpenBrowserWindow(1, 2, "", nullptr, 0);
+  WaitFor([] { return false; }, 1500);
+  EXPECT_TRUE(win().isVisible());
+  EXPECT_GE(list().Count(), 1u);
+}
+
+}  // namespace
