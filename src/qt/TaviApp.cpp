@@ -180,7 +180,9 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   }
   switch (app::DecideInstance(cl.argument.has_value(), first, oneInstance)) {
     case app::InstanceAction::HandOff: {
-      const app::HandOffResult r = app::HandOffArgument(*s.channel, *cl.argument);
+      app::HandOffResult r = app::HandOffArgument(*s.channel, *cl.argument);
+      for (const std::string& more : cl.moreArguments)
+        if (r == app::HandOffResult::Delivered) r = app::HandOffArgument(*s.channel, more);
       if (r == app::HandOffResult::TooLong) {
         s.frameUi.MessageBox(s.language->GetString(app::kMsgArgumentTooLong), platform::MsgButtons::Ok,
                              platform::MsgIcon::Warning);
@@ -315,6 +317,7 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   // 25. The first windows.
   app::FirstWindowsInput firstWindows;
   firstWindows.fileArgument = cl.argument;
+  firstWindows.moreArguments = cl.moreArguments;
   firstWindows.running = running;
   firstWindows.startupMode = s.options.goHome;
   firstWindows.lastVisit = s.settings.GetBinary("Settings", "lastvisit").value_or(std::vector<uint8_t>{});

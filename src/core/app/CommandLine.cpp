@@ -41,22 +41,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else if (t == "--dde-topic") { if (auto v = value(i, "--dde-topic")) cl.ddeTopic = *v; }
     else if (t == "--dde-app") { if (auto v = value(i, "--dde-app")) cl.ddeApp = *v; }
     else if (t == "--") {
-      if (!cl.argument && i + 1 < args.size()) cl.argument = args[i + 1];
+      for (size_t j = i + 1; j < args.size(); ++j) {
+        if (!cl.argument) cl.argument = args[j];
+        else cl.moreArguments.push_back(args[j]);
+      }
       break;
     } else if (t.size() > 1 && t[0] == '-') {
       // Unknown flags are ignored, as desktop shells add their own.
     } else if (!cl.argument) {
       cl.argument = t;
+    } else {
+      cl.moreArguments.push_back(t);
     }
   }
   return cl;
 }
 
 std::string UsageText() {
-  return "Usage: tavi [OPTIONS] [ADDRESS | FILE]\n"
+  return "Usage: tavi [OPTIONS] [ADDRESS | FILE]...\n"
          "\n"
-         "Opens ADDRESS or FILE in Tavi. When Tavi is already running for this user,\n"
-         "the address is handed to the running window and this start ends.\n"
+         "Opens each ADDRESS or FILE in Tavi. When Tavi is already running for this user,\n"
+         "the addresses are handed to the running window and this start ends.\n"
          "\n"
          "Options:\n"
          "  --home DIR            keep settings, language packs and profile in DIR\n"

@@ -10,6 +10,7 @@ namespace tavi::app {
 // file to open.
 struct CommandLine {
   std::optional<std::string> argument;  // address or file name
+  std::vector<std::string> moreArguments;  // further addresses, opened after the first
   bool embedding = false;               // "-Embedding" / "-Automation": do nothing
   bool regServer = false;               // "-RegServer": install the desktop entry
   bool unregServer = false;             // "-UnregServer": remove it

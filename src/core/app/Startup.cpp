@@ -78,9 +78,18 @@ void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host)
 void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
                       const std::function<std::string(int)>& getString) {
   if (in.fileArgument) {
-    std::string address = *in.fileArgument;
-    if (EndsWithNoCase(address, ".url")) address = ReadInternetShortcutUrl(address);
-    if (!address.empty()) host.OpenAddress(address, false);
+    // Further addresses come after the first, each appended at the end.
+    std::vector<std::string> all{*in.fileArgument};
+    all.insert(all.end(), in.moreArguments.begin(), in.moreArguments.end());
+    const bool next = host.NextTabInsertion();
+    for (size_t i = 0; i < all.size(); ++i) {
+      std::string address = all[i];
+      if (EndsWithNoCase(address, ".url")) address = ReadInternetShortcutUrl(address);
+      if (address.empty()) continue;
+      if (i > 0) host.SetNextTabInsertion(false);
+      host.OpenAddress(address, false);
+    }
+    host.SetNextTabInsertion(next);
     return;
   }
   bool resume = false;

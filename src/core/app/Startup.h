@@ -80,6 +80,7 @@ std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes);
 // Everything the first-windows step looks at.
 struct FirstWindowsInput {
   std::optional<std::string> fileArgument;  // the command line's address or file
+  std::vector<std::string> moreArguments;   // further addresses of the command line
   int running = 0;                          // "Running" (0 for a later instance)
   int startupMode = 1;                      // "goHome"
   std::vector<uint8_t> lastVisit;           // "lastvisit"

@@ -41,6 +41,9 @@ TEST(CommandLine, OptionsWithValues) {
   EXPECT_EQ(cl.ddeRequest, "\"http://x/\",,0");
   EXPECT_EQ(cl.ddeTopic, "T");
   EXPECT_FALSE(cl.argument);
+  CommandLine several = ParseCommandLine({"http://a/", "-x", "http://b/", "--", "-c"});
+  EXPECT_EQ(several.argument, "http://a/");
+  EXPECT_EQ(several.moreArguments, (std::vector<std::string>{"http://b/", "-c"}));
   CommandLine missing = ParseCommandLine({"--home"});
   EXPECT_FALSE(missing.home);
   EXPECT_EQ(missing.errors.size(), 1u);

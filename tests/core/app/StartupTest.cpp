@@ -87,6 +87,17 @@ TEST(Startup, ArgumentWinsOverModeAndQuestion) {
   }
 }
 
+TEST(Startup, SeveralAddressesOpenInTheirOrder) {
+  RecordingHost host;
+  FakeFrameUi ui;
+  FirstWindowsInput in;
+  in.fileArgument = "http://1/";
+  in.moreArguments = {"http://2/", "", "http://3/"};
+  OpenFirstWindows(in, host, ui, Message);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"open http://1/ [next]", "open http://2/ [end]", "open http://3/ [end]"}));
+  EXPECT_TRUE(host.nextTab);
+}
+
 TEST(Startup, LastVisitSplitting) {
   EXPECT_TRUE(SplitLastVisit({}).empty());
   auto withNul = Bytes("a\nb\n");
