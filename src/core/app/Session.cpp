@@ -1,0 +1,80 @@
+#include "app/Session.h"
+
+#include "settings/IniDocument.h"
+
+namespace tavi::app {
+
+std::vector<uint8_t> LastVisitBytes(const std::vector<std::string>& addresses) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& a : addresses) {
+    bytes.insert(bytes.end(), a.begin(), a.end());
+    bytes.push_back('\n');
+  }
+  bytes.push_back(0);
+  return bytes;
+}
+
+bool PeriodicSave::OnTick(bool tabsChanged, const std::vector<OpenPage>& pages, settings::IniDocument& store,
+                          const std::function<void()>& flush) {
+  const bool due = ticks_ == kPeriodicSaveTicks;
+  ticks_ = ticks_ == kPeriodicSaveTicks ? 0 : ticks_ + 1;
+  // Saved whether or not the main window has the focus: a crash while the
+  // user works in another program must not lose the pages.
+  if (!due || !tabsChanged) return false;
+  std::vector<std::string> addresses;
+  for (const OpenPage& p : pages)
+    if (!p.currentUrl.empty() && !p.closing) addresses.push_back(p.currentUrl);
+  const std::vector<uint8_t> bytes = LastVisitBytes(addresses);
+  store.PutBinary("Settings", "lastvisit", bytes);
+  if (flush) flush();
+  return true;
+}
+
+bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::FrameUi& ui, int confirmExit,
+                     const std::function<std::string(int)>& getString) {
+  // 1. The question.
+  if (host.HasActiveWindow() && confirmExit != 0) {
+    if (ui.MessageBox(getString(kMsgConfirmExit), platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
+        platform::MsgAnswer::Yes)
+      return false;
+  }
+  // 2. Timers.
+  host.StopStatusTimers();
+  // 3. Full screen.
+  const bool fullScreen = host.IsFullScreen();
+  store.PutInt("Settings", "FullScreen", fullScreen ? 1 : 0);
+  if (fullScreen) host.LeaveFullScreen();
+  // 4. Placement.
+  if (host.IsMaximised()) {
+    store.PutInt("Settings", "Zoomed", 1);
+  } else if (!host.IsMinimised()) {
+    store.PutInt("Settings", "Zoomed", 0);
+    const std::vector<int> r = host.NormalRect();
+    if (r.size() == 4) {
+      store.PutInt("Settings", "top", r[1]);
+      store.PutInt("Settings", "left", r[0]);
+      store.PutInt("Settings", "width", r[2]);
+      store.PutInt("Settings", "Height", r[3]);
+    }
+  }
+  // 5.-7.
+  store.PutInt("Settings", "Running", 0);
+  store.PutInt("Settings", "EnableProxy", host.ProxyInUse() ? 1 : 0);
+  host.SaveBarRecords(store);
+  // 8. Every tab in order, an empty address giving an empty line.
+  std::vector<std::string> addresses;
+  for (const OpenPage& p : host.OpenPages()) addresses.push_back(p.currentUrl);
+  // 9.-10.
+  host.CloseAllWindows();
+  store.PutBinary("Settings", "lastvisit", LastVisitBytes(addresses));
+  // 12.-19.
+  host.CloseUtilities();
+  host.SaveUndoList(store);
+  host.RunSavePass();
+  host.SaveTypedAddresses();
+  host.ReleaseRegistrations();
+  host.StopWorkers();
+  return true;
+}
+
+}  // namespace tavi::app
