@@ -250,7 +250,9 @@ std::string WebEngineControl::LocationName() const {
   return title.empty() ? location_ : title;
 }
 
-bool WebEngineControl::Busy() const { return queuedOps_ > 0 || load_ != LoadKind::None; }
+// Loads the control makes for itself (its error page) or refused ones are
+// not the page's.
+bool WebEngineControl::Busy() const { return queuedOps_ > 0 || load_ == LoadKind::Reported; }
 
 bool WebEngineControl::CanGoBack() const {
   if (destroyedByPage_) return false;
