@@ -1,0 +1,92 @@
+#include "filter/PopupFilter.h"
+
+#include "platform/BrowserControl.h"
+#include "platform/Clock.h"
+#include "settings/IniDocument.h"
+
+namespace tavi::filter {
+namespace {
+
+constexpr std::string_view kSettings = "Settings";
+constexpr std::string_view kMarkerKey = "InAutoFilter";
+
+// A request this soon after a left press is the user's.
+constexpr double kLeftClickSeconds = 0.7;
+// Up to this long after a left press the element pressed may still vouch for it.
+constexpr double kLeftClickLookSeconds = 4.0;
+// A request this soon after a right press (a context-menu command) is the user's.
+constexpr double kRightClickSeconds = 5.0;
+
+constexpr int kIdle = view::ProgressState::kIdle;
+
+}  // namespace
+
+std::optional<double> SecondsBetween(uint32_t stamp, uint32_t now, uint64_t frequency) {
+  const uint32_t frequency32 = static_cast<uint32_t>(frequency);
+  if (frequency32 == 0) return std::nullopt;
+  const uint32_t ticks = now - stamp;  // modulo 2^32
+  return static_cast<double>(ticks) / static_cast<double>(frequency32);
+}
+
+AutoFilterDecision DecideAutoFilter(const AutoFilterInput& in) {
+  AutoFilterDecision out{false, in.progress};
+  if (!in.sinceLeftClick || !in.sinceRightClick) {
+    out.allow = true;
+    return out;
+  }
+  const double left = *in.sinceLeftClick;
+  const double right = *in.sinceRightClick;
+
+  // The element under the press counts only for a page that is loading and a
+  // press neither very recent nor long gone; a settled page whose control is
+  // busy is loading again.
+  std::string_view tag;
+  if ((left > kLeftClickSeconds && left < kLeftClickLookSeconds && in.leftClickPending) || out.progress == kIdle) {
+    if (out.progress < 0) {
+      if (in.busy) out.progress = 0;
+    } else {
+      tag = in.clickTag;
+    }
+  }
+
+  if (in.leftClickPending) {
+    if (left >= 0 && left <= kLeftClickSeconds) out.allow = true;
+    if (tag == "A") out.allow = true;
+    if (out.progress == kIdle) out.allow = true;
+  }
+  if (right >= 0 && right <= kRightClickSeconds && in.rightClickPending) out.allow = true;
+  if (out.progress == kIdle) out.allow = true;
+  return out;
+}
+
+PopupFilter::PopupFilter(const platform::Clock& clock, settings::IniDocument& settings)
+    : clock_(clock), settings_(settings) {}
+
+void PopupFilter::SetMarker(int value) { settings_.PutInt(kSettings, kMarkerKey, value); }
+
+bool PopupFilter::Allow(view::CVornView& opener) { return Allow(opener.state(), opener.control()); }
+
+bool PopupFilter::Allow(view::CVornView::State& opener, const platform::BrowserControl& control) {
+  if (!opener.autoPopupFilter) return true;
+  if (opener.closing) return false;
+
+  SetMarker(1);
+  const uint32_t now = clock_.CounterLow32();
+  const uint64_t frequency = clock_.CounterFrequency();
+  AutoFilterInput in;
+  in.leftClickPending = opener.leftClickPending;
+  in.rightClickPending = opener.rightClickPending;
+  in.sinceLeftClick = SecondsBetween(opener.leftClickTime, now, frequency);
+  in.sinceRightClick = SecondsBetween(opener.rightClickTime, now, frequency);
+  in.progress = opener.progress;
+  in.busy = in.sinceLeftClick && control.Busy();
+  in.clickTag = opener.clickElementTag;
+  const AutoFilterDecision decision = DecideAutoFilter(in);
+  SetMarker(0);
+
+  opener.progress = decision.progress;
+  if (!decision.allow) opener.leftClickPending = false;
+  return decision.allow;
+}
+
+}  // namespace tavi::filter
