@@ -1,0 +1,75 @@
+#include "filter/FilterSheet.h"
+
+#include "filter/FilterLists.h"
+#include "filter/FilterText.h"
+#include "settings/Options.h"
+
+namespace tavi::filter {
+
+void FilterListPage::Select(std::optional<std::size_t> row) {
+  selected_ = row && *row < rows_.size() ? row : std::nullopt;
+}
+
+std::size_t FilterListPage::Insert() {
+  rows_.emplace_back(kNewItemText);
+  selected_ = rows_.size() - 1;
+  return *selected_;
+}
+
+bool FilterListPage::FinishEdit(std::size_t row, std::string text) {
+  if (row >= rows_.size()) return false;
+  rows_[row] = std::move(text);
+  return true;
+}
+
+bool FilterListPage::DeleteSelected() {
+  if (!selected_ || *selected_ >= rows_.size()) return false;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*selected_));
+  if (rows_.empty()) {
+    selected_.reset();
+  } else if (*selected_ >= rows_.size()) {
+    selected_ = rows_.size() - 1;
+  }
+  return true;
+}
+
+FilterSheet::FilterSheet(const settings::Options& options, const PopupList& popups,
+                         const ContentFilterList& contentEntries)
+    : filterDuplicates(options.enableDupFilter != 0),
+      autoFilter(options.enableAutoFilter != 0),
+      filterListed(options.enablePop != 0),
+      contentFilter(options.useUrlFilter != 0),
+      popupList_(popups.patterns()),
+      contentList_(contentEntries.entries()) {}
+
+namespace {
+
+template <typename Keep>
+std::vector<std::string> RowsToKeep(const std::vector<std::string>& rows, Keep keep) {
+  std::vector<std::string> out;
+  out.reserve(rows.size());
+  for (const std::string& row : rows)
+    if (keep(row)) out.push_back(row);
+  return out;
+}
+
+}  // namespace
+
+FilterSheet::Applied FilterSheet::Ok(settings::Options& options, FilterLists& lists) const {
+  lists.popups().Replace(RowsToKeep(popupList_.rows(), [](const std::string& r) { return !r.empty(); }));
+  lists.contentFilter().Replace(
+      RowsToKeep(contentList_.rows(), [](const std::string& r) { return !TrimWhiteSpace(r).empty(); }));
+  lists.RebuildIndex();
+
+  options.enableDupFilter = filterDuplicates ? 1 : 0;
+  options.enableAutoFilter = autoFilter ? 1 : 0;
+  options.enablePop = filterListed ? 1 : 0;
+  Applied applied;
+  if (contentFilter != (options.useUrlFilter != 0)) {
+    options.useUrlFilter = contentFilter ? 1 : 0;
+    applied.contentFilterSwitched = true;
+  }
+  return applied;
+}
+
+}  // namespace tavi::filter

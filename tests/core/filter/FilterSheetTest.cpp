@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filter/FilterLists.h"
+#include "filter/FilterSheet.h"
+#include "settings/IniDocument.h"
+#include "settings/Options.h"
+
+using tavi::filter::FilterListPage;
+using tavi::filter::FilterLists;
+using tavi::filter::FilterSheet;
+using Rows = std::vector<std::string>;
+
+namespace {
+
+TEST(FilterListPage, InsertEditDelete) {
+  FilterListPage page(Rows{"a", "b", "c"});
+  EXPECT_FALSE(page.selected());
+  EXPECT_FALSE(page.DeleteSelected());  // nothing selected
+
+  const std::size_t row = page.Insert();
+  EXPECT_EQ(row, 3u);
+  EXPECT_EQ(page.selected(), 3u);
+  EXPECT_EQ(page.EditTarget(), 3u);
+  EXPECT_EQ(page.rows(), (Rows{"a", "b", "c", "New Item"}));
+  EXPECT_TRUE(page.FinishEdit(row, "  *ads* "));  // kept as typed
+  EXPECT_FALSE(page.FinishEdit(9, "x"));
+  EXPECT_EQ(page.rows(), (Rows{"a", "b", "c", "  *ads* "}));
+
+  page.Select(1);
+  EXPECT_TRUE(page.DeleteSelected());
+  EXPECT_EQ(page.rows(), (Rows{"a", "c", "  *ads* "}));
+  EXPECT_EQ(page.selected(), 1u);  // the row that took its place
+  page.Select(2);
+  EXPECT_TRUE(page.DeleteSelected());
+  EXPECT_EQ(page.selected(), 1u);  // the last one was deleted: the new last
+  page.Select(7);
+  EXPECT_FALSE(page.selected());
+  page.Select(0);
+  EXPECT_TRUE(page.DeleteSelected());
+  EXPECT_TRUE(page.DeleteSelected());
+  EXPECT_TRUE(page.rows().empty());
+  EXPECT_FALSE(page.selected());
+  EXPECT_FALSE(page.EditTarget());
+}
+
+class FilterSheetTest : public ::testing::Test {
+ protected:
+  FilterSheetTest() {
+    tavi::settings::IniDocument store;
+    store.Parse("[Popups]\r\npopup1=*pop*\r\npopup2=http://x/\r\n[Filter]\r\nurl0=*/old.gif\r\n");
+    lists.Load(store);
+    options.enablePop = 1;
+    options.enableDupFilter = 0;
+    options.enableAutoFilter = 1;
+    options.useUrlFilter = 0;
+  }
+  FilterSheet Sheet() { return FilterSheet(options, lists.popups(), lists.contentFilter()); }
+
+  tavi::settings::Options options;
+  FilterLists lists;
+};
+
+TEST_F(FilterSheetTest, StartsFromTheCurrentListsAndSwitches) {
+  const FilterSheet sheet = Sheet();
+  EXPECT_EQ(sheet.popupList().rows(), (Rows{"*pop*", "http://x/"}));
+  EXPECT_EQ(sheet.contentList().rows(), (Rows{"*/old.gif"}));
+  EXPECT_TRUE(sheet.filterListed);
+  EXPECT_FALSE(sheet.filterDuplicates);
+  EXPECT_TRUE(sheet.autoFilter);
+  EXPECT_FALSE(sheet.contentFilter);
+}
+
+TEST_F(FilterSheetTest, OkReplacesBothListsRebuildsTheIndexAndSetsTheSwitches) {
+  FilterSheet sheet = Sheet();
+  sheet.popupList().FinishEdit(sheet.popupList().Insert(), "");  // left empty
+  sheet.popupList().FinishEdit(sheet.popupList().Insert(), "*later*");
+  sheet.contentList().Select(0);
+  sheet.contentList().DeleteSelected();
+  sheet.contentList().FinishEdit(sheet.contentList().Insert(), " \t ");
+  sheet.contentList().FinishEdit(sheet.contentList().Insert(), "*/NEW.gif");
+  sheet.filterListed = false;
+  sheet.filterDuplicates = true;
+  sheet.autoFilter = false;
+  sheet.contentFilter = true;
+
+  const FilterSheet::Applied applied = sheet.Ok(options, lists);
+  // Rows that would read back empty are left out: they would hide "*later*"
+  // at the next start.
+  EXPECT_EQ(lists.popups().patterns(), (Rows{"*pop*", "http://x/", "*later*"}));
+  EXPECT_TRUE(lists.popups().PopupListMatch("http://a/later"));
+  EXPECT_EQ(lists.contentFilter().entries(), (Rows{"*/NEW.gif"}));
+  EXPECT_TRUE(lists.snapshot().Blocks("http://a/new.gif"));
+  EXPECT_FALSE(lists.snapshot().Blocks("http://a/old.gif"));
+  EXPECT_EQ(options.enablePop, 0);
+  EXPECT_EQ(options.enableDupFilter, 1);
+  EXPECT_EQ(options.enableAutoFilter, 0);
+  EXPECT_EQ(options.useUrlFilter, 1);
+  EXPECT_TRUE(applied.contentFilterSwitched);
+
+  // The content switch unchanged: nothing to switch.
+  FilterSheet again = Sheet();
+  EXPECT_FALSE(again.Ok(options, lists).contentFilterSwitched);
+  EXPECT_EQ(options.useUrlFilter, 1);
+}
+
+}  // namespace
