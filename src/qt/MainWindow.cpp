@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QNetworkProxy>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -102,6 +103,7 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
 }
 
 MainWindow::~MainWindow() {
+  ctx_.timers.KillAll(*this);
   ctx_.language.RemoveListener(this);
   ctx_.router.Unregister(*this);
   ctx_.router.Unregister(*windows_);
@@ -178,7 +180,10 @@ void MainWindow::OpenStartupGroup(const std::string&) {
 }
 
 void MainWindow::PostDeferredStartup() {
-  ctx_.poster.Post([this] { emit deferredStartupDone(); });
+  ctx_.poster.Post([this] {
+    StartStatusTimer();
+    emit deferredStartupDone();
+  });
 }
 
 bool MainWindow::LivesInTray() const { return ctx_.options.sysTray != 0; }
@@ -237,26 +242,59 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void MainWindow::SaveAtExit() {
-  settings::IniDocument& s = ctx_.settings;
-  const bool maximised = isMaximized();
-  if (!maximised && !isMinimized() && !isFullScreen()) {
-    const QRect g = geometry();
-    s.PutInt("Settings", "top", g.top());
-    s.PutInt("Settings", "left", g.left());
-    s.PutInt("Settings", "width", g.width());
-    s.PutInt("Settings", "Height", g.height());
-  }
-  s.PutInt("Settings", "Zoomed", maximised ? 1 : 0);
-  s.PutInt("Settings", "Running", 0);
-  ctx_.saver.SaveAtExit(ctx_.options, ctx_.sectionWriters());
+bool MainWindow::HasActiveWindow() const { return windows_->ActiveWindow() != nullptr; }
+
+std::vector<int> MainWindow::NormalRect() const {
+  const QRect g = geometry();
+  return {g.left(), g.top(), g.width(), g.height()};
+}
+
+void MainWindow::StopStatusTimers() { ctx_.timers.KillAll(*this); }
+
+bool MainWindow::ProxyInUse() const {
+  return QNetworkProxy::applicationProxy().type() != QNetworkProxy::NoProxy &&
+         QNetworkProxy::applicationProxy().type() != QNetworkProxy::DefaultProxy;
+}
+
+void MainWindow::SaveBarRecords(settings::IniDocument& store) {
+  store.PutInt("Bands", "Status", statusBar()->isVisible() ? 1 : 0);
+}
+
+std::vector<app::OpenPage> MainWindow::OpenPages() const {
+  std::vector<app::OpenPage> pages;
+  for (windows::CChildFrame* f : windows_->WindowsInTabOrder())
+    pages.push_back({f->view().state().currentUrl, f->view().state().closing});
+  return pages;
+}
+
+void MainWindow::CloseAllWindows() {
+  for (windows::CChildFrame* f : windows_->AllWindows()) windows_->CloseWindow(*f);
+}
+
+void MainWindow::RunSavePass() { ctx_.saver.SaveAtExit(ctx_.options, ctx_.sectionWriters()); }
+
+void MainWindow::StartStatusTimer() { ctx_.timers.SetTimer(*this, app::kStatusTimer, app::kStatusTimerPeriodMs); }
+
+void MainWindow::OnTimer(int id) {
+  if (id != app::kStatusTimer) return;
+  if (periodicSave_.OnTick(windows_->tabs().TabsChanged(), OpenPages(), ctx_.settings,
+                           [this] { ctx_.saver.FlushSettings(); }))
+    windows_->tabs().ClearTabsChanged();
+}
+
+void MainWindow::CloseForSessionEnd() {
+  sessionEnding_ = true;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closing_) {
+    if (!app::CloseMainWindow(*this, ctx_.settings, ctx_.frameUi, sessionEnding_ ? 0 : ctx_.options.confirmExit,
+                              [this](int n) { return ctx_.language.GetString(n); })) {
+      event->ignore();
+      return;
+    }
     closing_ = true;
-    SaveAtExit();
-    for (windows::CChildFrame* f : windows_->AllWindows()) windows_->CloseWindow(*f);
   }
   event->accept();
 }

@@ -8,7 +8,9 @@
 #include "AppContext.h"
 #include "app/DdeService.h"
 #include "app/HandOff.h"
+#include "app/Session.h"
 #include "app/Startup.h"
+#include "platform/Timers.h"
 #include "chrome/LanguagePack.h"
 #include "commands/CommandRouter.h"
 #include "windows/MainFrameServices.h"
@@ -39,7 +41,9 @@ class MainWindow : public QMainWindow,
                    public app::DdeTarget,
                    public chrome::LanguageListener,
                    public commands::CommandTarget,
-                   public windows::MainFrameServices {
+                   public windows::MainFrameServices,
+                   public app::ExitHost,
+                   public platform::TimerSink {
   Q_OBJECT
 
  public:
@@ -86,6 +90,34 @@ class MainWindow : public QMainWindow,
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;
 
+  // app::ExitHost: the close sequence's steps.
+  bool HasActiveWindow() const override;
+  bool IsFullScreen() const override { return isFullScreen(); }
+  void LeaveFullScreen() override { showNormal(); }
+  bool IsMaximised() const override { return isMaximized(); }
+  bool IsMinimised() const override { return isMinimized(); }
+  std::vector<int> NormalRect() const override;
+  void StopStatusTimers() override;
+  bool ProxyInUse() const override;
+  void SaveBarRecords(settings::IniDocument& store) override;
+  std::vector<app::OpenPage> OpenPages() const override;
+  void CloseAllWindows() override;
+  void SaveUndoList(settings::IniDocument&) override {}
+  void CloseUtilities() override {}
+  void RunSavePass() override;
+  void SaveTypedAddresses() override {}
+  void ReleaseRegistrations() override {}
+  void StopWorkers() override {}
+
+  // platform::TimerSink: the status timer.
+  void OnTimer(int id) override;
+  // Closes for the end of the session or a termination request: the same
+  // close sequence without the exit question (nobody is there to answer).
+  void CloseForSessionEnd();
+
+  // Starts the status timer (the deferred start-up does).
+  void StartStatusTimer();
+
   windows::WindowList& windowList() { return *windows_; }
   QMdiArea* windowArea() const { return area_; }
   TabBarWidget* tabBar() const { return tabBar_; }
@@ -106,7 +138,6 @@ class MainWindow : public QMainWindow,
  private:
   void BuildMenus();
   void ShowTabMenu(quint64 window, const QPoint& globalPos);
-  void SaveAtExit();
   QWebEngineView* ViewOf(windows::CChildFrame* frame) const;
 
   AppContext& ctx_;
@@ -121,6 +152,8 @@ class MainWindow : public QMainWindow,
   std::string addressText_;
   bool secure_ = false;
   bool closing_ = false;
+  bool sessionEnding_ = false;
+  app::PeriodicSave periodicSave_;
 };
 
 // The address as the engine takes it: typed text, a local path or a URL.

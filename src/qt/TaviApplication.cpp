@@ -32,7 +32,7 @@ void RouteSignalsTo(TaviApp& tavi) {
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&tavi] {
     char c;
     [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
-    if (MainWindow* window = tavi.mainWindow()) window->close();
+    if (MainWindow* window = tavi.mainWindow()) window->CloseForSessionEnd();
     QApplication::quit();
   });
   struct sigaction sa {};
@@ -66,7 +66,7 @@ int RunTavi(int argc, char** argv) {
   MainWindow* window = tavi.mainWindow();
   // The end of the desktop session closes the window like the user would.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, window,
-                   [window](QSessionManager&) { window->close(); });
+                   [window](QSessionManager&) { window->CloseForSessionEnd(); });
   return application.exec();
 }
 

@@ -42,6 +42,9 @@ class CChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   int locked = 0;
   int isProtected = 0;
   std::string password;
+  // "NextTab" as it was when the window was opened: its tab goes where the
+  // setting said then, even though the tab is added at the first navigation.
+  int nextTabAtOpen = 1;
 
   // view::ViewHost
   bool MainFrameExists() const override;

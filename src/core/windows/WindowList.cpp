@@ -121,6 +121,7 @@ CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, co
     auto created = std::make_unique<CChildFrame>(*this, nextId_++);
     if (!created->Create(d_.factory, !hasActive, maximised)) return nullptr;
     created->forceActivate = forceActivate;
+    created->nextTabAtOpen = d_.options.nextTab;
     frame = created.get();
     frames_.push_back(std::move(created));
     if (forceActivate) frame->window().Show();
@@ -162,7 +163,10 @@ int WindowList::ShowInTabBar(CChildFrame& frame) {
   CChildFrame* previous = active_;
   frame.window().Show();
   frame.view().state().inTabBar = true;
+  const int nextTab = d_.options.nextTab;
+  d_.options.nextTab = frame.nextTabAtOpen;
   const int index = tabs_.AddTab(frame.id(), tabs_.CurrentTab(), std::nullopt, true);
+  d_.options.nextTab = nextTab;
   if (index < 0) return index;
   if (d_.options.activeNew != 0 || frame.forceActivate != 0) {
     ActivateWindow(frame);

@@ -116,6 +116,21 @@ TEST_F(WindowListTest, NextTabAndActiveNewDecideWhereAndWhether) {
   }
 }
 
+TEST_F(WindowListTest, TabGoesWhereNextTabSaidWhenTheWindowWasOpened) {
+  options.nextTab = 1;
+  list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 1);
+  LoadAll();
+  // Resuming appends: the setting is off while each window is opened, back on
+  // before the windows navigate.
+  for (const char* u : {"http://b/", "http://c/"}) {
+    options.nextTab = 0;
+    list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+    options.nextTab = 1;
+  }
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
+}
+
 TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
   list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
   LoadAll();
