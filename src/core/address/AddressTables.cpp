@@ -1,0 +1,151 @@
+#include "address/AddressTables.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "address/AddressText.h"
+#include "settings/IniDocument.h"
+#include "settings/Options.h"
+
+namespace tavi::address {
+
+namespace {
+
+std::string_view ProfileTrim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string Key(const char* letter, size_t n) { return letter + std::to_string(n); }
+
+}  // namespace
+
+const std::string* AliasTable::Find(const std::string& alias) const {
+  auto it = map_.find(alias);
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+const std::string* QuickSearchTable::Find(const std::string& name) const {
+  auto it = map_.find(name);
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+std::string QuickSearchTable::DefaultSearchTemplate() const {
+  const std::string* t = Find(kDefaultEngine);
+  return t ? *t : std::string();
+}
+
+CompletionAffixes CompletionAffixes::FromOptions(const settings::Options& o) {
+  return {{o.ce1, o.ce2}, {o.se1, o.se2}, {o.cse1, o.cse2}};
+}
+
+void ReadAliases(const settings::IniDocument& settings, AliasTable& table) {
+  table.Clear();
+  for (size_t n = 0;; ++n) {
+    const std::string alias = settings.GetString(kAliasSection, Key("A", n));
+    const std::string address = settings.GetString(kAliasSection, Key("U", n));
+    if (alias.empty() || address.empty()) break;
+    table.Set(TrimWhite(alias), address);
+  }
+}
+
+void WriteAliases(const AliasTable& table, settings::IniDocument& settings) {
+  size_t n = 0;
+  for (const auto& [alias, address] : table.Entries()) {
+    const std::string a = OneLine(alias);
+    const std::string u = OneLine(address);
+    if (TrimWhite(a).empty() || u.empty()) continue;
+    settings.PutString(kAliasSection, Key("A", n), a);
+    settings.PutString(kAliasSection, Key("U", n), u);
+    ++n;
+  }
+  settings.PutString(kAliasSection, Key("A", n), "");
+  settings.PutString(kAliasSection, Key("U", n), "");
+}
+
+settings::SectionWriter AliasWriter(const AliasTable& table) {
+  return [&table](settings::IniDocument& settings, settings::IniDocument&) { WriteAliases(table, settings); };
+}
+
+ProfileSection ProfileSection::Read(const std::string& path, const std::string& section) {
+  ProfileSection out;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return out;
+  std::string line;
+  bool inSection = false;
+  size_t bytes = 0;
+  while (std::getline(in, line)) {
+    bytes += line.size() + 1;
+    if (bytes > (1u << 20)) break;
+    std::string_view l = ProfileTrim(line);
+    if (l.empty()) continue;
+    if (l.front() == '[') {
+      const size_t close = l.find(']');
+      inSection = close != std::string_view::npos && settings::EqualsIgnoreCase(l.substr(1, close - 1), section);
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t eq = l.find('=');
+    if (eq == std::string_view::npos) continue;
+    out.values_.emplace(LowerAscii(ProfileTrim(l.substr(0, eq))), std::string(ProfileTrim(l.substr(eq + 1))));
+  }
+  return out;
+}
+
+std::string ProfileSection::Get(const std::string& key, size_t maxLength) const {
+  auto it = values_.find(LowerAscii(key));
+  if (it == values_.end()) return {};
+  std::string value = it->second.substr(0, maxLength);
+  for (char c : value)
+    if (static_cast<unsigned char>(c) < 0x20) return {};
+  return value;
+}
+
+QuickSearchTable ReadQuickSearchTable(const std::string& quickSearchFile, const std::string& defaultsFile) {
+  QuickSearchTable table;
+  const ProfileSection own = ProfileSection::Read(quickSearchFile, kQuickSearchSection);
+  ProfileSection defaults;
+  const ProfileSection* current = &own;
+  for (size_t n = 0;; ++n) {
+    std::string name = current->Get(Key("N", n), kQuickSearchValueMax);
+    if (name.empty() && current == &own) {
+      defaults = ProfileSection::Read(defaultsFile, kQuickSearchSection);
+      current = &defaults;
+      name = current->Get(Key("N", n), kQuickSearchValueMax);
+    }
+    if (name.empty()) break;
+    const std::string searchTemplate = current->Get(Key("S", n), kQuickSearchValueMax);
+    if (searchTemplate.empty()) break;
+    table.Set(TrimWhite(name), searchTemplate);
+  }
+  return table;
+}
+
+std::vector<NamedEntry> ReadQuickSearchEntries(const std::string& file) {
+  std::vector<NamedEntry> out;
+  const ProfileSection section = ProfileSection::Read(file, kQuickSearchSection);
+  for (size_t n = 0;; ++n) {
+    std::string name = section.Get(Key("N", n), kQuickSearchValueMax);
+    std::string searchTemplate = section.Get(Key("S", n), kQuickSearchValueMax);
+    if (name.empty() || searchTemplate.empty()) break;
+    out.push_back({std::move(name), std::move(searchTemplate)});
+  }
+  return out;
+}
+
+bool WriteQuickSearchFile(const std::string& file, const std::vector<NamedEntry>& rows) {
+  settings::IniDocument doc;
+  doc.SetPath(file);
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !doc.Load()) return false;  // never write over what we could not read
+  doc.DeleteSection(kQuickSearchSection);
+  for (size_t n = 0; n < rows.size(); ++n) {
+    doc.PutString(kQuickSearchSection, Key("N", n), OneLine(rows[n].name));
+    doc.PutString(kQuickSearchSection, Key("S", n), OneLine(rows[n].value));
+  }
+  return doc.Flush();
+}
+
+}  // namespace tavi::address
