@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMutex>
+
+#include "AddressBar.h"
+#include "AddressBarHost.h"
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "TaviApp.h"
+#include "address/AddressList.h"
+#include "platform/FrameUi.h"
+#include "settings/IniDocument.h"
+#include "windows/WindowList.h"
+
+extern QStringList g_warnings;
+extern QMutex g_mutex;
+
+using tavi::e2e::TestHttpServer;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+// The address bar of the real program: what the user types, Enter, and the
+// page the local server answers.
+class AddressE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+  }
+  void TearDown() override {
+    app.reset();
+    home.setAutoRemove(false);
+    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
+    QMutexLocker lock(&g_mutex);
+    // The offscreen platform cannot grab the keyboard for the suggestion popup.
+    g_warnings.removeAll(QStringLiteral("This plugin does not support grabbing the keyboard"));
+    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+  }
+
+  void WriteConfig(const QString& name, const QByteArray& text) {
+    QDir().mkpath(home.path() + QStringLiteral("/Config"));
+    QFile f(home.path() + QStringLiteral("/Config/") + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+
+  // Starts on a first page and waits for the deferred start-up's tables.
+  void Start(const QByteArray& moreSettings = {}) {
+    if (!QFile::exists(home.path() + QStringLiteral("/Config/vorn.ini")))
+      WriteConfig(QStringLiteral("vorn.ini"),
+                  "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nConfirmExit=0\r\n" + moreSettings);
+    app = std::make_unique<TaviApp>();
+    tavi::qt::StartServices services;
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::Yes; };
+    int code = 0;
+    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), http.pageUrl(QStringLiteral("First")).toStdString()},
+                         services, code),
+              TaviApp::Outcome::Running);
+    app->mainWindow()->resize(900, 700);
+    ASSERT_TRUE(WaitFor([&] { return commands().TablesLoaded() && Title() == QStringLiteral("First"); }));
+  }
+
+  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
+  tavi::address::AddressCommands& commands() { return win().address().commands(); }
+  QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
+  QString Title() {
+    tavi::windows::CChildFrame* f = win().windowList().ActiveWindow();
+    return f ? QString::fromStdString(f->pageTitle) : QString();
+  }
+  QString ActiveUrl() {
+    tavi::windows::CChildFrame* f = win().windowList().ActiveWindow();
+    return f ? QString::fromStdString(f->view().state().currentUrl) : QString();
+  }
+
+  // Types into the field as the user does, then presses Enter.
+  void TypeAndEnter(const QString& text) {
+    edit()->setFocus();
+    edit()->selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit(), &del);
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit(), &press);
+    }
+    ASSERT_EQ(edit()->text(), text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit(), &enter);
+  }
+
+  QTemporaryDir home;
+  TestHttpServer http;
+  std::unique_ptr<TaviApp> app;
+};
+
+TEST_F(AddressE2e, AnAliasLoadsItsAddress) {
+  WriteConfig(QStringLiteral("vorn.ini"), "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n[Alias]\r\nA0=local\r\nU0=" +
+                                              http.pageUrl(QStringLiteral("Aliased")).toUtf8() + "\r\n");
+  Start();
+  TypeAndEnter(QStringLiteral("local"));
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Aliased"); })) << qPrintable(Title());
+  EXPECT_EQ(win().windowList().tabs().Count(), 1);  // in the active window
+  EXPECT_EQ(commands().field().Items().front(), http.pageUrl(QStringLiteral("Aliased")).toStdString());
+  EXPECT_EQ(edit()->text(), http.pageUrl(QStringLiteral("Aliased")));  // the field follows the page
+}
+
+TEST_F(AddressE2e, AQuickSearchAndTheDefaultSearchLoadTheirPages) {
+  WriteConfig(QStringLiteral("QuickSearch.ini"),
+              "[QuickSearch]\r\nN0=t\r\nS0=" + http.url(QStringLiteral("/page?title=%s")).toUtf8() + "\r\n");
+  WriteConfig(QStringLiteral("Default.ini"),
+              "[QuickSearch]\r\nN0=skipped\r\nS0=http://skipped/%s\r\nN1=*\r\nS1=" +
+                  http.url(QStringLiteral("/page?title=Searched-%s")).toUtf8() + "\r\n");
+  Start();
+  TypeAndEnter(QStringLiteral("t   Found"));
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Found"); })) << qPrintable(Title());
+  // One word goes to the default engine "*", read from Default.ini from where QuickSearch.ini ended.
+  TypeAndEnter(QStringLiteral("word"));
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Searched-word"); })) << qPrintable(Title());
+  EXPECT_TRUE(http.requests.contains(QStringLiteral("/page?title=Searched-word")));
+}
+
+TEST_F(AddressE2e, TheTypedListSurvivesARestartAndCompletesTyping) {
+  Start();
+  const QString typed = http.pageUrl(QStringLiteral("Typed"));
+  TypeAndEnter(typed);
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Typed"); })) << qPrintable(Title());
+  ASSERT_EQ(commands().field().Items(), std::vector<std::string>{typed.toStdString()});
+  win().close();
+  app.reset();
+
+  Start();
+  EXPECT_EQ(commands().field().Items(), std::vector<std::string>{typed.toStdString()});
+  EXPECT_EQ(win().address().bar()->field()->count(), 1);
+  EXPECT_EQ(win().address().bar()->field()->itemText(0), typed);
+  // Typing the start of a known address offers it; Tab takes the suggestion.
+  edit()->setFocus();
+  edit()->clear();
+  for (QChar c : QStringLiteral("127.0.0.1")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(edit(), &press);
+  }
+  ASSERT_TRUE(WaitFor([&] { return win().address().bar()->completer()->popup()->isVisible(); }, 5000));
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(win().address().bar()->completer()->popup(), &tab);
+  EXPECT_EQ(edit()->text(), typed);
+}
+
+TEST_F(AddressE2e, ListSelectionAndHugeTextDoNoHarm) {
+  Start();
+  commands().field().InsertAddressItem(http.pageUrl(QStringLiteral("Listed")).toStdString());
+  QComboBox* field = win().address().bar()->field();
+  ASSERT_EQ(field->count(), 1);
+  emit field->activated(0);
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Listed"); })) << qPrintable(Title());
+
+  // Pasted binary junk of the field's full length: navigated as typed, nothing breaks.
+  QString junk;
+  for (int i = 0; i < edit()->maxLength(); ++i) junk += QChar(1 + (i * 7919) % 0xff);
+  edit()->setText(junk);
+  commands().field().UserEdited(junk.toStdString());
+  commands().Go({});
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(win().windowList().tabs().Count(), 1);
+  win().close();
+  app.reset();
+  Start();
+  // An item too long to read back is not saved; the rest of the list is.
+  EXPECT_EQ(commands().field().Items(), std::vector<std::string>{http.pageUrl(QStringLiteral("Listed")).toStdString()});
+}
+
+}  // namespace
