@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "AddressBarHost.h"
 #include "MenuBuilder.h"
 #include "QtChildWindows.h"
 #include "QtCommandActions.h"
@@ -39,7 +40,22 @@ using commands::ToInt;
 
 class TabMenuTarget : public windows::TabMenuCommands {
  public:
-  using TabMenuCommands::TabMenuCommands;
+  TabMenuTarget(windows::WindowList& list, AddressBarHost& address)
+      : TabMenuCommands(list), list_(list), address_(address) {}
+  // "Assign Alias..." and "Assign Shortcut..." belong to address handling.
+  bool Execute(int id, const commands::CommandContext& context) override {
+    if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
+    windows::CChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
+    return frame && address_.commands().ExecuteTabCommand(id, frame->pageTitle, frame->view().state().currentUrl);
+  }
+  commands::CommandState Query(int id) const override {
+    if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Query(id);
+    return {list_.Find(list_.tabs().MenuWindow()) != nullptr, false, std::nullopt};
+  }
+
+ private:
+  windows::WindowList& list_;
+  AddressBarHost& address_;
 };
 
 namespace {
@@ -68,11 +84,15 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
   windows_ = std::make_unique<windows::WindowList>(windows::WindowList::Deps{
       ctx_.options, ctx_.language, *factory_, ctx_.clock, ctx_.poster, ctx_.timers, *this, ctx_.settingsChanged});
   windows_->RegisterCommands(ctx_.router);
-  tabMenuTarget_ = std::make_unique<TabMenuTarget>(*windows_);
+  address_ = std::make_unique<AddressBarHost>(
+      *this, ctx_, *windows_, [this] { return static_cast<QWidget*>(activeView()); },
+      [this](int id) { ExecuteCommand(id); });
+  tabMenuTarget_ = std::make_unique<TabMenuTarget>(*windows_, *address_);
   windows::TabMenuCommands::RegisterWith(ctx_.router);
 
   tabBar_ = new TabBarWidget(windows_->tabs());
   connect(tabBar_, &TabBarWidget::tabMenuRequested, this, &MainWindow::ShowTabMenu);
+  address_->AcceptTabDrops(tabBar_);
 
   // The tab bar sits above or below the windows ("TabPos").
   auto* central = new QWidget;
@@ -107,6 +127,7 @@ MainWindow::~MainWindow() {
   ctx_.language.RemoveListener(this);
   ctx_.router.Unregister(*this);
   ctx_.router.Unregister(*windows_);
+  address_.reset();
   windows_.reset();  // every window before the factory and the area
   factory_.reset();
 }
@@ -210,6 +231,23 @@ void MainWindow::SetProgress(int percent) {
 
 void MainWindow::StartProgram(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+}
+
+void MainWindow::SetAddressText(const std::string& text) {
+  addressText_ = text;
+  if (address_) address_->SetAddressText(text);
+}
+
+void MainWindow::FocusAddressField() {
+  if (address_) address_->FocusAddressField();
+}
+
+std::string MainWindow::DefaultSearchTemplate() const {
+  return address_ ? address_->commands().DefaultSearchTemplate() : std::string();
+}
+
+void MainWindow::SaveTypedAddresses() {
+  if (address_) address_->commands().field().SaveTypedAddresses(ctx_.registry);
 }
 
 bool MainWindow::PopupListMatch(const std::string& address) const {

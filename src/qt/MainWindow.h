@@ -31,6 +31,7 @@ class AcceleratorKeys;
 class TabBarWidget;
 class QtChildWindowFactory;
 class TabMenuTarget;
+class AddressBarHost;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
 // status bar. It is the start-up's and the hand-off's host and gives the
@@ -81,14 +82,15 @@ class MainWindow : public QMainWindow,
 
   // windows::MainFrameServices
   bool IsMainWindowVisible() const override { return isVisible(); }
-  void SetAddressText(const std::string& text) override { addressText_ = text; }
-  void FocusAddressField() override {}
+  void SetAddressText(const std::string& text) override;
+  void FocusAddressField() override;
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;
   void SetSecure(bool secure) override { secure_ = secure; }
   std::string GetString(int number) const override { return ctx_.language.GetString(number); }
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;
+  std::string DefaultSearchTemplate() const override;
 
   // app::ExitHost: the close sequence's steps.
   bool HasActiveWindow() const override;
@@ -105,7 +107,7 @@ class MainWindow : public QMainWindow,
   void SaveUndoList(settings::IniDocument&) override {}
   void CloseUtilities() override {}
   void RunSavePass() override;
-  void SaveTypedAddresses() override {}
+  void SaveTypedAddresses() override;
   void ReleaseRegistrations() override {}
   void StopWorkers() override {}
 
@@ -121,6 +123,8 @@ class MainWindow : public QMainWindow,
   windows::WindowList& windowList() { return *windows_; }
   QMdiArea* windowArea() const { return area_; }
   TabBarWidget* tabBar() const { return tabBar_; }
+  // The address bar and address handling.
+  AddressBarHost& address() { return *address_; }
   // The page widgets of the windows in tab order, and of the active one.
   std::vector<QWebEngineView*> views() const;
   QWebEngineView* activeView() const;
@@ -148,6 +152,7 @@ class MainWindow : public QMainWindow,
   AcceleratorKeys* keys_ = nullptr;
   std::unique_ptr<QtChildWindowFactory> factory_;
   std::unique_ptr<windows::WindowList> windows_;
+  std::unique_ptr<AddressBarHost> address_;
   std::unique_ptr<TabMenuTarget> tabMenuTarget_;
   std::string addressText_;
   bool secure_ = false;

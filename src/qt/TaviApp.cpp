@@ -21,6 +21,7 @@
 #include "LanguageDialog.h"
 #include "QtTranslations.h"
 #include "LocalInstanceChannel.h"
+#include "AddressBarHost.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
 #include "app/DdeService.h"
@@ -264,8 +265,10 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
                                  *s.poster, *s.timers, s.clock, s.frameUi, s.profile->profile(),
                                  "file://" + s.paths.programFolder + "welcome.html", s.router, settingsChanged,
                                  [&s] {
-                                   return settings::SectionWriters{s.filters.PopupsWriter(),
-                                                                   s.filters.ContentFilterWriter(), {}};
+                                   settings::SectionWriters writers{s.filters.PopupsWriter(),
+                                                                    s.filters.ContentFilterWriter(), {}};
+                                   if (s.window) writers.others.push_back(s.window->address().commands().AliasSectionWriter());
+                                   return writers;
                                  },
                                  [&s](const std::string& address) {
                                    return s.options.enablePop != 0 && s.filters.popups().PopupListMatch(address);
@@ -275,6 +278,7 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   // the content filter is on).
   QObject::connect(s.window.get(), &MainWindow::deferredStartupDone, s.postContext.get(), [&s] {
     s.filters.Load(s.filter);
+    s.window->address().commands().LoadTables(s.settings);
     s.interceptor = std::make_unique<ContentFilterInterceptor>(s.filters.snapshot());
     if (s.options.useUrlFilter != 0) s.interceptor->Install(*s.profile->profile());
   });
