@@ -17,6 +17,9 @@ class LanguagePack;
 namespace tavi::commands {
 class CommandRouter;
 }
+namespace tavi::filter {
+class FilterLists;
+}
 namespace tavi::platform {
 class Registry;
 class Poster;
@@ -52,6 +55,10 @@ struct AppContext {
   std::function<settings::SectionWriters()> sectionWriters;
   // The popup list's test (empty until the lists are read).
   std::function<bool(const std::string&)> popupListMatch;
+  // The popup and content filter lists.
+  filter::FilterLists& filters;
+  // Installs (true) or removes (false) the content filter's request hook.
+  std::function<void(bool)> switchContentFilter;
 };
 
 }  // namespace tavi::qt

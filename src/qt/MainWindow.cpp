@@ -18,6 +18,7 @@
 #include <QWebEngineView>
 
 #include "AddressBarHost.h"
+#include "FilterSheetDialog.h"
 #include "MenuBuilder.h"
 #include "QtChildWindows.h"
 #include "QtCommandActions.h"
@@ -40,15 +41,25 @@ using commands::ToInt;
 
 class TabMenuTarget : public windows::TabMenuCommands {
  public:
-  TabMenuTarget(windows::WindowList& list, AddressBarHost& address)
-      : TabMenuCommands(list), list_(list), address_(address) {}
-  // "Assign Alias..." and "Assign Shortcut..." belong to address handling.
+  TabMenuTarget(windows::WindowList& list, AddressBarHost& address, filter::FilterCommands& filters)
+      : TabMenuCommands(list), list_(list), address_(address), filters_(filters) {}
+  // "Assign Alias..." and "Assign Shortcut..." belong to address handling,
+  // "Add to Popup Filter" to the filters.
   bool Execute(int id, const commands::CommandContext& context) override {
+    if (id == ToInt(CommandId::TabAddToPopupFilter)) {
+      windows::CChildFrame* f = list_.Find(list_.tabs().MenuWindow());
+      return f && f->HasView() && filters_.ExecuteForWindow(id, f->view());
+    }
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
     windows::CChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
     return frame && address_.commands().ExecuteTabCommand(id, frame->pageTitle, frame->view().state().currentUrl);
   }
   commands::CommandState Query(int id) const override {
+    if (id == ToInt(CommandId::TabAddToPopupFilter)) {
+      windows::CChildFrame* f = list_.Find(list_.tabs().MenuWindow());
+      if (!f || !f->HasView()) return {};
+      return filters_.QueryForWindow(id, f->view());
+    }
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Query(id);
     return {list_.Find(list_.tabs().MenuWindow()) != nullptr, false, std::nullopt};
   }
@@ -56,6 +67,7 @@ class TabMenuTarget : public windows::TabMenuCommands {
  private:
   windows::WindowList& list_;
   AddressBarHost& address_;
+  filter::FilterCommands& filters_;
 };
 
 namespace {
@@ -69,7 +81,7 @@ QUrl AddressToUrl(const std::string& address) {
   return QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
 }
 
-MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
+MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx.settings) {
   setWindowTitle(QStringLiteral("Tavi"));
   setObjectName(QStringLiteral("TaviMainWindow"));
   setAcceptDrops(true);
@@ -87,7 +99,19 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx) {
   address_ = std::make_unique<AddressBarHost>(
       *this, ctx_, *windows_, [this] { return static_cast<QWidget*>(activeView()); },
       [this](int id) { ExecuteCommand(id); });
-  tabMenuTarget_ = std::make_unique<TabMenuTarget>(*windows_, *address_);
+  filterCommands_ = std::make_unique<filter::FilterCommands>(filter::FilterCommands::Deps{
+      ctx_.options, ctx_.filters, ctx_.frameUi, [this](int n) { return ctx_.language.GetString(n); },
+      [this]() -> view::CVornView* {
+        windows::CChildFrame* f = windows_->ActiveWindow();
+        return f && f->HasView() ? &f->view() : nullptr;
+      },
+      [this](view::CVornView& v) {
+        if (windows::CChildFrame* f = windows_->FindByView(v)) windows_->PostClose(f->id());
+      },
+      ctx_.settingsChanged, ctx_.switchContentFilter,
+      [this](filter::FilterSheet& sheet) { return FilterSheetDialog::Run(sheet, ctx_.language, this); }});
+  filterCommands_->RegisterWith(ctx_.router);
+  tabMenuTarget_ = std::make_unique<TabMenuTarget>(*windows_, *address_, *filterCommands_);
   windows::TabMenuCommands::RegisterWith(ctx_.router);
 
   tabBar_ = new TabBarWidget(windows_->tabs());
@@ -127,6 +151,7 @@ MainWindow::~MainWindow() {
   ctx_.language.RemoveListener(this);
   ctx_.router.Unregister(*this);
   ctx_.router.Unregister(*windows_);
+  if (filterCommands_) ctx_.router.Unregister(*filterCommands_);
   address_.reset();
   windows_.reset();  // every window before the factory and the area
   factory_.reset();

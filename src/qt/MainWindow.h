@@ -13,6 +13,8 @@
 #include "platform/Timers.h"
 #include "chrome/LanguagePack.h"
 #include "commands/CommandRouter.h"
+#include "filter/FilterCommands.h"
+#include "filter/PopupFilter.h"
 #include "windows/MainFrameServices.h"
 
 class QWebEngineView;
@@ -90,6 +92,8 @@ class MainWindow : public QMainWindow,
   std::string GetString(int number) const override { return ctx_.language.GetString(number); }
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;
+  bool AllowPopup(view::CVornView& opener) override { return popupFilter_.Allow(opener); }
+  filter::FilterCommands& filterCommands() { return *filterCommands_; }
   std::string DefaultSearchTemplate() const override;
 
   // app::ExitHost: the close sequence's steps.
@@ -159,6 +163,8 @@ class MainWindow : public QMainWindow,
   bool closing_ = false;
   bool sessionEnding_ = false;
   app::PeriodicSave periodicSave_;
+  filter::PopupFilter popupFilter_;
+  std::unique_ptr<filter::FilterCommands> filterCommands_;
 };
 
 // The address as the engine takes it: typed text, a local path or a URL.

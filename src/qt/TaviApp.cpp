@@ -272,6 +272,13 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
                                  },
                                  [&s](const std::string& address) {
                                    return s.options.enablePop != 0 && s.filters.popups().PopupListMatch(address);
+                                 },
+                                 s.filters,
+                                 [&s](bool on) {
+                                   // Before the lists are read the deferred step installs it when on.
+                                   if (!s.interceptor) return;
+                                   if (on) s.interceptor->Install(*s.profile->profile());
+                                   else ContentFilterInterceptor::Uninstall(*s.profile->profile());
                                  }});
   s.window = std::make_unique<MainWindow>(*s.context);
   // The deferred start-up work: the filter lists (and the request hook when

@@ -129,6 +129,17 @@ TEST_F(FilterE2e, ListedPopupOpenedByAPageNeverGetsATab) {
   EXPECT_FALSE(Requested(QStringLiteral("ListedPopup"))) << qPrintable(http.requests.join(','));
 }
 
+TEST_F(FilterE2e, WindowOpenedOnLoadWithoutAClickGetsNoTab) {
+  http.pages[QStringLiteral("/onload")] =
+      QStringLiteral("<title>Loader</title><script>window.open('/page?title=Unasked')</script>");
+  Start({}, {}, http.url(QStringLiteral("/onload")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Loader")); }));
+  WaitFor([] { return false; }, 1000);
+  EXPECT_EQ(TabTitles(), QStringList{QStringLiteral("Loader")});
+  EXPECT_EQ(list().Count(), 1u);
+  EXPECT_FALSE(Requested(QStringLiteral("Unasked")));
+}
+
 TEST_F(FilterE2e, ListedAddressTypedIntoAWindowIsRefusedAndTheWindowStays) {
   Start({}, "[Popups]\r\npopup1=*title=Listed*\r\n", http.pageUrl(QStringLiteral("Start")));
   ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Start")}; }));

@@ -23,6 +23,7 @@ void RecordMessage(QtMsgType type, const QMessageLogContext&, const QString& tex
       "crbug/1173575, non-JS module files deprecated.",     // the engine's own pages
       "Sandboxing disabled",
       "This plugin does not support raise()",              // the offscreen platform
+      "This plugin does not support grabbing the keyboard",  // the offscreen platform (pop-ups)
   };
   for (const char* noise : kEngineNoise)
     if (text.contains(QLatin1String(noise))) return;
