@@ -18,4 +18,4 @@ if [[ $(id -u) -eq 0 ]]; then
   export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
 fi
 exec xvfb-run -a -s "-screen 0 1280x800x24" python3 "$BENCH/browser/measure_browser.py" \
-  --browsers floor --cmd tavi="$ROOT/bench/tavi-fresh-profile.sh {profile} {urls}" "$@"
+  --browsers floor,tavi --cmd tavi="$ROOT/bench/tavi-fresh-profile.sh {profile} {urls}" "$@"

@@ -183,6 +183,10 @@ void MainWindow::OpenAddress(const std::string& address, bool forceActivate) {
   windows_->OpenBrowserWindow(1, 2, address, nullptr, forceActivate ? 1 : 0);
 }
 
+void MainWindow::OpenAddresses(const std::vector<std::string>& addresses) {
+  windows_->OpenAll(addresses, 0, true);
+}
+
 std::string MainWindow::homePage() const {
   auto start = ctx_.registry.GetString(settings::kBrowserMainKey, "Start Page");
   if (start && !start->empty()) return *start;

@@ -55,6 +55,7 @@ class MainWindow : public QMainWindow,
 
   // app::StartupHost
   void OpenAddress(const std::string& address, bool forceActivate) override;
+  void OpenAddresses(const std::vector<std::string>& addresses) override;
   void PostCommand(int id) override;
   void SendCommand(int id) override;
   bool NextTabInsertion() const override;

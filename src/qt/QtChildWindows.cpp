@@ -91,6 +91,7 @@ std::unique_ptr<platform::ChildWindow> QtChildWindowFactory::CreateChildWindow(
   auto window = std::make_unique<QtChildWindow>(*this, sub, std::move(control), events, maximised);
   sub->onCloseRequest = [&events] { events.OnChildCloseRequested(); };
   windows_[sub] = window.get();
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { RefreshPageVisibility(); });
   if (visible) window->Show();
   return window;
 }
@@ -121,8 +122,19 @@ void QtChildWindowFactory::OnSubWindowActivated(QMdiSubWindow* sub) {
   if (!window || window == current_) return;
   QtChildWindow* previous = current_;
   current_ = window;
+  RefreshPageVisibility();
   if (previous) previous->events().OnChildActivated(false);
   window->events().OnChildActivated(true);
+}
+
+void QtChildWindowFactory::RefreshPageVisibility() {
+  const bool onlyCurrentShows = current_ && current_->subWindow() && current_->subWindow()->isMaximized();
+  for (const auto& [sub, window] : windows_) {
+    QWidget* page = window->webControl().view();
+    if (!page) continue;
+    const bool show = !onlyCurrentShows || window == current_;
+    if (page->isVisibleTo(sub) != show) page->setVisible(show);
+  }
 }
 
 void QtChildWindowFactory::Forget(QtChildWindow& window) {

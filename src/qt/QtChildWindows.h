@@ -61,6 +61,9 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
 
  private:
   void OnSubWindowActivated(QMdiSubWindow* sub);
+  // Pages hidden behind a maximised window are hidden from the engine too,
+  // which then keeps no drawing surfaces for them.
+  void RefreshPageVisibility();
 
   QMdiArea* area_;
   QWebEngineProfile* profile_;

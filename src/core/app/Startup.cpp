@@ -78,18 +78,15 @@ void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host)
 void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
                       const std::function<std::string(int)>& getString) {
   if (in.fileArgument) {
-    // Further addresses come after the first, each appended at the end.
     std::vector<std::string> all{*in.fileArgument};
     all.insert(all.end(), in.moreArguments.begin(), in.moreArguments.end());
-    const bool next = host.NextTabInsertion();
-    for (size_t i = 0; i < all.size(); ++i) {
-      std::string address = all[i];
+    std::vector<std::string> addresses;
+    for (std::string address : all) {
       if (EndsWithNoCase(address, ".url")) address = ReadInternetShortcutUrl(address);
-      if (address.empty()) continue;
-      if (i > 0) host.SetNextTabInsertion(false);
-      host.OpenAddress(address, false);
+      if (!address.empty()) addresses.push_back(std::move(address));
     }
-    host.SetNextTabInsertion(next);
+    if (addresses.size() == 1) host.OpenAddress(addresses[0], false);
+    else if (!addresses.empty()) host.OpenAddresses(addresses);
     return;
   }
   bool resume = false;

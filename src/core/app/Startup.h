@@ -43,6 +43,9 @@ class StartupHost {
   virtual ~StartupHost() = default;
   // OpenBrowserWindow(navigate, address kind, address, no opener, forceActivate).
   virtual void OpenAddress(const std::string& address, bool forceActivate) = 0;
+  // Several addresses in order: the first at once, the others appended to the
+  // tabs through the open queue, so the first page loads without waiting.
+  virtual void OpenAddresses(const std::vector<std::string>& addresses) = 0;
   // Post a menu command to the main frame.
   virtual void PostCommand(int id) = 0;
   // Send a menu command now.

@@ -191,11 +191,11 @@ int WindowList::FindDuplicateWindow(const std::string& address, const CChildFram
   return -1;
 }
 
-void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit) {
+void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit, bool append) {
   const size_t take = limit > 0 ? std::min<size_t>(static_cast<size_t>(limit), addresses.size()) : addresses.size();
   if (take == 0) return;
   OpenBrowserWindow(1, 2, addresses[0], nullptr, 0);
-  for (size_t i = 1; i < take; ++i) queue_.push_back(addresses[i]);
+  for (size_t i = 1; i < take; ++i) queue_.push_back({addresses[i], append});
   if (take > 1) StartQueueTimer();
 }
 
@@ -211,10 +211,18 @@ void WindowList::OnTimer(int id) {
   if (!queue_.empty()) {
     const int batch = QueueBatch(d_.options.interval);
     for (int i = 0; i < batch && !queue_.empty(); ++i) {
-      const std::string address = queue_.front();
+      const Queued next = queue_.front();
       queue_.pop_front();
-      if (IsProgramAddress(address)) d_.services.StartProgram(address);
-      else OpenBrowserWindow(1, 2, address, nullptr, 0);
+      if (IsProgramAddress(next.address)) {
+        d_.services.StartProgram(next.address);
+      } else if (next.append) {
+        const int nextTab = d_.options.nextTab;
+        d_.options.nextTab = 0;
+        OpenBrowserWindow(1, 2, next.address, nullptr, 0);
+        d_.options.nextTab = nextTab;
+      } else {
+        OpenBrowserWindow(1, 2, next.address, nullptr, 0);
+      }
     }
   }
   if (queue_.empty()) {

@@ -78,8 +78,10 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
   // Opens several addresses: the first at once, the others through the open
   // queue. `limit` 0 = all (groups); favorites folders pass "MaxWins".
-  void OpenAll(const std::vector<std::string>& addresses, int limit);
-  const std::deque<std::string>& OpenQueue() const { return queue_; }
+  // `append`: the queued ones go to the end of the tabs, in order, whatever
+  // "NextTab" says (addresses of the command line).
+  void OpenAll(const std::vector<std::string>& addresses, int limit, bool append = false);
+  size_t QueuedCount() const { return queue_.size(); }
   bool QueueTimerRunning() const { return queueTimer_ != 0; }
   void StopOpenQueue();
 
@@ -121,7 +123,11 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   std::vector<std::unique_ptr<CChildFrame>> frames_;  // creation order
   WindowId nextId_ = 1;
   CChildFrame* active_ = nullptr;
-  std::deque<std::string> queue_;
+  struct Queued {
+    std::string address;
+    bool append = false;
+  };
+  std::deque<Queued> queue_;
   int queueTimer_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -94,7 +94,7 @@ TEST(Startup, SeveralAddressesOpenInTheirOrder) {
   in.fileArgument = "http://1/";
   in.moreArguments = {"http://2/", "", "http://3/"};
   OpenFirstWindows(in, host, ui, Message);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"open http://1/ [next]", "open http://2/ [end]", "open http://3/ [end]"}));
+  EXPECT_EQ(host.log, std::vector<std::string>{"open all http://1/ http://2/ http://3/"});
   EXPECT_TRUE(host.nextTab);
 }
 

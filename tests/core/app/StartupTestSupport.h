@@ -43,6 +43,11 @@ class RecordingHost : public app::StartupHost, public app::HandOffTarget, public
   void OpenAddress(const std::string& a, bool force) override {
     log.push_back(std::string(force ? "open! " : "open ") + a + (nextTab ? " [next]" : " [end]"));
   }
+  void OpenAddresses(const std::vector<std::string>& all) override {
+    std::string line = "open all";
+    for (const std::string& a : all) line += " " + a;
+    log.push_back(line);
+  }
   void PostCommand(int id) override { log.push_back("post " + std::to_string(id)); }
   void SendCommand(int id) override { log.push_back("send " + std::to_string(id)); }
   bool NextTabInsertion() const override { return nextTab; }

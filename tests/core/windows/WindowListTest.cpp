@@ -177,7 +177,7 @@ TEST_F(WindowListTest, QueueLimitStopAndPrograms) {
   std::vector<std::string> thirty;
   for (int i = 0; i < 30; ++i) thirty.push_back("http://m/" + std::to_string(i));
   list().OpenAll(thirty, 10);
-  EXPECT_EQ(list().OpenQueue().size(), 9u);
+  EXPECT_EQ(list().QueuedCount(), 9u);
   EXPECT_TRUE(router.Query(commands::ToInt(commands::CommandId::StopOpenWindows), {}).enabled);
   timers.Advance(20);
   EXPECT_EQ(factory.windows.size(), 7u);
@@ -189,6 +189,16 @@ TEST_F(WindowListTest, QueueLimitStopAndPrograms) {
   list().OpenAll({"http://x/", "/opt/setup.EXE", "http://y/"}, 0);
   timers.Advance(20);
   EXPECT_EQ(services.started, std::vector<std::string>{"/opt/setup.EXE"});
+}
+
+TEST_F(WindowListTest, QueuedAddressesOfTheCommandLineAreAppendedInOrder) {
+  options.nextTab = 1;
+  list().OpenAll({"http://1/", "http://2/", "http://3/", "http://4/"}, 0, true);
+  LoadAll();
+  timers.Advance(20);
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://1/", "http://2/", "http://3/", "http://4/"}));
+  EXPECT_EQ(options.nextTab, 1);
 }
 
 TEST_F(WindowListTest, BlankWindowsAreReused) {
