@@ -25,6 +25,7 @@
 #include "QtPlatform.h"
 #include "TabBarWidget.h"
 #include "commands/CommandId.h"
+#include "commands/CommandTable.h"
 #include "commands/Menus.h"
 #include "platform/Registry.h"
 #include "settings/IniDocument.h"
@@ -70,6 +71,34 @@ class TabMenuTarget : public windows::TabMenuCommands {
   filter::FilterCommands& filters_;
 };
 
+// The commands of the active browser window. Those whose features are built
+// answer here; the others stay disabled.
+class ActiveViewTarget : public commands::CommandTarget {
+ public:
+  ActiveViewTarget(windows::WindowList& list, filter::FilterCommands& filters) : list_(list), filters_(filters) {}
+  static void RegisterWith(commands::CommandRouter& router) {
+    for (const commands::CommandDescriptor& d : commands::AllCommands())
+      if (d.scope == commands::Scope::ActiveView)
+        router.RegisterWindowCommands(commands::Scope::ActiveView, d.id, d.id);
+  }
+  bool Execute(int id, const commands::CommandContext&) override {
+    windows::CChildFrame* f = list_.ActiveWindow();
+    if (!f || !f->HasView()) return false;
+    if (id == ToInt(CommandId::AutoPopupFilter)) return filters_.ExecuteForWindow(id, f->view());
+    return false;
+  }
+  commands::CommandState Query(int id) const override {
+    windows::CChildFrame* f = list_.ActiveWindow();
+    if (!f || !f->HasView()) return {};
+    if (id == ToInt(CommandId::AutoPopupFilter)) return filters_.QueryForWindow(id, f->view());
+    return {};
+  }
+
+ private:
+  windows::WindowList& list_;
+  filter::FilterCommands& filters_;
+};
+
 namespace {
 constexpr CommandId kFrameCommands[] = {CommandId::Exit, CommandId::About};
 }  // namespace
@@ -112,6 +141,8 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
       [this](filter::FilterSheet& sheet) { return FilterSheetDialog::Run(sheet, ctx_.language, this); }});
   filterCommands_->RegisterWith(ctx_.router);
   tabMenuTarget_ = std::make_unique<TabMenuTarget>(*windows_, *address_, *filterCommands_);
+  activeViewTarget_ = std::make_unique<ActiveViewTarget>(*windows_, *filterCommands_);
+  ActiveViewTarget::RegisterWith(ctx_.router);
   windows::TabMenuCommands::RegisterWith(ctx_.router);
 
   tabBar_ = new TabBarWidget(windows_->tabs());
@@ -166,7 +197,11 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::OnLanguageChanged() { BuildMenus(); }
 
-commands::CommandContext MainWindow::CurrentContext() const { return {}; }
+commands::CommandContext MainWindow::CurrentContext() const {
+  commands::CommandContext context;
+  if (windows_ && windows_->ActiveWindow()) context.activeView = activeViewTarget_.get();
+  return context;
+}
 
 void MainWindow::ShowTabMenu(quint64 window, const QPoint& globalPos) {
   if (!windows_->Find(window)) return;

@@ -33,6 +33,7 @@ class AcceleratorKeys;
 class TabBarWidget;
 class QtChildWindowFactory;
 class TabMenuTarget;
+class ActiveViewTarget;
 class AddressBarHost;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
@@ -159,6 +160,7 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<windows::WindowList> windows_;
   std::unique_ptr<AddressBarHost> address_;
   std::unique_ptr<TabMenuTarget> tabMenuTarget_;
+  std::unique_ptr<ActiveViewTarget> activeViewTarget_;
   std::string addressText_;
   bool secure_ = false;
   bool closing_ = false;

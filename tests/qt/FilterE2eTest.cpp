@@ -140,6 +140,15 @@ TEST_F(FilterE2e, WindowOpenedOnLoadWithoutAClickGetsNoTab) {
   EXPECT_FALSE(Requested(QStringLiteral("Unasked")));
 }
 
+TEST_F(FilterE2e, AltPSwitchesTheAutoFilterOfTheActiveWindow) {
+  Start({}, {}, http.pageUrl(QStringLiteral("Plain")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Plain")); }));
+  auto& state = list().ActiveWindow()->view().state();
+  const bool before = state.autoPopupFilter;
+  EXPECT_TRUE(app->mainWindow()->ExecuteCommand(33009));
+  EXPECT_NE(state.autoPopupFilter, before);
+}
+
 TEST_F(FilterE2e, ListedAddressTypedIntoAWindowIsRefusedAndTheWindowStays) {
   Start({}, "[Popups]\r\npopup1=*title=Listed*\r\n", http.pageUrl(QStringLiteral("Start")));
   ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Start")}; }));
