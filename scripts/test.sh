@@ -13,7 +13,6 @@ if [[ $(id -u) -eq 0 ]]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
   export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
 fi
-ctest --test-dir "$BUILD" --output-on-failure -j 2 --timeout 300
 
 # Fuzz targets: built with clang in their own tree, each run briefly on its corpus.
 FUZZ_BUILD="${TAVI_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -21,3 +20,6 @@ CXX=clang++ CC=clang cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TY
   -DTAVI_BUILD_QT=OFF -DTAVI_BUILD_TESTS=OFF -DTAVI_BUILD_BENCH=OFF -DTAVI_BUILD_FUZZ=ON >/dev/null
 cmake --build "$FUZZ_BUILD" -j "${TAVI_JOBS:-2}"
 ctest --test-dir "$FUZZ_BUILD" --output-on-failure -L fuzz
+
+# The core and end-to-end suites (their summary closes the run).
+ctest --test-dir "$BUILD" --output-on-failure -j 2 --timeout 300
