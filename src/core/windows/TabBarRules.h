@@ -165,6 +165,7 @@ struct TabBorders {
   std::uint32_t top = 0;
   std::uint32_t right = 0;
   std::uint32_t bottom = 0;
+  friend bool operator==(const TabBorders&, const TabBorders&) = default;
 };
 
 // Colours (0x00BBGGRR) and modes of the tab bar's painting.
