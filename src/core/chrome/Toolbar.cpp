@@ -1,0 +1,147 @@
+#include "chrome/Toolbar.h"
+
+#include "chrome/LanguagePack.h"
+#include "chrome/SkinManager.h"
+
+namespace tavi::chrome {
+
+namespace {
+constexpr ButtonStyle P = ButtonStyle::Plain;
+constexpr ButtonStyle D = ButtonStyle::Dropdown;
+constexpr ToolbarButtonInfo S{0, 0, ButtonStyle::Separator, 0, false};
+constexpr const char* kSection = "ToolBar";
+constexpr int kAbsent = -5;
+constexpr int kStoredLimit = 50;
+}  // namespace
+
+const std::array<ToolbarButtonInfo, kToolbarButtonCount>& ToolbarButtons() {
+  static const std::array<ToolbarButtonInfo, kToolbarButtonCount> table{{
+      {32980, 767, D, 9, false},     // 0 New
+      S,                             // 1
+      {32787, 748, D, 0, true},      // 2 Back
+      {32788, 749, D, 1, false},     // 3 Forward
+      {32778, 750, P, 2, false},     // 4 Stop
+      {32779, 751, P, 3, false},     // 5 Refresh
+      {32789, 752, P, 4, false},     // 6 Home
+      S,                             // 7
+      {32844, 753, P, 5, true},      // 8 Search
+      {32793, 754, P, 6, true},      // 9 Favorites
+      {32842, 142, P, 12, true},     // 10 History
+      {32964, 781, P, 23, true},     // 11 Folder
+      {32969, 782, P, 24, true},     // 12 Resource
+      S,                             // 13
+      {32800, 783, D, 25, false},    // 14 B/Mode
+      {57607, 755, P, 7, false},     // 15 Print
+      {32821, 32821, D, 13, false},  // 16 Email
+      {32795, 756, D, 8, false},     // 17 Font
+      {32799, 163, D, 14, false},    // 18 Encode
+      {32808, 768, D, 10, false},    // 19 Image
+      {32845, 32845, P, 11, false},  // 20 Full Screen
+      {33046, 780, P, 15, false},    // 21 Utilities
+      {57651, 160, P, 16, false},    // 22 HTile
+      {32830, 161, D, 17, false},    // 23 WProxy
+      {32828, 162, D, 18, false},    // 24 Proxy
+      {32780, 32780, P, 19, false},  // 25 Offline
+      S,                             // 26
+      {32892, 32892, P, 21, false},  // 27 Open
+      {32960, 32960, D, 20, false},  // 28 Edit
+      {32962, 32962, P, 22, false},  // 29 Stop Open
+      {32974, 784, D, 26, false},    // 30 Scroll
+      {32777, 785, P, 28, false},    // 31 Save As
+      {32975, 32976, D, 27, false},  // 32 Undo
+      {57634, 57634, P, 29, false},  // 33 Copy
+      {32807, 32807, P, 30, false},  // 34 Options
+      {32879, 32879, P, 31, false},  // 35 Stop All
+      {32876, 32876, P, 32, false},  // 36 Refresh All
+      {32991, 32991, D, 33, false},  // 37 BG Color
+      {33024, 33024, P, 34, false},  // 38 Group
+      {57636, 57636, P, 35, false},  // 39 Find
+      {32878, 32878, P, 36, false},  // 40 Next
+      {32952, 32952, P, 37, false},  // 41 Preview
+      {32827, 32827, D, 38, false},  // 42 Clean Histories
+      {32829, 32829, P, 39, false},  // 43 Set Proxy
+  }};
+  return table;
+}
+
+std::string CaptionFromMessage(const std::string& text) {
+  const auto lf = text.find('\n');
+  return lf == std::string::npos ? text : text.substr(lf + 1);
+}
+
+std::string ButtonCaption(const LanguagePack& language, int index) {
+  if (index < 0 || index >= kToolbarButtonCount) return {};
+  const auto& info = ToolbarButtons()[static_cast<std::size_t>(index)];
+  if (info.style == ButtonStyle::Separator) return {};
+  return CaptionFromMessage(language.GetString(info.caption));
+}
+
+std::vector<int> ReadToolbarLayout(const settings::IniDocument& ini) {
+  int limit = ini.GetInt(kSection, "B0", kAbsent) == kAbsent ? kToolbarButtonCount : kStoredLimit;
+  std::vector<int> layout;
+  for (int k = 0; k < limit; ++k) {
+    int value = ini.GetInt(kSection, "B" + std::to_string(k), kAbsent);
+    if (value == kAbsent) {
+      if (k >= kToolbarButtonCount) break;
+      value = k;
+      limit = kToolbarButtonCount;
+    }
+    if (value == -1) break;
+    layout.push_back(value);
+  }
+  return layout;
+}
+
+void WriteToolbarLayout(settings::IniDocument& ini, const std::vector<int>& layout) {
+  std::size_t k = 0;
+  for (; k < layout.size(); ++k) ini.PutInt(kSection, "B" + std::to_string(k), layout[k]);
+  ini.PutInt(kSection, "B" + std::to_string(k), -1);
+  for (++k; k <= static_cast<std::size_t>(kStoredLimit); ++k) ini.DeleteKey(kSection, "B" + std::to_string(k));
+}
+
+TextMode TextModeFromOption(int value) {
+  if (value == 1) return TextMode::Labels;
+  if (value == 2) return TextMode::SelectiveRight;
+  return TextMode::None;
+}
+
+ToolbarPlan BuildToolbar(const std::vector<int>& layout, TextMode textMode, bool smallIcons,
+                         const SkinManager& skin, const LanguagePack& language,
+                         const std::filesystem::path& programFolder) {
+  ToolbarPlan plan;
+  plan.buttonSize = smallIcons ? skin.GetSkinInt("TOOLBAR", "MAIN_SMALL_SIZE", 16)
+                               : skin.GetSkinInt("TOOLBAR", "MAIN_BIG_SIZE", 24);
+  if (plan.buttonSize <= 0) plan.buttonSize = smallIcons ? 16 : 24;
+  const auto bitmap = [&](const char* key, const char* builtIn) {
+    const std::string path = skin.GetSkinString("Toolbar", key, "");
+    if (path.empty()) return programFolder / builtIn;
+    return skin.SkinFolder() / path;
+  };
+  if (smallIcons) {
+    plan.hotBitmap = bitmap("MAIN_HOT_SMALL_PATH", "hottoolbsm.bmp");
+    plan.disabledBitmap = bitmap("MAIN_DISABLE_SMALL_PATH", "coldtoolsm.bmp");
+  } else {
+    plan.hotBitmap = bitmap("MAIN_HOT_BIG_PATH", "hottoolb.bmp");
+    plan.disabledBitmap = bitmap("MAIN_DISABLE_BIG_PATH", "coldtool.bmp");
+  }
+  plan.listStyle = textMode == TextMode::SelectiveRight;
+  for (int index : layout) {
+    ToolbarButton button{-1, 0, ButtonStyle::Separator, 0, false, {}};
+    if (index >= 0 && index < kToolbarButtonCount) {
+      const auto& info = ToolbarButtons()[static_cast<std::size_t>(index)];
+      button.tableIndex = index;
+      button.command = info.command;
+      button.style = info.style;
+      button.image = info.image;
+      if (info.style != ButtonStyle::Separator) {
+        button.autoSize = textMode == TextMode::SelectiveRight;
+        if (textMode == TextMode::Labels || (textMode == TextMode::SelectiveRight && info.selective))
+          button.caption = ButtonCaption(language, index);
+      }
+    }
+    plan.buttons.push_back(std::move(button));
+  }
+  return plan;
+}
+
+}  // namespace tavi::chrome
