@@ -2,6 +2,7 @@
 
 #include "chrome/LanguagePack.h"
 #include "chrome/SkinManager.h"
+#include "commands/Menus.h"
 
 namespace tavi::chrome {
 
@@ -142,6 +143,41 @@ ToolbarPlan BuildToolbar(const std::vector<int>& layout, TextMode textMode, bool
     plan.buttons.push_back(std::move(button));
   }
   return plan;
+}
+
+namespace {
+// The innermost pop-up whose own items hold `command`.
+const commands::MenuItem* InnermostPopup(const std::vector<commands::MenuItem>& items, int command,
+                                         const commands::MenuItem* parent) {
+  for (const auto& item : items) {
+    if (item.kind == commands::MenuItem::Kind::Command && item.id == command && parent) return parent;
+    if (item.kind == commands::MenuItem::Kind::Popup) {
+      if (const auto* found = InnermostPopup(item.items, command, &item)) return found;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+DropdownMenu DropdownFor(int command, const commands::Menu& mainMenu) {
+  DropdownMenu menu;
+  switch (command) {
+    case 32787: menu.kind = DropdownKind::Back; return menu;
+    case 32788: menu.kind = DropdownKind::Forward; return menu;
+    case 32975: menu.kind = DropdownKind::Undo; return menu;
+    case 32795:
+      menu.items = commands::FontMenu().items;
+      menu.section = commands::kFontMenuSection;
+      return menu;
+    case 32799:
+      menu.items = commands::EncodingMenu().items;
+      menu.section = commands::kEncodingMenuSection;
+      return menu;
+    default: break;
+  }
+  if (const auto* popup = InnermostPopup(mainMenu.items, command, nullptr)) menu.items = popup->items;
+  else menu.items = {commands::MenuItem::Command(command, std::to_string(command))};
+  return menu;
 }
 
 }  // namespace tavi::chrome

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/MenuModel.h"
 #include "settings/IniDocument.h"
 
 namespace tavi::chrome {
@@ -75,5 +76,22 @@ ToolbarPlan BuildToolbar(const std::vector<int>& layout, TextMode textMode, bool
 
 // Minimum height of the toolbar band for a button height.
 inline int ToolbarBandMinHeight(int buttonHeight) { return buttonHeight > 18 ? buttonHeight : 18; }
+
+// What the arrow of a dropdown button drops.
+enum class DropdownKind {
+  Back,      // the window's back list
+  Forward,   // the window's forward list
+  Undo,      // the list of closed windows
+  Submenu,   // `menu`: a translated menu or the main menu's pop-up holding the command
+};
+struct DropdownMenu {
+  DropdownKind kind = DropdownKind::Submenu;
+  std::vector<commands::MenuItem> items;  // for Submenu
+  std::string section;                    // language section to translate `items` with, when not the main menu's
+};
+// Font and Encode drop their own menus ("MENU_FONT", "MENU_ENCODING"); the
+// other buttons drop the innermost pop-up of `mainMenu` that holds their
+// command (or just the command when no pop-up does).
+DropdownMenu DropdownFor(int command, const commands::Menu& mainMenu);
 
 }  // namespace tavi::chrome

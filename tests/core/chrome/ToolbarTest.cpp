@@ -5,6 +5,7 @@
 #include "chrome/LanguagePack.h"
 #include "LanguageTestSupport.h"
 #include "chrome/SkinManager.h"
+#include "commands/Menus.h"
 #include "settings/DefaultSettings.h"
 
 namespace tavi::chrome {
@@ -144,6 +145,22 @@ TEST_F(BuildToolbarTest, SizesAndBitmapsComeFromTheSkinWithBuiltInFallbacks) {
 TEST(ToolbarBand, MinimumHeightIsEighteenOrTheButtonHeight) {
   EXPECT_EQ(ToolbarBandMinHeight(10), 18);
   EXPECT_EQ(ToolbarBandMinHeight(30), 30);
+}
+
+TEST(ToolbarDropdown, EveryDropdownButtonDropsAMenuHoldingItsCommandOrAList) {
+  const auto mainMenu = commands::MainMenu();
+  EXPECT_EQ(DropdownFor(32787, mainMenu).kind, DropdownKind::Back);
+  EXPECT_EQ(DropdownFor(32788, mainMenu).kind, DropdownKind::Forward);
+  EXPECT_EQ(DropdownFor(32975, mainMenu).kind, DropdownKind::Undo);
+  EXPECT_EQ(DropdownFor(32795, mainMenu).section, "MENU_FONT");
+  EXPECT_EQ(DropdownFor(32799, mainMenu).section, "MENU_ENCODING");
+  for (const auto& info : ToolbarButtons()) {
+    if (info.style != ButtonStyle::Dropdown) continue;
+    const auto menu = DropdownFor(info.command, mainMenu);
+    if (menu.kind != DropdownKind::Submenu) continue;
+    EXPECT_FALSE(menu.items.empty()) << info.command;
+    if (menu.section.empty()) EXPECT_NE(commands::FindMenuItem(menu.items, info.command), nullptr) << info.command;
+  }
 }
 
 }  // namespace
