@@ -9,6 +9,16 @@ namespace tavi::windows {
 using commands::CommandId;
 using commands::ToInt;
 
+namespace {
+bool IsWindowLifecycleTabCommand(int id) {
+  for (CommandId c : {CommandId::TabClose, CommandId::TabLock, CommandId::TabCloseAllOtherUnlocked,
+                      CommandId::TabProtect, CommandId::TabSetStickyName, CommandId::TabStop,
+                      CommandId::TabRefresh})
+    if (ToInt(c) == id) return true;
+  return false;
+}
+}  // namespace
+
 void TabMenuCommands::RegisterWith(commands::CommandRouter& router) {
   for (const commands::CommandDescriptor& d : commands::AllCommands())
     if (d.scope == commands::Scope::TabWindow) router.RegisterWindowCommands(commands::Scope::TabWindow, d.id, d.id);
@@ -17,7 +27,7 @@ void TabMenuCommands::RegisterWith(commands::CommandRouter& router) {
 bool TabMenuCommands::Execute(int id, const commands::CommandContext&) {
   const WindowId window = list_.tabs().MenuWindow();
   if (window == kNoWindow || !list_.Find(window)) return false;
-  if (id != ToInt(CommandId::TabClose) && id != ToInt(CommandId::TabLock)) return false;
+  if (!IsWindowLifecycleTabCommand(id)) return false;
   list_.RunTabCommand(window, id);
   return true;
 }
@@ -27,6 +37,8 @@ commands::CommandState TabMenuCommands::Query(int id) const {
   if (!frame) return {};
   if (id == ToInt(CommandId::TabClose)) return {true, false, std::nullopt};
   if (id == ToInt(CommandId::TabLock)) return {true, frame->locked != 0, std::nullopt};
+  if (id == ToInt(CommandId::TabProtect)) return {true, frame->isProtected != 0, std::nullopt};
+  if (IsWindowLifecycleTabCommand(id)) return {true, false, std::nullopt};
   return {};
 }
 

@@ -6,7 +6,9 @@
 #include "commands/CommandId.h"
 #include "settings/Options.h"
 #include "settings/PrivateProfile.h"
+#include "windows/Lifecycle.h"
 #include "windows/OpeningRules.h"
+#include "windows/TabIcons.h"
 
 namespace tavi::windows {
 
@@ -152,11 +154,51 @@ CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, co
 
 void WindowList::ActivateWindow(CChildFrame& frame) {
   if (!frame.HasView()) return;
+  if (!MayActivate(frame)) return;
   if (active_ && active_ != &frame && active_->HasView()) active_->view().OnActivate(false);
   active_ = &frame;
+  NoteActivated(frame);
   if (!frame.window().IsVisible()) frame.window().Show();
   frame.window().Activate();
   frame.view().OnActivate(true);
+}
+
+bool WindowList::MayActivate(CChildFrame& frame) {
+  if (!frame.isProtected || frame.id() == lastActivated_ || !gate_) return true;
+  // A second activation of a protected window while its password is being
+  // asked is refused, never let through.
+  if (gateAsking_) return false;
+  gateAsking_ = true;
+  const WindowId id = frame.id();
+  const bool allowed = gate_->AllowActivation(frame);
+  gateAsking_ = false;
+  if (allowed && Find(id)) lastActivated_ = id;
+  return allowed;
+}
+
+void WindowList::NoteActivated(CChildFrame& frame) {
+  lastActivated_ = frame.id();
+  std::erase(activationOrder_, frame.id());
+  activationOrder_.push_back(frame.id());
+}
+
+int WindowList::ProtectedCount() const {
+  int n = 0;
+  for (const auto& f : frames_)
+    if (f->isProtected) ++n;
+  return n;
+}
+
+void WindowList::ToggleLock(CChildFrame& frame) {
+  frame.locked = frame.locked ? 0 : 1;
+  const int index = tabs_.FindTabOfWindow(frame.id());
+  if (index >= 0 && frame.HasView()) {
+    const TabItem* item = tabs_.Item(index);
+    const bool loading = frame.view().state().progress >= 0;
+    tabs_.SetTabIcon(index, TabImageAfterLockToggle(item ? item->image : kTabImageNone, loading, frame.locked != 0,
+                                                    frame.isProtected != 0));
+  }
+  if (tabs_.Style().flatButtons) tabs_.PostRelayout(false);
 }
 
 int WindowList::ShowInTabBar(CChildFrame& frame) {
@@ -259,33 +301,60 @@ void WindowList::PostClose(WindowId id) {
   });
 }
 
+void WindowList::RequestClose(CChildFrame& frame) {
+  if (frame.HasView()) frame.view().state().closing = true;
+  PostClose(frame.id());
+}
+
 void WindowList::CloseWindow(CChildFrame& frame) {
-  frame.view().state().closing = true;
+  if (!Find(frame.id()) || !frame.HasView()) return;
+  auto& st = frame.view().state();
+  st.closing = true;
   const int index = tabs_.FindTabOfWindow(frame.id());
   const bool wasActive = active_ == &frame;
-  if (wasActive) active_ = nullptr;
   for (auto& f : frames_)
     if (f->rememberedScriptWindow == frame.id()) f->rememberedScriptWindow = kNoWindow;
-  if (index >= 0) tabs_.RemoveTab(index);
+  if (index >= 0) {
+    tabs_.RemoveTab(index);
+    st.duplicateTab = DuplicateTabAfterRemoval(st.duplicateTab, index);
+  }
+  undo_.Push(st.currentUrl, frame.pageTitle);
+  if (undoChanged) undoChanged();
+  openPagesChanged = true;
+  if (tabs_.Count() == 0) d_.services.SetAddressText("");
+
+  const int target = index >= 0 ? ChooseTabAfterClose(wasActive, st.duplicateTab, d_.options.activeNew,
+                                                      d_.options.sequence, index, tabs_.Count())
+                                 : -1;
+  if (target >= 0) {
+    if (CChildFrame* f = Find(tabs_.WindowAt(target)); f && f != &frame) {
+      pendingActivation_ = target;
+      ActivateWindow(*f);
+      if (active_ == f) tabs_.SelectTab(target);
+      pendingActivation_ = -2;
+    }
+  }
+  if (active_ == &frame) active_ = nullptr;
+  if (lastActivated_ == frame.id()) lastActivated_ = kNoWindow;
+  std::erase(activationOrder_, frame.id());
+
   auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f.get() == &frame; });
   if (it != frames_.end()) {
     // Out of the list first: the desktop reports the next activation while
     // the window is being destroyed.
     std::unique_ptr<CChildFrame> doomed = std::move(*it);
     frames_.erase(it);
-    if (active_ == doomed.get()) active_ = nullptr;
     doomed.reset();
-    if (active_ == &frame) active_ = nullptr;
   }
-  openPagesChanged = true;
-  if (wasActive && tabs_.Count() > 0 && index >= 0) {
-    // "Sequence" 2 goes to the previous tab; otherwise the one that took the
-    // closed tab's place (the next), or the last.
-    int next = d_.options.sequence == 2 ? index - 1 : index;
-    next = std::clamp(next, 0, tabs_.Count() - 1);
-    if (CChildFrame* f = Find(tabs_.WindowAt(next))) {
+  // No choice made and the desktop activated nothing: the most recently
+  // active other window, as the desktop's own choice would be.
+  if (wasActive && !active_) {
+    for (auto r = activationOrder_.rbegin(); r != activationOrder_.rend(); ++r) {
+      CChildFrame* f = Find(*r);
+      if (!f || f->view().state().closing || tabs_.FindTabOfWindow(f->id()) < 0) continue;
       ActivateWindow(*f);
-      tabs_.SelectTab(next);
+      if (active_ == f) tabs_.SelectTab(tabs_.FindTabOfWindow(f->id()));
+      break;
     }
   }
 }
@@ -299,13 +368,16 @@ void WindowList::OnChildActivated(CChildFrame& frame, bool active) {
     }
     return;
   }
+  if (!MayActivate(frame)) return;
   if (active_ && active_ != &frame && active_->HasView()) active_->view().OnActivate(false);
   active_ = &frame;
+  NoteActivated(frame);
   frame.view().OnActivate(true);
   const int index = tabs_.FindTabOfWindow(frame.id());
   if (frame.activatedFromTab) {
     frame.activatedFromTab = false;
-  } else if (index >= 0 && tabs_.CurrentTab() != index) {
+  } else if (index >= 0 && tabs_.CurrentTab() != index &&
+             (pendingActivation_ == -2 || pendingActivation_ == index)) {
     tabs_.SelectTab(index);
   }
   d_.services.SetAddressText(frame.view().state().currentUrl);
@@ -327,10 +399,11 @@ void WindowList::RunTabCommand(WindowId window, int commandId) {
   CChildFrame* f = Find(window);
   if (!f) return;
   if (commandId == ToInt(CommandId::TabClose)) {
-    f->view().state().closing = true;
-    PostClose(window);
+    RequestClose(*f);
   } else if (commandId == ToInt(CommandId::TabLock)) {
-    f->locked = f->locked ? 0 : 1;
+    ToggleLock(*f);
+  } else if (tabCommands_) {
+    tabCommands_->RunTabCommand(*f, commandId);
   }
   // Save commands reach the window's view once page saving exists.
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "windows/CChildFrame.h"
 #include "windows/MainFrameServices.h"
 #include "windows/TabBarModel.h"
+#include "windows/UndoRing.h"
 
 namespace tavi::settings {
 struct Options;
@@ -21,6 +23,16 @@ class LanguagePack;
 }
 
 namespace tavi::windows {
+
+class ActivationGate;
+
+// Handles the tab commands that the window list does not carry out itself
+// (protect, sticky name, close the other unlocked windows).
+class TabCommandHandler {
+ public:
+  virtual ~TabCommandHandler() = default;
+  virtual bool RunTabCommand(CChildFrame& frame, int commandId) = 0;
+};
 
 // Timer id of the open queue.
 inline constexpr int kOpenQueueTimer = 1000;
@@ -88,12 +100,32 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   // Files dropped on the main window, in drop order; `ctrl` held.
   void DropFiles(const std::vector<std::string>& paths, bool ctrl);
 
-  // Closes a window now: its tab goes, the frame and its view are destroyed.
+  // Closes a window now, whoever asked: its tab goes, its page goes into the
+  // undo ring, the next window is chosen ("Sequence", `duplicateTab`) and
+  // the frame and its view are destroyed.
   void CloseWindow(CChildFrame& frame);
+  // Marks a window `closing` and posts its close request.
+  void RequestClose(CChildFrame& frame);
   void PostClose(WindowId id);
 
   // A child window became active or stopped being it.
   void OnChildActivated(CChildFrame& frame, bool active);
+
+  // The recently closed pages.
+  UndoRing& undo() { return undo_; }
+  const UndoRing& undo() const { return undo_; }
+  // Called whenever the undo ring changed (the undo list is rebuilt).
+  std::function<void()> undoChanged;
+
+  // Protected windows: activating one that is not the last activated window
+  // asks `gate` first (null: no check). Every activation path goes through
+  // MayActivate.
+  void SetActivationGate(ActivationGate* gate) { gate_ = gate; }
+  void SetTabCommandHandler(TabCommandHandler* handler) { tabCommands_ = handler; }
+  bool MayActivate(CChildFrame& frame);
+  int ProtectedCount() const;
+  // Toggles `locked` and the tab icon that shows it.
+  void ToggleLock(CChildFrame& frame);
 
   // The main frame's shared "last status text was empty" flag.
   bool lastStatusEmpty = true;
@@ -130,6 +162,14 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   std::deque<Queued> queue_;
   int queueTimer_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  UndoRing undo_;
+  ActivationGate* gate_ = nullptr;
+  TabCommandHandler* tabCommands_ = nullptr;
+  bool gateAsking_ = false;
+  WindowId lastActivated_ = kNoWindow;
+  std::vector<WindowId> activationOrder_;  // least to most recently activated
+  int pendingActivation_ = -2;             // the tab being activated after a close
+  void NoteActivated(CChildFrame& frame);
 };
 
 }  // namespace tavi::windows

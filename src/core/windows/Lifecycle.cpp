@@ -1,0 +1,106 @@
+#include "windows/Lifecycle.h"
+
+#include "platform/FrameUi.h"
+#include "windows/CChildFrame.h"
+#include "windows/TabIcons.h"
+#include "windows/WindowList.h"
+
+namespace tavi::windows {
+
+int DuplicateTabAfterRemoval(int duplicateTab, int removedIndex) {
+  return duplicateTab > removedIndex ? duplicateTab - 1 : duplicateTab;
+}
+
+int ChooseTabAfterClose(bool wasActive, int duplicateTab, int activeNew, int sequence, int closedIndex,
+                        int tabCount) {
+  if (!wasActive && duplicateTab < 0) return -1;
+  int target = -1;
+  if (duplicateTab >= 0 && activeNew != 0) target = duplicateTab;
+  else if (sequence == 1) target = closedIndex;
+  else if (sequence == 2) target = closedIndex - 1;
+  return target >= 0 && target < tabCount ? target : -1;
+}
+
+int NeighbourTab(int current, int tabCount, bool next) {
+  if (tabCount <= 0) return -1;
+  if (current < 0 || current >= tabCount) return next ? 0 : tabCount - 1;
+  return next ? (current + 1) % tabCount : (current + tabCount - 1) % tabCount;
+}
+
+ProtectionGuard::ProtectionGuard(WindowList& list, PasswordPrompt& prompt, platform::FrameUi& ui)
+    : list_(list), prompt_(prompt), ui_(ui) {}
+
+bool ProtectionGuard::CheckPassword(const CChildFrame& frame) {
+  const std::optional<PasswordReply> reply = prompt_.AskPassword({}, remember_);
+  if (!reply) return false;
+  if (reply->password != frame.password) {
+    ui_.MessageBox(list_.services().GetString(kMsgWrongPassword), platform::MsgButtons::Ok,
+                   platform::MsgIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+bool ProtectionGuard::MayShowProgram() {
+  CChildFrame* active = list_.ActiveWindow();
+  return !active || !active->isProtected || CheckPassword(*active);
+}
+
+void ProtectionGuard::NoteReply(const PasswordReply& reply) {
+  remember_ = reply.remember;
+  if (remember_) remembered_ = reply.password;
+  else remembered_.clear();
+}
+
+bool ProtectionGuard::ToggleProtection(CChildFrame& frame) {
+  const int index = list_.tabs().FindTabOfWindow(frame.id());
+  const bool loading = frame.HasView() && frame.view().state().progress >= 0;
+  const std::optional<PasswordReply> reply = prompt_.AskPassword(remembered_, remember_);
+  if (!reply) return false;
+  if (!frame.isProtected) {
+    if (reply->password.empty()) return false;
+    frame.password = reply->password;
+    frame.isProtected = 1;
+    NoteReply(*reply);
+    if (!loading && index >= 0) list_.tabs().SetTabIcon(index, kTabImageProtected);
+    return true;
+  }
+  if (reply->password != frame.password) {
+    ui_.MessageBox(list_.services().GetString(kMsgWrongPassword), platform::MsgButtons::Ok,
+                   platform::MsgIcon::Warning);
+    return false;
+  }
+  frame.isProtected = 0;
+  frame.password.clear();
+  NoteReply(*reply);
+  if (!loading && index >= 0) list_.tabs().SetTabIcon(index, RestingTabImage(frame.locked != 0, false));
+  return true;
+}
+
+bool ProtectionGuard::AllowActivation(CChildFrame& frame) {
+  if (CheckPassword(frame)) return true;
+  Refuse(frame);
+  return false;
+}
+
+void ProtectionGuard::Refuse(CChildFrame& frame) {
+  // The next window that can be shown without a password, in tab order after
+  // the refused one; when every window is protected, a new blank one.
+  const std::vector<CChildFrame*> tabs = list_.WindowsInTabOrder();
+  int from = -1;
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i] == &frame) from = static_cast<int>(i);
+  for (size_t n = 1; n <= tabs.size(); ++n) {
+    CChildFrame* candidate = tabs[(static_cast<size_t>(from + static_cast<int>(tabs.size())) + n) % tabs.size()];
+    if (candidate != &frame && !candidate->isProtected && !candidate->view().state().closing) {
+      list_.ActivateWindow(*candidate);
+      const int index = list_.tabs().FindTabOfWindow(candidate->id());
+      if (index >= 0) list_.tabs().SelectTab(index);
+      return;
+    }
+  }
+  list_.OpenBrowserWindow(2, 0, "", nullptr, 1);
+  list_.services().FocusAddressField();
+}
+
+}  // namespace tavi::windows

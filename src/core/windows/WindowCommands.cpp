@@ -1,0 +1,227 @@
+#include "windows/WindowCommands.h"
+
+#include <algorithm>
+
+#include "commands/CommandId.h"
+#include "platform/FrameUi.h"
+#include "settings/Options.h"
+#include "windows/TabIcons.h"
+
+namespace tavi::windows {
+
+using commands::CommandId;
+using commands::ToInt;
+
+namespace {
+
+constexpr CommandId kCommands[] = {
+    CommandId::Close,          CommandId::CloseAll,      CommandId::CloseAllKeepCurrent, CommandId::UndoClose,
+    CommandId::Lock,           CommandId::PreviousWindow, CommandId::NextWindow,        CommandId::RefreshAll,
+    CommandId::StopAll,        CommandId::Refresh,       CommandId::Stop,                CommandId::Cascade,
+    CommandId::TileHorizontal, CommandId::TileVertical,  CommandId::RestoreWindow,       CommandId::MinimizeWindow,
+    CommandId::Hidden,         CommandId::FullScreen};
+
+constexpr int kMsgBlank = 131;
+
+bool InRange(int id, CommandId first, CommandId last) { return id >= ToInt(first) && id <= ToInt(last); }
+
+}  // namespace
+
+WindowCommands::WindowCommands(Deps deps) : d_(deps) {}
+
+WindowCommands::~WindowCommands() { d_.list.SetTabCommandHandler(nullptr); }
+
+void WindowCommands::RegisterCommands(commands::CommandRouter& router) {
+  for (CommandId id : kCommands) router.Register(*this, id);
+  router.Register(*this, CommandId::UndoListFirst, CommandId::UndoListLast);
+  router.Register(*this, CommandId::WindowListFirst, CommandId::WindowListLast);
+  d_.list.SetTabCommandHandler(this);
+}
+
+bool WindowCommands::Confirm() {
+  return d_.ui.MessageBox(d_.list.services().GetString(kMsgConfirmCloseAll), platform::MsgButtons::YesNo,
+                          platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
+}
+
+void WindowCommands::CloseAllUnlocked() {
+  const std::vector<CChildFrame*> windows = d_.list.WindowsInTabOrder();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    CChildFrame* f = *it;
+    if (f->locked || !f->HasView() || f->view().state().closing) continue;
+    d_.list.RequestClose(*f);
+  }
+}
+
+void WindowCommands::CloseOthersNow(const CChildFrame* kept) {
+  // By id: each close may activate and destroy windows.
+  std::vector<WindowId> ids;
+  for (CChildFrame* f : d_.list.WindowsInTabOrder()) ids.push_back(f->id());
+  const WindowId keptId = kept ? kept->id() : kNoWindow;
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    CChildFrame* f = d_.list.Find(*it);
+    if (!f || *it == keptId || f->locked) continue;
+    f->view().state().closing = true;
+    d_.list.CloseWindow(*f);
+  }
+}
+
+void WindowCommands::Reopen(const UndoEntry& entry) {
+  d_.list.OpenBrowserWindow(1, 2, entry.address, nullptr, 0);
+  if (d_.list.undoChanged) d_.list.undoChanged();
+}
+
+bool WindowCommands::Arrange(void (FrameArrangement::*action)()) {
+  if (d_.list.ProtectedCount() > 0) {
+    d_.ui.MessageBox(d_.list.services().GetString(kMsgWindowsProtected), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Warning);
+    return true;
+  }
+  (d_.arrangement.*action)();
+  return true;
+}
+
+void WindowCommands::ActivateTab(int index) {
+  CChildFrame* f = d_.list.Find(d_.list.tabs().WindowAt(index));
+  if (!f) return;
+  d_.list.ActivateWindow(*f);
+  if (d_.list.ActiveWindow() == f) d_.list.tabs().SelectTab(index);
+}
+
+void WindowCommands::SetStickyName(CChildFrame& frame, const std::string& name) {
+  frame.stickyName = name;
+  std::string shown = name;
+  if (shown.empty()) shown = frame.pageTitle.empty() ? d_.list.services().GetString(kMsgBlank) : frame.pageTitle;
+  const int index = d_.list.tabs().FindTabOfWindow(frame.id());
+  if (index >= 0) d_.list.tabs().SetTabText(index, shown);
+  frame.window().SetTitle(shown);
+}
+
+void WindowCommands::StopWindow(CChildFrame& frame, bool fromTabMenu) {
+  frame.view().Stop();
+  const int index = d_.list.tabs().FindTabOfWindow(frame.id());
+  if (index < 0) return;
+  const bool active = d_.list.ActiveWindow() == &frame;
+  const int image = fromTabMenu && !active ? kTabImageFinished
+                                           : RestingTabImage(frame.locked != 0, frame.isProtected != 0);
+  d_.list.tabs().SetTabIcon(index, image);
+}
+
+std::vector<WindowMenuItem> WindowCommands::WindowMenuItems() const {
+  std::vector<WindowMenuItem> out;
+  const TabBarModel& tabs = d_.list.tabs();
+  const int count = std::min(tabs.Count(), kMaxWindowMenuItems);
+  for (int i = 0; i < count; ++i) {
+    const TabItem* item = tabs.Item(i);
+    std::string text = item ? item->title : std::string();
+    if (text.empty()) text = d_.list.services().GetString(kMsgBlank);
+    out.push_back({ToInt(CommandId::WindowListFirst) + i, CutUtf8(text, kWindowMenuTextBytes),
+                   item ? item->image : kTabImageNone, i == tabs.CurrentTab()});
+  }
+  return out;
+}
+
+bool WindowCommands::Execute(int id, const commands::CommandContext&) {
+  WindowList& list = d_.list;
+  CChildFrame* active = list.ActiveWindow();
+  if (InRange(id, CommandId::UndoListFirst, CommandId::UndoListLast)) {
+    if (auto entry = list.undo().TakeSlot(id - ToInt(CommandId::UndoListFirst))) Reopen(*entry);
+    return true;
+  }
+  if (InRange(id, CommandId::WindowListFirst, CommandId::WindowListLast)) {
+    ActivateTab(id - ToInt(CommandId::WindowListFirst));
+    return true;
+  }
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::Close:
+      if (active) list.RequestClose(*active);
+      return true;
+    case CommandId::CloseAll:
+      if (d_.options.confirmCloseAll != 0 && !Confirm()) return true;
+      CloseAllUnlocked();
+      return true;
+    case CommandId::CloseAllKeepCurrent:
+      if (Confirm()) CloseOthersNow(active);
+      return true;
+    case CommandId::UndoClose:
+      if (auto entry = list.undo().TakeNewest()) Reopen(*entry);
+      return true;
+    case CommandId::Lock:
+      if (active) list.ToggleLock(*active);
+      return true;
+    case CommandId::PreviousWindow:
+    case CommandId::NextWindow: {
+      const int target = NeighbourTab(list.tabs().CurrentTab(), list.tabs().Count(),
+                                      id == ToInt(CommandId::NextWindow));
+      if (target >= 0) ActivateTab(target);
+      return true;
+    }
+    case CommandId::RefreshAll: {
+      const std::vector<CChildFrame*> windows = list.WindowsInTabOrder();
+      for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->view().Refresh();
+      return true;
+    }
+    case CommandId::StopAll:
+      for (CChildFrame* f : list.WindowsInTabOrder()) f->view().Stop();
+      return true;
+    case CommandId::Refresh:
+      if (active) active->view().Refresh();
+      return true;
+    case CommandId::Stop:
+      if (active) StopWindow(*active, false);
+      return true;
+    case CommandId::Cascade: return Arrange(&FrameArrangement::Cascade);
+    case CommandId::TileHorizontal: return Arrange(&FrameArrangement::TileHorizontal);
+    case CommandId::TileVertical: return Arrange(&FrameArrangement::TileVertical);
+    case CommandId::RestoreWindow: return Arrange(&FrameArrangement::RestoreActive);
+    case CommandId::MinimizeWindow: return Arrange(&FrameArrangement::MinimizeActive);
+    case CommandId::Hidden: d_.arrangement.EnterHiddenMode(); return true;
+    case CommandId::FullScreen:
+      if (d_.arrangement.IsFullScreen()) d_.arrangement.SetFullScreen(false);
+      else if (active) d_.arrangement.SetFullScreen(true);
+      return true;
+    default: return false;
+  }
+}
+
+commands::CommandState WindowCommands::Query(int id) const {
+  const WindowList& list = d_.list;
+  const bool hasActive = list.ActiveWindow() != nullptr;
+  if (InRange(id, CommandId::UndoListFirst, CommandId::UndoListLast))
+    return {list.undo().Holds(id - ToInt(CommandId::UndoListFirst)), false, std::nullopt};
+  if (InRange(id, CommandId::WindowListFirst, CommandId::WindowListLast)) {
+    const int index = id - ToInt(CommandId::WindowListFirst);
+    return {index < list.tabs().Count(), index == list.tabs().CurrentTab(), std::nullopt};
+  }
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::UndoClose: return {!list.undo().Empty(), false, std::nullopt};
+    case CommandId::Lock: return {hasActive, hasActive && list.ActiveWindow()->locked != 0, std::nullopt};
+    case CommandId::Close:
+    case CommandId::Refresh:
+    case CommandId::Stop:
+    case CommandId::RestoreWindow: return {hasActive, false, std::nullopt};
+    case CommandId::MinimizeWindow: return {list.tabs().Count() > 0, false, std::nullopt};
+    case CommandId::FullScreen:
+      return {hasActive || d_.arrangement.IsFullScreen(), d_.arrangement.IsFullScreen(), std::nullopt};
+    default:
+      for (CommandId known : kCommands)
+        if (ToInt(known) == id) return {true, false, std::nullopt};
+      return {};
+  }
+}
+
+bool WindowCommands::RunTabCommand(CChildFrame& frame, int commandId) {
+  switch (static_cast<CommandId>(commandId)) {
+    case CommandId::TabCloseAllOtherUnlocked:
+      if (Confirm()) CloseOthersNow(&frame);
+      return true;
+    case CommandId::TabProtect: d_.guard.ToggleProtection(frame); return true;
+    case CommandId::TabSetStickyName:
+      if (auto name = d_.stickyPrompt.AskStickyName(frame.stickyName)) SetStickyName(frame, *name);
+      return true;
+    case CommandId::TabStop: StopWindow(frame, true); return true;
+    case CommandId::TabRefresh: frame.view().Refresh(); return true;
+    default: return false;
+  }
+}
+
+}  // namespace tavi::windows
