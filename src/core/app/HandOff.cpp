@@ -14,6 +14,7 @@ InstanceAction DecideInstance(bool hasArgument, bool isFirstInstance, int oneIns
 
 std::string MakeOpenRequest(const std::string& argument) { return std::string(request::kOpen) + "\n" + argument; }
 std::string MakeActivateRequest() { return request::kActivate; }
+std::string MakeToggleHiddenRequest() { return request::kToggleHidden; }
 
 ParsedRequest ParseRequest(const std::string& text) {
   const size_t nl = text.find('\n');
@@ -36,6 +37,10 @@ std::string HandOffReceiver::Receive(const std::string& text) {
   if (req.kind == request::kActivate) {
     ui_.BringToFront();
     return reply::kActivated;
+  }
+  if (req.kind == request::kToggleHidden) {
+    target_.ToggleHidden();
+    return reply::kAck;
   }
   if (req.kind == request::kDde) return ddeHandler_ ? ddeHandler_(req.payload) : std::string(reply::kNoConversation);
   if (req.kind != request::kOpen) return reply::kRefused;

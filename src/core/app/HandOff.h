@@ -29,6 +29,7 @@ namespace request {
 inline constexpr const char* kOpen = "OPEN";          // payload: address or file
 inline constexpr const char* kActivate = "ACTIVATE";  // no payload
 inline constexpr const char* kDde = "DDE";            // payload: app \n topic \n kind \n text
+inline constexpr const char* kToggleHidden = "TOGGLE_HIDDEN";  // no payload: the hidden mode's hot key
 }  // namespace request
 
 // Replies.
@@ -43,6 +44,9 @@ inline constexpr const char* kAck = "ACK";
 
 std::string MakeOpenRequest(const std::string& argument);
 std::string MakeActivateRequest();
+// `tavi --toggle-hidden`: what the hidden mode's hot key does, for desktops
+// where the program cannot grab the key itself.
+std::string MakeToggleHiddenRequest();
 
 struct ParsedRequest {
   std::string kind;
@@ -70,6 +74,9 @@ class HandOffTarget {
   virtual void OpenHandedAddress(const std::string& address) = 0;
   // "SysTray": the program lives in the tray.
   virtual bool LivesInTray() const = 0;
+  // The hidden mode's hot key: shows a hidden program again (nothing when it
+  // is not hidden).
+  virtual void ToggleHidden() {}
 };
 
 // The receiving side (runs on the user-interface thread of the first
