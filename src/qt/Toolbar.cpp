@@ -1,0 +1,150 @@
+#include "Toolbar.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "MenuBuilder.h"
+#include "QtPlatform.h"
+#include "ToolIcons.h"
+#include "chrome/LanguagePack.h"
+#include "chrome/SkinManager.h"
+#include "commands/CommandRouter.h"
+#include "commands/Menus.h"
+#include "view/CVornView.h"
+#include "view/HistoryList.h"
+
+namespace tavi::qt {
+
+MainToolbar::MainToolbar(Deps deps, QWidget* parent) : QToolBar(parent), d_(std::move(deps)) {
+  setObjectName(QStringLiteral("ToolBar59392"));
+  menuBuilder_ = new MenuBuilder(d_.router, d_.context, this);
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &MainToolbar::RefreshStates);
+  timer->start(250);
+}
+
+void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode textMode, bool smallIcons,
+                               bool rebuildImages) {
+  const std::filesystem::path programFolder =
+      d_.bitmapFolders.empty() ? std::filesystem::path{} : std::filesystem::path(d_.bitmapFolders.front());
+  plan_ = chrome::BuildToolbar(layout, textMode, smallIcons, d_.skin, d_.language, programFolder);
+  if (icons_.empty() || rebuildImages || iconSize_ != plan_.buttonSize) {
+    // A built-in bitmap missing from the program folder is looked for in the other folders.
+    auto locate = [&](const std::filesystem::path& path) {
+      if (QFileInfo::exists(ToQ(path.string()))) return ToQ(path.string());
+      for (const auto& folder : d_.bitmapFolders) {
+        const auto candidate = std::filesystem::path(folder) / path.filename();
+        if (QFileInfo::exists(ToQ(candidate.string()))) return ToQ(candidate.string());
+      }
+      return QString();
+    };
+    icons_ = ToolbarIcons(locate(plan_.hotBitmap), locate(plan_.disabledBitmap), plan_.buttonSize,
+                          chrome::kToolbarImageCount);
+    iconSize_ = plan_.buttonSize;
+  }
+  clear();
+  actions_.clear();
+  menus_.clear();
+  setIconSize(QSize(plan_.buttonSize, plan_.buttonSize));
+  setToolButtonStyle(textMode == chrome::TextMode::Labels ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+  for (const chrome::ToolbarButton& b : plan_.buttons) {
+    if (b.style == chrome::ButtonStyle::Separator) {
+      addSeparator();
+      continue;
+    }
+    QAction* action = addAction(b.image >= 0 && b.image < static_cast<int>(icons_.size()) ? icons_[b.image] : QIcon(),
+                                ToQ(chrome::ButtonCaption(d_.language, b.tableIndex)));
+    action->setData(b.command);
+    action->setToolTip(action->text());
+    const int command = b.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      d_.router.Execute(command, d_.context());
+      RefreshStates();
+    });
+    QToolButton* button = qobject_cast<QToolButton*>(widgetForAction(action));
+    if (button) {
+      button->setObjectName(QStringLiteral("ToolButton%1").arg(command));
+      if (textMode == chrome::TextMode::SelectiveRight)
+        button->setToolButtonStyle(b.caption.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+      if (b.style == chrome::ButtonStyle::Dropdown) {
+        auto* menu = new QMenu(button);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, command] { FillDropdown(menu, command); });
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        menus_[command] = menu;
+      }
+    }
+    if (!actions_.count(command)) actions_[command] = action;
+  }
+  RefreshStates();
+}
+
+void MainToolbar::FillDropdown(QMenu* menu, int command) {
+  menu->clear();
+  const commands::Menu mainMenu = commands::MainMenu();
+  chrome::DropdownMenu drop = chrome::DropdownFor(command, mainMenu);
+  view::CVornView* view = d_.activeView ? d_.activeView() : nullptr;
+  if (drop.kind == chrome::DropdownKind::Back || drop.kind == chrome::DropdownKind::Forward) {
+    if (!view) return;
+    const bool back = drop.kind == chrome::DropdownKind::Back;
+    const auto history = view->control().History();
+    for (const view::HistoryMenuItem& item :
+         back ? view::TravelLogBackMenu(history) : view::TravelLogForwardMenu(history)) {
+      QAction* a = menu->addAction(ToQ(item.text));
+      const int steps = item.steps;
+      connect(a, &QAction::triggered, this, [this, back, steps] {
+        view::CVornView* v = d_.activeView ? d_.activeView() : nullptr;
+        if (!v) return;
+        if (back) v->GoBackBy(steps);
+        else v->GoForwardBy(steps);
+      });
+    }
+    return;
+  }
+  commands::Menu items;
+  if (drop.kind == chrome::DropdownKind::Undo) {
+    items.items = {commands::MenuItem::Command(command, chrome::ButtonCaption(d_.language, 32))};
+  } else {
+    items.items = drop.items;
+    if (!drop.section.empty()) d_.language.TranslateMenu(items, drop.section);
+  }
+  menuBuilder_->Fill(menu, items);
+  menuBuilder_->RefreshStates(menu);
+}
+
+std::vector<int> MainToolbar::ButtonCommands() const {
+  std::vector<int> out;
+  for (QAction* a : actions()) out.push_back(a->isSeparator() ? 0 : a->data().toInt());
+  return out;
+}
+
+QAction* MainToolbar::ActionFor(int command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QToolButton* MainToolbar::ButtonFor(int command) const {
+  QAction* a = ActionFor(command);
+  return a ? qobject_cast<QToolButton*>(widgetForAction(a)) : nullptr;
+}
+
+QMenu* MainToolbar::DropdownMenuOf(int command) const {
+  const auto it = menus_.find(command);
+  return it == menus_.end() ? nullptr : it->second.data();
+}
+
+void MainToolbar::RefreshStates() {
+  const commands::CommandContext context = d_.context();
+  for (QAction* a : actions()) {
+    if (a->isSeparator()) continue;
+    const commands::CommandState state = d_.router.Query(a->data().toInt(), context);
+    a->setEnabled(state.enabled);
+    a->setCheckable(state.checked);
+    a->setChecked(state.checked);
+  }
+}
+
+}  // namespace tavi::qt

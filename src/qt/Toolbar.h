@@ -1,0 +1,76 @@
+#pragma once
+#include <QPointer>
+#include <QToolBar>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "QtCommandActions.h"
+#include "chrome/Toolbar.h"
+
+class QToolButton;
+class QMenu;
+
+namespace tavi::chrome {
+class LanguagePack;
+class SkinManager;
+}  // namespace tavi::chrome
+namespace tavi::commands {
+class CommandRouter;
+}
+namespace tavi::view {
+class CVornView;
+}
+
+namespace tavi::qt {
+
+class MenuBuilder;
+
+// The main toolbar (band 59392): buttons from the button table and the user's
+// layout, captions per text mode, images from the skin or the built-in
+// artwork; every button runs its command through the router, and a dropdown
+// button's arrow drops its menu.
+class MainToolbar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  struct Deps {
+    commands::CommandRouter& router;
+    CommandContextFn context;
+    const chrome::LanguagePack& language;
+    const chrome::SkinManager& skin;
+    // Folders searched in order for the built-in bitmaps.
+    std::vector<std::string> bitmapFolders;
+    // The active window's view, or null.
+    std::function<view::CVornView*()> activeView;
+  };
+  MainToolbar(Deps deps, QWidget* parent = nullptr);
+
+  // (Re)creates the buttons; the images are loaded again only when asked or
+  // when there are none yet.
+  void BuildToolbar(const std::vector<int>& layout, chrome::TextMode textMode, bool smallIcons, bool rebuildImages);
+
+  // The command of every button in order (0 for separators).
+  std::vector<int> ButtonCommands() const;
+  QToolButton* ButtonFor(int command) const;
+  QAction* ActionFor(int command) const;
+  // The menu the arrow of a dropdown button drops, filled as it is about to show.
+  QMenu* DropdownMenuOf(int command) const;
+  const chrome::ToolbarPlan& plan() const { return plan_; }
+
+  // Asks the router for the enabled and checked state of every button.
+  void RefreshStates();
+
+ private:
+  void FillDropdown(QMenu* menu, int command);
+
+  Deps d_;
+  chrome::ToolbarPlan plan_;
+  std::vector<QIcon> icons_;
+  int iconSize_ = 0;
+  std::map<int, QAction*> actions_;
+  std::map<int, QPointer<QMenu>> menus_;
+  MenuBuilder* menuBuilder_ = nullptr;
+};
+
+}  // namespace tavi::qt

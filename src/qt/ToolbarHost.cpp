@@ -1,0 +1,201 @@
+#include "ToolbarHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QToolBar>
+#include <algorithm>
+
+#include "AppContext.h"
+#include "CustomizeToolbarDialog.h"
+#include "QtPlatform.h"
+#include "StatusBarWidget.h"
+#include "Toolbar.h"
+#include "commands/CommandId.h"
+#include "commands/Menus.h"
+#include "settings/IniDocument.h"
+#include "settings/Options.h"
+#include "windows/WindowList.h"
+
+namespace tavi::qt {
+
+using commands::CommandId;
+using commands::ToInt;
+
+namespace {
+constexpr CommandId kCommands[] = {CommandId::ViewToolBar, CommandId::CustomizeToolbar, CommandId::DisplayLocalIp,
+                                   CommandId::DisplayMemory, CommandId::DisplayModemSpeed};
+
+view::CVornView* ActiveViewOf(windows::WindowList& windows) {
+  windows::CChildFrame* f = windows.ActiveWindow();
+  return f && f->HasView() ? &f->view() : nullptr;
+}
+}  // namespace
+
+ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowList& windows, CommandContextFn context)
+    : window_(window), ctx_(ctx), windows_(windows), context_(std::move(context)) {
+  skin_.SetSkinsFolder(ctx_.paths.skinFolder);
+  skin_.Scan();
+  skin_.SelectSkin(ctx_.options.skinName);
+
+  std::vector<std::string> folders = {ctx_.paths.programFolder};
+  const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tavi"));
+  folders.push_back(FromQ(QDir::cleanPath(shipped)));
+  toolbar_ = new MainToolbar(
+      MainToolbar::Deps{ctx_.router, context_, ctx_.language, skin_, folders,
+                        [this] { return ActiveViewOf(windows_); }},
+      &window_);
+  const commands::Menu mainMenu = commands::MainMenu();
+  if (const commands::MenuItem* item = commands::FindMenuItem(mainMenu.items, ToInt(CommandId::ViewToolBar)))
+    toolbar_->setWindowTitle(ToQ(item->text).remove(QLatin1Char('&')));
+  BuildToolbar(true);
+
+  status_ = new StatusBarWidget(
+      StatusBarWidget::Deps{
+          ctx_.router, context_, skin_, ctx_.clock, [this] { return ctx_.options.displayIp != 0; },
+          [this] { return ctx_.options.dispSpeed != 0; }, [this] { return ctx_.options.displayMem != 0; },
+          [this] {
+            view::CVornView* v = ActiveViewOf(windows_);
+            return v ? v->state().progress : -1;
+          },
+          [this] { return static_cast<int>(windows_.WindowsInTabOrder().size()); },
+          [this](int id) { return chrome::CaptionFromMessage(ctx_.language.GetString(id)); }},
+      &window_);
+  window_.setStatusBar(status_);
+
+  for (CommandId id : kCommands) ctx_.router.Register(*this, id);
+  ctx_.language.AddListener(this);
+}
+
+ToolbarHost::~ToolbarHost() {
+  ctx_.language.RemoveListener(this);
+  ctx_.router.Unregister(*this);
+  // The bars ask this object for their readings: they go first.
+  if (status_ && window_.statusBar() == status_) window_.setStatusBar(nullptr);
+  if (toolbar_) {
+    window_.removeToolBar(toolbar_);
+    delete toolbar_.data();
+  }
+}
+
+void ToolbarHost::BuildToolbar(bool rebuildImages) {
+  const bool locked = ctx_.options.lockToolbar != 0;
+  toolbar_->BuildToolbar(chrome::ReadToolbarLayout(ctx_.settings), chrome::TextModeFromOption(ctx_.options.textLabel),
+                         ctx_.options.smallToolbar != 0, rebuildImages);
+  toolbar_->setMinimumHeight(chrome::ToolbarBandMinHeight(toolbar_->iconSize().height()));
+  for (const Band& b : bands_)
+    if (b.bar) b.bar->setMovable(!locked);
+  toolbar_->setMovable(!locked);
+}
+
+void ToolbarHost::AddBand(int id, QToolBar* bar) {
+  if (!bar) return;
+  bar->setObjectName(QStringLiteral("Band%1").arg(id));
+  bands_.push_back({id, bar});
+}
+
+void ToolbarHost::RestoreBands() {
+  std::vector<int> created;
+  for (const Band& b : bands_) created.push_back(b.id);
+  const auto placements = chrome::RestoreBandLayout(ctx_.settings, created);
+  std::vector<Band> ordered;
+  for (const Band& b : bands_) {
+    if (!b.bar) continue;
+    if (window_.toolBarBreak(b.bar)) window_.removeToolBarBreak(b.bar);
+    window_.removeToolBar(b.bar);
+  }
+  for (const chrome::BandPlacement& p : placements) {
+    const auto it = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.id == p.id; });
+    if (it == bands_.end() || !it->bar) continue;
+    if (p.lineBreak && !ordered.empty()) window_.addToolBarBreak(Qt::TopToolBarArea);
+    window_.addToolBar(Qt::TopToolBarArea, it->bar);
+    it->bar->setVisible(p.show);
+    if (p.width && *p.width > 0 && it->bar->orientation() == Qt::Horizontal) it->bar->resize(*p.width, it->bar->height());
+    ordered.push_back(*it);
+  }
+  bands_ = std::move(ordered);
+}
+
+std::vector<chrome::BandRecord> ToolbarHost::BandRecords() const {
+  // The bar order: visible bands by their row and place in it; hidden bands
+  // keep their position among the others.
+  std::vector<Band> order = bands_;
+  std::vector<std::size_t> visibleSlots;
+  std::vector<Band> visible;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i].bar && !order[i].bar->isHidden() && window_.toolBarArea(order[i].bar) == Qt::TopToolBarArea) {
+      visibleSlots.push_back(i);
+      visible.push_back(order[i]);
+    }
+  }
+  std::stable_sort(visible.begin(), visible.end(), [](const Band& a, const Band& b) {
+    const QRect ga = a.bar->geometry(), gb = b.bar->geometry();
+    if (ga.top() != gb.top()) return ga.top() < gb.top();
+    return ga.left() < gb.left();
+  });
+  for (std::size_t k = 0; k < visibleSlots.size(); ++k) order[visibleSlots[k]] = visible[k];
+
+  std::vector<chrome::BandRecord> records;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Band& b = order[i];
+    if (!b.bar) continue;
+    const QRect g = b.bar->geometry();
+    chrome::BandRecord r;
+    r.id = b.id;
+    r.rect = {g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+    r.show = !b.bar->isHidden();
+    r.lineBreak = i > 0 && window_.toolBarBreak(b.bar);
+    if (i > 0 && r.show && !r.lineBreak) {
+      // A visible band starting a new row of the bar area breaks even when Qt
+      // keeps the break before a hidden band.
+      for (std::size_t j = i; j-- > 0;) {
+        if (!order[j].bar || order[j].bar->isHidden()) continue;
+        r.lineBreak = order[j].bar->geometry().top() != g.top();
+        break;
+      }
+    }
+    records.push_back(r);
+  }
+  return records;
+}
+
+void ToolbarHost::SaveBands(settings::IniDocument& store) const { chrome::SaveBandLayout(store, BandRecords()); }
+
+bool ToolbarHost::Execute(int id, const commands::CommandContext&) {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::ViewToolBar:
+      toolbar_->setVisible(toolbar_->isHidden());
+      return true;
+    case CommandId::CustomizeToolbar: CustomizeToolbar(); return true;
+    case CommandId::DisplayLocalIp: ctx_.options.displayIp = ctx_.options.displayIp ? 0 : 1; break;
+    case CommandId::DisplayMemory: ctx_.options.displayMem = ctx_.options.displayMem ? 0 : 1; break;
+    case CommandId::DisplayModemSpeed: ctx_.options.dispSpeed = ctx_.options.dispSpeed ? 0 : 1; break;
+    default: return false;
+  }
+  if (ctx_.settingsChanged) ctx_.settingsChanged();
+  status_->UpdatePanes();
+  return true;
+}
+
+commands::CommandState ToolbarHost::Query(int id) const {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::ViewToolBar: return {true, !toolbar_->isHidden(), std::nullopt};
+    case CommandId::CustomizeToolbar: return {true, false, std::nullopt};
+    case CommandId::DisplayLocalIp: return {true, ctx_.options.displayIp != 0, std::nullopt};
+    case CommandId::DisplayMemory: return {true, ctx_.options.displayMem != 0, std::nullopt};
+    case CommandId::DisplayModemSpeed: return {true, ctx_.options.dispSpeed != 0, std::nullopt};
+    default: return {};
+  }
+}
+
+void ToolbarHost::OnLanguageChanged() { BuildToolbar(false); }
+
+void ToolbarHost::CustomizeToolbar() {
+  CustomizeToolbarDialog dialog(ctx_.settings, ctx_.options, ctx_.language, &window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const chrome::CustomizeResult result = dialog.Apply();
+  BuildToolbar(result.rebuildImages);
+  if (ctx_.settingsChanged) ctx_.settingsChanged();
+}
+
+}  // namespace tavi::qt
