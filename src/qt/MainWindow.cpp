@@ -17,13 +17,17 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "AddressBar.h"
 #include "AddressBarHost.h"
 #include "FilterSheetDialog.h"
 #include "MenuBuilder.h"
 #include "QtChildWindows.h"
 #include "QtCommandActions.h"
 #include "QtPlatform.h"
+#include "StatusBarWidget.h"
 #include "TabBarWidget.h"
+#include "Toolbar.h"
+#include "ToolbarHost.h"
 #include "commands/CommandId.h"
 #include "commands/CommandTable.h"
 #include "commands/Menus.h"
@@ -163,12 +167,10 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   }
   setCentralWidget(central);
 
-  progress_ = new QProgressBar;
-  progress_->setRange(0, 100);
-  progress_->setMaximumWidth(120);
-  progress_->setTextVisible(false);
-  progress_->hide();
-  statusBar()->addPermanentWidget(progress_);
+  bars_ = std::make_unique<ToolbarHost>(*this, ctx_, *windows_, [this] { return CurrentContext(); });
+  bars_->AddBand(chrome::band_id::kToolBar, bars_->toolbar());
+  bars_->AddBand(chrome::band_id::kAddressBar, address_->bar());
+  bars_->RestoreBands();
 
   for (CommandId id : kFrameCommands) ctx_.router.Register(*this, id);
   menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
@@ -183,6 +185,7 @@ MainWindow::~MainWindow() {
   ctx_.router.Unregister(*this);
   ctx_.router.Unregister(*windows_);
   if (filterCommands_) ctx_.router.Unregister(*filterCommands_);
+  bars_.reset();
   address_.reset();
   windows_.reset();  // every window before the factory and the area
   factory_.reset();
@@ -282,15 +285,17 @@ void MainWindow::NavigateActiveOrNew(const std::string& address) {
   ctx_.frameUi.BringToFront();
 }
 
-void MainWindow::SetMessageText(const std::string& text) { statusBar()->showMessage(ToQ(text)); }
+void MainWindow::SetMessageText(const std::string& text) {
+  if (bars_) bars_->statusBar()->SetMessage(text);
+}
 
 void MainWindow::SetProgress(int percent) {
-  if (percent < 0 || percent > 100) {
-    progress_->hide();
-    return;
-  }
-  progress_->setValue(percent);
-  progress_->show();
+  if (bars_) bars_->statusBar()->SetProgress(percent);
+}
+
+void MainWindow::SetSecure(bool secure) {
+  secure_ = secure;
+  if (bars_) bars_->statusBar()->SetSecure(secure);
 }
 
 void MainWindow::StartProgram(const std::string& path) {
@@ -360,6 +365,7 @@ bool MainWindow::ProxyInUse() const {
 
 void MainWindow::SaveBarRecords(settings::IniDocument& store) {
   store.PutInt("Bands", "Status", statusBar()->isVisible() ? 1 : 0);
+  if (bars_) bars_->SaveBands(store);
 }
 
 std::vector<app::OpenPage> MainWindow::OpenPages() const {

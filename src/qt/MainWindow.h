@@ -35,6 +35,7 @@ class QtChildWindowFactory;
 class TabMenuTarget;
 class ActiveViewTarget;
 class AddressBarHost;
+class ToolbarHost;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
 // status bar. It is the start-up's and the hand-off's host and gives the
@@ -90,7 +91,7 @@ class MainWindow : public QMainWindow,
   void FocusAddressField() override;
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;
-  void SetSecure(bool secure) override { secure_ = secure; }
+  void SetSecure(bool secure) override;
   std::string GetString(int number) const override { return ctx_.language.GetString(number); }
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;
@@ -131,6 +132,8 @@ class MainWindow : public QMainWindow,
   TabBarWidget* tabBar() const { return tabBar_; }
   // The address bar and address handling.
   AddressBarHost& address() { return *address_; }
+  // The toolbar, the bands and the status bar.
+  ToolbarHost& bars() { return *bars_; }
   // The page widgets of the windows in tab order, and of the active one.
   std::vector<QWebEngineView*> views() const;
   QWebEngineView* activeView() const;
@@ -159,6 +162,7 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<QtChildWindowFactory> factory_;
   std::unique_ptr<windows::WindowList> windows_;
   std::unique_ptr<AddressBarHost> address_;
+  std::unique_ptr<ToolbarHost> bars_;
   std::unique_ptr<TabMenuTarget> tabMenuTarget_;
   std::unique_ptr<ActiveViewTarget> activeViewTarget_;
   std::string addressText_;
