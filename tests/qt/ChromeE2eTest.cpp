@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMutex>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "StatusBarWidget.h"
+#include "TaviApp.h"
+#include "Toolbar.h"
+#include "ToolbarHost.h"
+#include "chrome/StatusBar.h"
+#include "chrome/Toolbar.h"
+#include "settings/DefaultSettings.h"
+#include "settings/IniDocument.h"
+#include "windows/WindowList.h"
+
+extern QStringList g_warnings;
+extern QMutex g_mutex;
+
+using tavi::e2e::TestHttpServer;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+// The main window's bars in the real program.
+class ChromeE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+    QDir().mkpath(home.path() + QStringLiteral("/Config"));
+    QFile f(SettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nConfirmExit=0\r\n");
+    f.write(QByteArray::fromStdString(tavi::settings::DefaultSettingsText()));
+  }
+  void TearDown() override {
+    app.reset();
+    home.setAutoRemove(false);
+    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
+    QMutexLocker lock(&g_mutex);
+    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+  }
+  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
+
+  void Start(std::vector<std::string> addresses) {
+    app = std::make_unique<TaviApp>();
+    tavi::qt::StartServices services;
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::Yes; };
+    std::vector<std::string> args{"--home", home.path().toStdString()};
+    args.insert(args.end(), addresses.begin(), addresses.end());
+    int code = 0;
+    ASSERT_EQ(app->Start(args, services, code), TaviApp::Outcome::Running);
+    app->mainWindow()->resize(1000, 700);
+    app->mainWindow()->show();
+  }
+  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
+  tavi::qt::MainToolbar& toolbar() { return *win().bars().toolbar(); }
+  std::string ActiveUrl() {
+    auto* f = win().windowList().ActiveWindow();
+    return f ? f->view().state().currentUrl : std::string();
+  }
+
+  QTemporaryDir home;
+  TestHttpServer http;
+  std::unique_ptr<TaviApp> app;
+};
+
+TEST_F(ChromeE2e, ToolbarHoldsTheDefaultLayoutAndBackDropsTheHistory) {
+  Start({http.pageUrl("First").toStdString()});
+  std::vector<int> expected;
+  for (int index : {0, 1, 2, 3, 4, 5, 6, 1, 8, 9, 10, 11, 12, 1, 17, 18, 19, 20, 24, 1, 29, 30, 32, 34})
+    expected.push_back(tavi::chrome::ToolbarButtons()[static_cast<std::size_t>(index)].command);
+  EXPECT_EQ(toolbar().ButtonCommands(), expected);
+  ASSERT_TRUE(toolbar().ButtonFor(32787));
+  EXPECT_EQ(toolbar().ButtonFor(32787)->popupMode(), QToolButton::MenuButtonPopup);
+  EXPECT_FALSE(toolbar().ButtonFor(32787)->icon().isNull());
+  EXPECT_EQ(toolbar().ActionFor(32789)->text(), QStringLiteral("Home"));
+
+  const auto control = [&]() -> tavi::platform::BrowserControl& {
+    return win().windowList().ActiveWindow()->view().control();
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    return win().windowList().ActiveWindow() && control().LocationName() == "First" && !control().Busy();
+  }));
+  const std::string first = control().LocationURL();
+  win().windowList().ActiveWindow()->view().NavigateTo(http.pageUrl("Second").toStdString());
+  ASSERT_TRUE(WaitFor([&] { return control().CanGoBack() && control().LocationName() == "Second"; }))
+      << control().LocationURL();
+
+  QMenu* back = toolbar().DropdownMenuOf(32787);
+  ASSERT_TRUE(back);
+  emit back->aboutToShow();
+  ASSERT_EQ(back->actions().size(), 1);
+  EXPECT_EQ(back->actions()[0]->text(), QStringLiteral("First"));
+  back->actions()[0]->trigger();
+  EXPECT_TRUE(WaitFor([&] { return control().LocationURL() == first; })) << control().LocationURL();
+  ASSERT_TRUE(WaitFor([&] { return control().CanGoForward(); }));
+  QMenu* forward = toolbar().DropdownMenuOf(32788);
+  emit forward->aboutToShow();
+  ASSERT_EQ(forward->actions().size(), 1);
+  EXPECT_EQ(forward->actions()[0]->text(), QStringLiteral("Second"));
+
+  // A dropdown of a feature not built yet shows its commands, disabled.
+  QMenu* encode = toolbar().DropdownMenuOf(32799);
+  ASSERT_TRUE(encode);
+  emit encode->aboutToShow();
+  EXPECT_FALSE(encode->actions().isEmpty());
+
+  // Refresh runs through the router like every button.
+  toolbar().RefreshStates();
+  EXPECT_TRUE(toolbar().ActionFor(32779)->isEnabled());
+
+  // The status bar counts the windows.
+  tavi::qt::StatusBarWidget* status = win().bars().statusBar();
+  status->UpdatePanes();
+  EXPECT_EQ(status->pane(tavi::chrome::kPaneWindows)->text(), QStringLiteral("1"));
+  EXPECT_FALSE(status->pane(tavi::chrome::kPaneIp)->isVisible());
+  status->SetMessage("\nA hint");
+  EXPECT_TRUE(status->messagePane()->message().hint);
+}
+
+TEST_F(ChromeE2e, AHiddenBandStaysHiddenAfterARestart) {
+  Start({});
+  ASSERT_TRUE(toolbar().isVisible());
+  ASSERT_TRUE(win().ExecuteCommand(59392));  // "&Tool Bar" hides the toolbar band
+  EXPECT_TRUE(toolbar().isHidden());
+  win().close();
+  app.reset();
+
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  bool found = false;
+  for (int i = 0; i < doc.GetInt("Settings", "bands", 0); ++i) {
+    const std::string section = "band" + std::to_string(i);
+    if (doc.GetInt(section, "id", 0) != 59392) continue;
+    found = true;
+    EXPECT_EQ(doc.GetInt(section, "show", 1), 0);
+  }
+  EXPECT_TRUE(found);
+
+  Start({});
+  EXPECT_TRUE(toolbar().isHidden());
+  EXPECT_FALSE(win().bars().BandRecords().empty());
+  EXPECT_EQ(win().bars().Query(59392).checked, false);
+}
+
+}  // namespace
