@@ -407,13 +407,20 @@ QImage DrawToolStrip(int count, int size, bool disabled) {
   strip.fill(QColor(255, 0, 255));
   QPainter p(&strip);
   for (int i = 0; i < count; ++i) {
-    // Soft edges blend into the magenta key; keep the opaque core only.
+    // Magenta is the only transparency a bitmap has: faint edge pixels go,
+    // the soft ones are blended over a light button face so edges stay smooth.
     QImage image = DrawToolImage(i, size, disabled).toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < image.width(); ++x) {
         const QRgb c = line[x];
-        line[x] = qAlpha(c) < 96 ? 0 : qRgba(qRed(c), qGreen(c), qBlue(c), 255);
+        const int a = qAlpha(c);
+        if (a < 64) {
+          line[x] = 0;
+          continue;
+        }
+        const auto mix = [a](int v) { return (v * a + 0xF0 * (255 - a)) / 255; };
+        line[x] = qRgba(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)), 255);
       }
     }
     p.drawImage(i * size, 0, image);

@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "StatusBarWidget.h"
 #include "TaviApp.h"
+#include "ToolIcons.h"
 #include "Toolbar.h"
 #include "ToolbarHost.h"
 #include "chrome/StatusBar.h"
@@ -152,6 +153,28 @@ TEST_F(ChromeE2e, AHiddenBandStaysHiddenAfterARestart) {
   EXPECT_TRUE(toolbar().isHidden());
   EXPECT_FALSE(win().bars().BandRecords().empty());
   EXPECT_EQ(win().bars().Query(59392).checked, false);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped toolbar bitmaps: 40 square images per strip, magenta transparent.
+TEST(ChromeBitmaps, ShippedStripsCutIntoFortyTransparentSquares) {
+  struct File {
+    const char* name;
+    int size;
+  };
+  for (const File& f : {File{"hottoolb.bmp", 24}, File{"coldtool.bmp", 24}, File{"hottoolbsm.bmp", 16},
+                        File{"coldtoolsm.bmp", 16}}) {
+    const auto images = tavi::qt::LoadImageStrip(QStringLiteral(TAVI_SHIPPED_DATA "/") + QLatin1String(f.name), f.size);
+    ASSERT_EQ(images.size(), 40u) << f.name;
+    const QImage first = images[0].toImage();
+    EXPECT_EQ(first.size(), QSize(f.size, f.size));
+    EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0) << f.name << ": the magenta corner is transparent";
+    EXPECT_EQ(qAlpha(first.pixel(f.size / 2, f.size / 2)), 255) << f.name;
+  }
+  EXPECT_TRUE(tavi::qt::LoadImageStrip(QStringLiteral("/nonexistent/hottoolb.bmp"), 24).empty());
 }
 
 }  // namespace
