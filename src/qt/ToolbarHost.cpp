@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QToolBar>
 #include <algorithm>
 
@@ -88,6 +89,37 @@ void ToolbarHost::BuildToolbar(bool rebuildImages) {
   toolbar_->setMovable(!locked);
 }
 
+void ToolbarHost::ApplyBandBackground() {
+  const bool skinned = !skin_.Current().empty();
+  const std::string image = skin_.GetSkinString("TOPBAR", "BK_IMAGE", "");
+  QPixmap background;
+  if (skinned && !image.empty()) background.load(ToQ((skin_.SkinFolder() / image).string()));
+  for (const Band& b : bands_) {
+    if (!b.bar) continue;
+    QPalette palette = window_.palette();
+    if (skinned) {
+      const QPalette base = window_.palette();
+      const auto colour = [](chrome::ColorRef c) { return QColor(chrome::RedOf(c), chrome::GreenOf(c), chrome::BlueOf(c)); };
+      const auto ref = [](const QColor& c) { return chrome::MakeColorRef(c.red(), c.green(), c.blue()); };
+      if (!background.isNull()) {
+        palette.setBrush(QPalette::Window, QBrush(skin_.GetSkinInt("TOPBAR", "BK_IMAGE_STRETCH", 1)
+                                                     ? background.scaled(b.bar->size())
+                                                     : background));
+      } else {
+        palette.setColor(QPalette::Window,
+                         colour(skin_.GetSkinColor("TOPBAR", "BK_COLOR", ref(base.color(QPalette::Button)))));
+        palette.setColor(QPalette::WindowText,
+                         colour(skin_.GetSkinColor("TOPBAR", "TEXT_COLOR", ref(base.color(QPalette::ButtonText)))));
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
+      }
+      b.bar->setAutoFillBackground(true);
+    } else {
+      b.bar->setAutoFillBackground(false);
+    }
+    b.bar->setPalette(palette);
+  }
+}
+
 void ToolbarHost::AddBand(int id, QToolBar* bar) {
   if (!bar) return;
   bar->setObjectName(QStringLiteral("Band%1").arg(id));
@@ -114,6 +146,7 @@ void ToolbarHost::RestoreBands() {
     ordered.push_back(*it);
   }
   bands_ = std::move(ordered);
+  ApplyBandBackground();
 }
 
 std::vector<chrome::BandRecord> ToolbarHost::BandRecords() const {

@@ -46,6 +46,9 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
 
   // Re-creates the toolbar from the stored layout and display options.
   void BuildToolbar(bool rebuildImages);
+  // Gives every band the skin's background and text colours (or image), or
+  // the system's when no skin is selected.
+  void ApplyBandBackground();
 
   MainToolbar* toolbar() const { return toolbar_; }
   StatusBarWidget* statusBar() const { return status_; }

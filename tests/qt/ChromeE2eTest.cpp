@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMutex>
 #include <QProgressBar>
@@ -85,6 +86,10 @@ TEST_F(ChromeE2e, ToolbarHoldsTheDefaultLayoutAndBackDropsTheHistory) {
   EXPECT_EQ(toolbar().ButtonFor(32787)->popupMode(), QToolButton::MenuButtonPopup);
   EXPECT_FALSE(toolbar().ButtonFor(32787)->icon().isNull());
   EXPECT_EQ(toolbar().ActionFor(32789)->text(), QStringLiteral("Home"));
+  // The built-in bitmaps come from the program folder (seeded from the shipped files).
+  const QFileInfo hot(QString::fromStdString(toolbar().plan().hotBitmap.string()));
+  EXPECT_TRUE(hot.isFile()) << qPrintable(hot.filePath());
+  EXPECT_EQ(hot.absolutePath(), QFileInfo(home.path()).absoluteFilePath());
 
   const auto control = [&]() -> tavi::platform::BrowserControl& {
     return win().windowList().ActiveWindow()->view().control();
