@@ -1,6 +1,7 @@
 #include "StatusBarWidget.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHostInfo>
@@ -89,7 +90,10 @@ StatusBarWidget::StatusBarWidget(Deps deps, QWidget* parent) : QStatusBar(parent
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("StatusPane%1").arg(panes[static_cast<std::size_t>(index)].id));
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(fm.horizontalAdvance(QString::fromLatin1(panes[static_cast<std::size_t>(index)].sample)) + 8);
+    int width = fm.horizontalAdvance(QString::fromLatin1(panes[static_cast<std::size_t>(index)].sample));
+    // Free memory is shown in megabytes here, wider than the percentage sample.
+    if (index == chrome::kPaneMemory) width = std::max(width, fm.horizontalAdvance(QStringLiteral("000000M")));
+    label->setFixedWidth(width + 8);
     return label;
   };
 
