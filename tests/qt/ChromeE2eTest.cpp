@@ -125,6 +125,16 @@ TEST_F(ChromeE2e, ToolbarHoldsTheDefaultLayoutAndBackDropsTheHistory) {
   toolbar().RefreshStates();
   EXPECT_TRUE(toolbar().ActionFor(32779)->isEnabled());
 
+  // "Selective text on right": Back shows its caption beside the icon, Forward only its icon.
+  toolbar().BuildToolbar(tavi::chrome::ReadToolbarLayout(tavi::settings::IniDocument{}),
+                         tavi::chrome::TextMode::SelectiveRight, false, true);
+  EXPECT_EQ(toolbar().ButtonCommands().size(), 44u);
+  EXPECT_EQ(toolbar().iconSize(), QSize(24, 24));
+  EXPECT_EQ(toolbar().ButtonFor(32787)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_EQ(toolbar().ButtonFor(32788)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  win().bars().BuildToolbar(false);
+  EXPECT_EQ(toolbar().ButtonCommands(), expected);
+
   // The status bar counts the windows.
   tavi::qt::StatusBarWidget* status = win().bars().statusBar();
   status->UpdatePanes();
@@ -180,6 +190,13 @@ TEST(ChromeBitmaps, ShippedStripsCutIntoFortyTransparentSquares) {
     EXPECT_EQ(qAlpha(first.pixel(f.size / 2, f.size / 2)), 255) << f.name;
   }
   EXPECT_TRUE(tavi::qt::LoadImageStrip(QStringLiteral("/nonexistent/hottoolb.bmp"), 24).empty());
+  // Without bitmaps every image is drawn, normal and disabled.
+  const auto icons = tavi::qt::ToolbarIcons(QString(), QString(), 16, 40);
+  ASSERT_EQ(icons.size(), 40u);
+  for (const QIcon& icon : icons) {
+    EXPECT_FALSE(icon.pixmap(16, QIcon::Normal).isNull());
+    EXPECT_FALSE(icon.pixmap(16, QIcon::Disabled).isNull());
+  }
 }
 
 }  // namespace
