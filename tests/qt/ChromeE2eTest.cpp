@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QMutex>
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "CustomizeToolbarDialog.h"
 #include "E2eSupport.h"
 #include "MainWindow.h"
 #include "StatusBarWidget.h"
@@ -20,6 +23,8 @@
 #include "chrome/Toolbar.h"
 #include "settings/DefaultSettings.h"
 #include "settings/IniDocument.h"
+#include "settings/Options.h"
+#include "chrome/LanguagePack.h"
 #include "windows/WindowList.h"
 
 extern QStringList g_warnings;
@@ -197,6 +202,49 @@ TEST(ChromeBitmaps, ShippedStripsCutIntoFortyTransparentSquares) {
     EXPECT_FALSE(icon.pixmap(16, QIcon::Normal).isNull());
     EXPECT_FALSE(icon.pixmap(16, QIcon::Disabled).isNull());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The Customize Toolbar dialog drives its model through its buttons and writes
+// the layout and display options on OK.
+TEST(CustomizeToolbarDialogTest, ButtonsEditTheListAndApplyWritesTheLayout) {
+  QTemporaryDir temp;
+  tavi::settings::IniDocument settings;
+  settings.Parse("[ToolBar]\nB0=2\nB1=3\nB2=-1\n");
+  tavi::settings::Options options;
+  options.textLabel = 1;
+  options.smallToolbar = 0;
+  tavi::chrome::LanguagePack language{temp.path().toStdString() + "/Language", nullptr};
+  tavi::qt::CustomizeToolbarDialog dialog(settings, options, language);
+  auto* current = dialog.findChild<QListWidget*>(QStringLiteral("Current"));
+  auto* available = dialog.findChild<QListWidget*>(QStringLiteral("Available"));
+  ASSERT_TRUE(current && available);
+  EXPECT_EQ(current->count(), 3);  // Back, Forward and the blank end
+  EXPECT_EQ(current->item(0)->text(), QStringLiteral("Back"));
+  EXPECT_EQ(available->item(0)->text(), QStringLiteral("Separator"));
+
+  QPushButton* add = nullptr;
+  QPushButton* remove = nullptr;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+    if (b->text() == QStringLiteral(">>")) add = b;
+    if (b->text() == QStringLiteral("<<")) remove = b;
+  }
+  ASSERT_TRUE(add && remove);
+  current->setCurrentRow(0);
+  available->setCurrentRow(0);
+  add->click();  // a separator before Back
+  current->setCurrentRow(2);
+  remove->click();  // Forward goes back to the left
+  EXPECT_EQ(dialog.model().Current(), (std::vector<int>{1, 2, -1}));
+
+  const tavi::chrome::CustomizeResult result = dialog.Apply();
+  EXPECT_EQ(tavi::chrome::ReadToolbarLayout(settings), (std::vector<int>{1, 2}));
+  EXPECT_EQ(settings.GetInt("ToolBar", "B2", 0), -1);
+  EXPECT_EQ(options.textLabel, 1);
+  EXPECT_FALSE(result.rebuildImages);
 }
 
 }  // namespace
