@@ -21,11 +21,14 @@
 #include "AddressBarHost.h"
 #include "FilterSheetDialog.h"
 #include "MenuBuilder.h"
+#include "PasswordDialog.h"
 #include "QtChildWindows.h"
 #include "QtCommandActions.h"
 #include "QtPlatform.h"
+#include "StickyNameDialog.h"
 #include "StatusBarWidget.h"
 #include "TabBarWidget.h"
+#include "WindowMenus.h"
 #include "Toolbar.h"
 #include "ToolbarHost.h"
 #include "commands/CommandId.h"
@@ -36,7 +39,9 @@
 #include "settings/Options.h"
 #include "settings/Passes.h"
 #include "settings/SettingsSaver.h"
+#include "windows/Lifecycle.h"
 #include "windows/TabMenuCommands.h"
+#include "windows/WindowCommands.h"
 #include "windows/WindowList.h"
 
 namespace tavi::qt {
@@ -148,6 +153,16 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   activeViewTarget_ = std::make_unique<ActiveViewTarget>(*windows_, *filterCommands_);
   ActiveViewTarget::RegisterWith(ctx_.router);
   windows::TabMenuCommands::RegisterWith(ctx_.router);
+  // Window lifecycle: password protection guards every activation.
+  passwordPrompt_ = std::make_unique<QtPasswordPrompt>(ctx_.language, this);
+  stickyPrompt_ = std::make_unique<QtStickyNamePrompt>(ctx_.language, this);
+  guard_ = std::make_unique<windows::ProtectionGuard>(*windows_, *passwordPrompt_, ctx_.frameUi);
+  windows_->SetActivationGate(guard_.get());
+  windowMenus_ = new WindowMenus(*this, *area_, *guard_);
+  windowCommands_ = std::make_unique<windows::WindowCommands>(windows::WindowCommands::Deps{
+      *windows_, ctx_.options, ctx_.frameUi, *guard_, *stickyPrompt_, *windowMenus_});
+  windowCommands_->RegisterCommands(ctx_.router);
+  windows_->undo().Load(ctx_.settings);
 
   tabBar_ = new TabBarWidget(windows_->tabs());
   connect(tabBar_, &TabBarWidget::tabMenuRequested, this, &MainWindow::ShowTabMenu);
@@ -175,6 +190,7 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   for (CommandId id : kFrameCommands) ctx_.router.Register(*this, id);
   menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return CurrentContext(); });
+  windowMenus_->Install(*menus_, *windowCommands_, *windows_);
   BuildMenus();
   ctx_.language.AddListener(this);
 }
@@ -185,6 +201,9 @@ MainWindow::~MainWindow() {
   ctx_.router.Unregister(*this);
   ctx_.router.Unregister(*windows_);
   if (filterCommands_) ctx_.router.Unregister(*filterCommands_);
+  if (windowCommands_) ctx_.router.Unregister(*windowCommands_);
+  windows_->SetActivationGate(nullptr);
+  windowCommands_.reset();
   bars_.reset();
   address_.reset();
   windows_.reset();  // every window before the factory and the area
@@ -275,6 +294,8 @@ void MainWindow::PostDeferredStartup() {
 }
 
 bool MainWindow::LivesInTray() const { return ctx_.options.sysTray != 0; }
+
+void MainWindow::ToggleHidden() { windowMenus_->ToggleHidden(); }
 
 void MainWindow::NavigateActiveOrNew(const std::string& address) {
   if (windows::CChildFrame* active = windows_->ActiveWindow()) {
@@ -375,9 +396,9 @@ std::vector<app::OpenPage> MainWindow::OpenPages() const {
   return pages;
 }
 
-void MainWindow::CloseAllWindows() {
-  for (windows::CChildFrame* f : windows_->AllWindows()) windows_->CloseWindow(*f);
-}
+void MainWindow::CloseAllWindows() { windowCommands_->CloseAllUnlocked(); }
+
+void MainWindow::SaveUndoList(settings::IniDocument& store) { windows_->undo().Save(store); }
 
 void MainWindow::RunSavePass() { ctx_.saver.SaveAtExit(ctx_.options, ctx_.sectionWriters()); }
 

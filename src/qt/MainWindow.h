@@ -24,6 +24,8 @@ class QProgressBar;
 namespace tavi::windows {
 class WindowList;
 class CChildFrame;
+class ProtectionGuard;
+class WindowCommands;
 }  // namespace tavi::windows
 
 namespace tavi::qt {
@@ -35,6 +37,9 @@ class QtChildWindowFactory;
 class TabMenuTarget;
 class ActiveViewTarget;
 class AddressBarHost;
+class QtPasswordPrompt;
+class QtStickyNamePrompt;
+class WindowMenus;
 class ToolbarHost;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
@@ -69,6 +74,7 @@ class MainWindow : public QMainWindow,
   // app::HandOffTarget
   void OpenHandedAddress(const std::string& address) override { OpenAddress(address, true); }
   bool LivesInTray() const override;
+  void ToggleHidden() override;
 
   // app::DdeTarget
   void NavigateActiveOrNew(const std::string& address) override;
@@ -111,7 +117,7 @@ class MainWindow : public QMainWindow,
   void SaveBarRecords(settings::IniDocument& store) override;
   std::vector<app::OpenPage> OpenPages() const override;
   void CloseAllWindows() override;
-  void SaveUndoList(settings::IniDocument&) override {}
+  void SaveUndoList(settings::IniDocument& store) override;
   void CloseUtilities() override {}
   void RunSavePass() override;
   void SaveTypedAddresses() override;
@@ -128,6 +134,9 @@ class MainWindow : public QMainWindow,
   void StartStatusTimer();
 
   windows::WindowList& windowList() { return *windows_; }
+  // Window lifecycle: close/undo/lock/protect commands and the window menus.
+  windows::WindowCommands& windowCommands() { return *windowCommands_; }
+  WindowMenus& windowMenus() { return *windowMenus_; }
   QMdiArea* windowArea() const { return area_; }
   TabBarWidget* tabBar() const { return tabBar_; }
   // The address bar and address handling.
@@ -172,6 +181,11 @@ class MainWindow : public QMainWindow,
   app::PeriodicSave periodicSave_;
   filter::PopupFilter popupFilter_;
   std::unique_ptr<filter::FilterCommands> filterCommands_;
+  std::unique_ptr<QtPasswordPrompt> passwordPrompt_;
+  std::unique_ptr<QtStickyNamePrompt> stickyPrompt_;
+  std::unique_ptr<windows::ProtectionGuard> guard_;
+  WindowMenus* windowMenus_ = nullptr;
+  std::unique_ptr<windows::WindowCommands> windowCommands_;
 };
 
 // The address as the engine takes it: typed text, a local path or a URL.

@@ -120,8 +120,11 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   exitCode = 0;
   if (services.answerMessageBox) s.frameUi.SetAnswerer(services.answerMessageBox);
 
-  // 1. The command line; an embedding start does nothing.
-  const app::CommandLine cl = app::ParseCommandLine(args);
+  // 1. The command line; an embedding start does nothing. "--toggle-hidden"
+  // only asks the running instance to act as the hidden mode's hot key.
+  std::vector<std::string> rest = args;
+  const bool toggleHidden = std::erase(rest, std::string("--toggle-hidden")) > 0;
+  const app::CommandLine cl = app::ParseCommandLine(rest);
   if (cl.embedding) return Outcome::Ended;
   for (const std::string& e : cl.errors) std::cerr << "tavi: " << e << "\n";
   if (!cl.errors.empty()) {
@@ -164,6 +167,13 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   const int oneInstance = s.settings.GetInt("Settings", "OneInstance", 0);
   s.channel = std::make_unique<LocalInstanceChannel>(ToQ(s.paths.programFolder));
   const bool first = s.channel->ClaimFirst();
+  if (toggleHidden) {
+    if (first || !s.channel->Send(app::MakeToggleHiddenRequest())) {
+      std::cerr << "tavi: no running Tavi to show\n";
+      exitCode = 1;
+    }
+    return Outcome::Ended;
+  }
   if (cl.ddeRequest || cl.ddeExecute) {
     // A shell request for the running instance; without one there is nobody to serve it.
     const bool execute = cl.ddeExecute.has_value();

@@ -1,0 +1,150 @@
+#include "WindowMenus.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindowStateChangeEvent>
+
+#include "MenuBuilder.h"
+#include "QtPlatform.h"
+#include "commands/Menus.h"
+
+namespace tavi::qt {
+
+QString MenuItemText(const std::string& title) {
+  QString text = ToQ(title);
+  text.replace(QLatin1Char('&'), QLatin1String("&&"));
+  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return text;
+}
+
+WindowMenus::WindowMenus(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard)
+    : QObject(&main), main_(main), area_(area), guard_(guard) {
+  main_.installEventFilter(this);
+}
+
+bool WindowMenus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &main_ && event->type() == QEvent::WindowStateChange && !ownStateChange_ && !hidden_) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool restored = (change->oldState() & Qt::WindowMinimized) && !(main_.windowState() & Qt::WindowMinimized);
+    if (restored) {
+      // Asked once the state change is over: a modal dialog inside it would
+      // run while the desktop is still restoring the window.
+      QTimer::singleShot(0, this, [this] {
+        if (ownStateChange_ || guard_.MayShowProgram()) return;
+        ownStateChange_ = true;
+        main_.showMinimized();
+        ownStateChange_ = false;
+      });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void WindowMenus::Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list) {
+  menus.SetDynamicItems(commands::popup::kWindowList, [&commands] {
+    std::vector<commands::MenuItem> items;
+    for (const windows::WindowMenuItem& w : commands.WindowMenuItems())
+      items.push_back(commands::MenuItem::Command(w.id, FromQ(MenuItemText(w.text))));
+    return items;
+  });
+  menus.SetDynamicItems(commands::popup::kUndoClose, [&list] {
+    std::vector<commands::MenuItem> items;
+    for (const windows::UndoMenuItem& u : list.undo().MenuItems())
+      items.push_back(commands::MenuItem::Command(u.id, FromQ(MenuItemText(u.text))));
+    return items;
+  });
+}
+
+void WindowMenus::Cascade() { area_.cascadeSubWindows(); }
+
+void WindowMenus::Tile(bool sideBySide) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : area_.subWindowList())
+    if (w->isVisible() && !w->isMinimized()) windows << w;
+  if (windows.isEmpty()) return;
+  const QRect r = area_.viewport()->rect();
+  const int n = static_cast<int>(windows.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* w = windows[i];
+    w->showNormal();
+    if (sideBySide) {
+      const int x0 = r.width() * i / n, x1 = r.width() * (i + 1) / n;
+      w->setGeometry(x0, 0, x1 - x0, r.height());
+    } else {
+      const int y0 = r.height() * i / n, y1 = r.height() * (i + 1) / n;
+      w->setGeometry(0, y0, r.width(), y1 - y0);
+    }
+  }
+}
+
+// "Tile Horizontal" lays the windows one above the other, "Tile Vertical"
+// side by side.
+void WindowMenus::TileHorizontal() { Tile(false); }
+void WindowMenus::TileVertical() { Tile(true); }
+
+void WindowMenus::RestoreActive() {
+  if (QMdiSubWindow* w = area_.activeSubWindow()) w->showNormal();
+}
+
+void WindowMenus::MinimizeActive() {
+  if (QMdiSubWindow* w = area_.activeSubWindow()) w->showMinimized();
+}
+
+void WindowMenus::EnterHiddenMode() {
+  if (!main_.isVisible()) return;
+  main_.hide();
+  hidden_ = true;
+}
+
+void WindowMenus::ToggleHidden() {
+  if (!hidden_) return;
+  ownStateChange_ = true;
+  main_.showMinimized();
+  main_.raise();
+  if (!guard_.MayShowProgram()) {
+    main_.hide();
+    ownStateChange_ = false;
+    return;
+  }
+  hidden_ = false;
+  main_.showNormal();
+  main_.raise();
+  main_.activateWindow();
+  ownStateChange_ = false;
+}
+
+void WindowMenus::SetFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  QMdiSubWindow* active = area_.activeSubWindow();
+  if (on) {
+    if (!active) return;
+    hiddenBars_.clear();
+    for (QToolBar* bar : main_.findChildren<QToolBar*>()) {
+      if (bar->isVisible()) {
+        hiddenBars_.emplace_back(bar);
+        bar->hide();
+      }
+    }
+    wasMaximised_ = main_.isMaximized();
+    activeWasMaximised_ = active->isMaximized();
+    main_.showFullScreen();
+    active->showMaximized();
+    fullScreen_ = true;
+    return;
+  }
+  fullScreen_ = false;
+  if (wasMaximised_) main_.showMaximized();
+  else main_.showNormal();
+  for (const QPointer<QToolBar>& bar : hiddenBars_)
+    if (bar) bar->show();
+  hiddenBars_.clear();
+  if (active) {
+    if (activeWasMaximised_) active->showMaximized();
+    else active->showNormal();
+  }
+}
+
+}  // namespace tavi::qt

@@ -1,0 +1,66 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <vector>
+
+#include "windows/WindowCommands.h"
+
+class QMainWindow;
+class QMdiArea;
+class QToolBar;
+
+namespace tavi::qt {
+
+class MenuBuilder;
+
+// The desktop side of the window lifecycle: the "&Window" list and the
+// "Undo Close" items, the arrangement of the browser windows in the window
+// area, hidden mode and full screen.
+class WindowMenus : public QObject, public windows::FrameArrangement {
+ public:
+  WindowMenus(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard);
+
+  // Gives the menus their run-time items (before the menus are built).
+  void Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list);
+
+  // FrameArrangement
+  void Cascade() override;
+  void TileHorizontal() override;
+  void TileVertical() override;
+  void RestoreActive() override;
+  void MinimizeActive() override;
+  void EnterHiddenMode() override;
+  bool IsFullScreen() const override { return fullScreen_; }
+  void SetFullScreen(bool on) override;
+
+  // The hidden mode's hot key (or `tavi --toggle-hidden`): ignored unless
+  // hidden; shows the program again once the active window's password (if
+  // it is protected) was given, else hides it again.
+  void ToggleHidden();
+  bool hidden() const { return hidden_; }
+
+ protected:
+  // Restoring the minimised main window while the active window is protected
+  // asks for its password first; Cancel or a wrong one leaves it minimised.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Tile(bool sideBySide);
+
+  QMainWindow& main_;
+  QMdiArea& area_;
+  windows::ProtectionGuard& guard_;
+  bool hidden_ = false;
+  bool ownStateChange_ = false;
+  bool fullScreen_ = false;
+  // Full screen: what to give back when it ends.
+  std::vector<QPointer<QToolBar>> hiddenBars_;
+  bool wasMaximised_ = false;
+  bool activeWasMaximised_ = false;
+};
+
+// A title as a menu item's text: "&" shown as itself, no accelerator part.
+QString MenuItemText(const std::string& title);
+
+}  // namespace tavi::qt

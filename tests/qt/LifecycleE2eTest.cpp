@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMutex>
+#include <QProcess>
+#include <QTimer>
+
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "PasswordDialog.h"
+#include "TaviApp.h"
+#include "WindowMenus.h"
+#include "commands/CommandId.h"
+#include "settings/IniDocument.h"
+#include "windows/WindowCommands.h"
+#include "windows/WindowList.h"
+
+extern QStringList g_warnings;
+extern QMutex g_mutex;
+
+using tavi::commands::CommandId;
+using tavi::commands::ToInt;
+using tavi::e2e::TestHttpServer;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+// Closing, reopening and protecting windows in the real program.
+class LifecycleE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+  }
+  void TearDown() override {
+    app.reset();
+    home.setAutoRemove(false);
+    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
+    QMutexLocker lock(&g_mutex);
+    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+  }
+  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
+
+  // Starts with these settings lines (the file is left as it is when null).
+  void Start(const QByteArray& settingsLines, const std::vector<QString>& addresses) {
+    QDir().mkpath(home.path() + QStringLiteral("/Config"));
+    if (!settingsLines.isNull()) {
+      QFile f(SettingsPath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nNextTab=0\r\n" + settingsLines);
+      f.close();
+    }
+    app = std::make_unique<TaviApp>();
+    tavi::qt::StartServices services;
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    services.answerMessageBox = [this](const std::string& text, auto, auto) {
+      boxes.push_back(text);
+      return tavi::platform::MsgAnswer::Yes;
+    };
+    std::vector<std::string> args{"--home", home.path().toStdString()};
+    for (const QString& a : addresses) args.push_back(a.toStdString());
+    int code = 0;
+    ASSERT_EQ(app->Start(args, services, code), TaviApp::Outcome::Running);
+    app->mainWindow()->resize(900, 700);
+  }
+  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
+  tavi::windows::WindowList& list() { return win().windowList(); }
+  QStringList TabUrls() {
+    QStringList out;
+    for (auto* f : list().WindowsInTabOrder()) out << QString::fromStdString(f->view().state().currentUrl);
+    return out;
+  }
+  // Answers the next "Input Password" dialog with `password`.
+  void AnswerPasswordDialog(const QString& password) {
+    QTimer::singleShot(50, [password] {
+      auto* dialog = dynamic_cast<tavi::qt::PasswordDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->edit()->setText(password);
+      dialog->accept();
+    });
+  }
+
+  QTemporaryDir home;
+  TestHttpServer http;
+  std::unique_ptr<TaviApp> app;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(LifecycleE2e, ClosedPageComesBackWithAltZAndTheUndoListIsSavedAtExit) {
+  const QStringList pages{http.pageUrl("A"), http.pageUrl("B"), http.pageUrl("C")};
+  Start("", {pages[0], pages[1], pages[2]});
+  ASSERT_TRUE(WaitFor([&] { return TabUrls() == pages; })) << qPrintable(TabUrls().join(','));
+  ASSERT_TRUE(WaitFor([&] { return list().WindowsInTabOrder()[1]->pageTitle == "B"; }));
+  list().ActivateWindow(*list().WindowsInTabOrder()[1]);
+  win().ExecuteCommand(ToInt(CommandId::Close));
+  ASSERT_TRUE(WaitFor([&] { return list().Count() == 2; }));
+  EXPECT_EQ(TabUrls(), (QStringList{pages[0], pages[2]}));
+  ASSERT_EQ(list().undo().Size(), 1);
+  EXPECT_EQ(list().undo().Entries()[0].title, "B");
+
+  win().ExecuteCommand(ToInt(CommandId::UndoClose));
+  ASSERT_TRUE(WaitFor([&] { return TabUrls().contains(pages[1]); })) << qPrintable(TabUrls().join(','));
+  EXPECT_TRUE(list().undo().Empty());
+
+  // Close C and exit: the undo list is written, the open pages are not in it.
+  list().ActivateWindow(*list().WindowsInTabOrder()[1]);
+  win().ExecuteCommand(ToInt(CommandId::Close));
+  ASSERT_TRUE(WaitFor([&] { return list().Count() == 2; }));
+  win().close();
+  app.reset();
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  EXPECT_EQ(doc.GetString("UndoUrl", "Url0"), pages[2].toStdString());
+  EXPECT_EQ(doc.GetString("UndoUrl", "Title0"), "C");
+  EXPECT_FALSE(doc.HasKey("UndoUrl", "Url1"));
+
+  // The next start offers it again.
+  Start(QByteArray(), {pages[0]});
+  ASSERT_EQ(list().undo().Size(), 1);
+  EXPECT_EQ(list().undo().Entries()[0].address, pages[2].toStdString());
+}
+
+TEST_F(LifecycleE2e, ProtectedWindowAsksItsPasswordAndBlocksTheArrangement) {
+  const QStringList pages{http.pageUrl("A"), http.pageUrl("B")};
+  Start("", {pages[0], pages[1]});
+  ASSERT_TRUE(WaitFor([&] { return TabUrls() == pages; })) << qPrintable(TabUrls().join(','));
+  auto* a = list().WindowsInTabOrder()[0];
+  auto* b = list().WindowsInTabOrder()[1];
+  list().ActivateWindow(*a);
+  list().tabs().SelectTab(0);
+
+  AnswerPasswordDialog(QStringLiteral("s3cret"));
+  list().RunTabCommand(b->id(), ToInt(CommandId::TabProtect));
+  ASSERT_EQ(b->isProtected, 1);
+
+  win().ExecuteCommand(ToInt(CommandId::TileVertical));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Can't minimizing or restoring window because some windows are in protected.");
+
+  // A wrong password keeps it away; the right one lets it through.
+  AnswerPasswordDialog(QStringLiteral("nope"));
+  list().ActivateWindow(*b);
+  EXPECT_EQ(list().ActiveWindow(), a);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], "Password is incorrect.");
+  AnswerPasswordDialog(QStringLiteral("s3cret"));
+  list().ActivateWindow(*b);
+  EXPECT_EQ(list().ActiveWindow(), b);
+
+  // The password is never written to the settings.
+  win().close();
+  app.reset();
+  QFile f(SettingsPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.readAll().contains("s3cret"));
+}
+
+TEST_F(LifecycleE2e, HiddenModeComesBackThroughToggleHidden) {
+  Start("", {http.pageUrl("A")});
+  win().show();
+  ASSERT_TRUE(WaitFor([&] { return list().tabs().Count() == 1; }));
+  win().ToggleHidden();  // visible: nothing happens
+  EXPECT_TRUE(win().isVisible());
+  EXPECT_FALSE(win().windowMenus().hidden());
+
+  win().ExecuteCommand(ToInt(CommandId::Hidden));
+  EXPECT_FALSE(win().isVisible());
+  EXPECT_TRUE(win().windowMenus().hidden());
+
+  // A second start with --toggle-hidden shows the running one again.
+  QProcess second;
+  second.setProgram(QStringLiteral(TAVI_EXE));
+  second.setArguments({QStringLiteral("--home"), home.path(), QStringLiteral("--toggle-hidden")});
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start();
+  ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] { return win().isVisible(); }));
+  EXPECT_FALSE(win().windowMenus().hidden());
+}
+
+}  // namespace
