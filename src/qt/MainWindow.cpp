@@ -191,6 +191,7 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return CurrentContext(); });
   windowMenus_->Install(*menus_, *windowCommands_, *windows_);
+  windowMenus_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
   BuildMenus();
   ctx_.language.AddListener(this);
 }

@@ -1,6 +1,8 @@
 #include "WindowMenus.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -26,6 +28,14 @@ WindowMenus::WindowMenus(QMainWindow& main, QMdiArea& area, windows::ProtectionG
 }
 
 bool WindowMenus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &main_ && event->type() == QEvent::Show && !ownStateChange_ && inTray()) {
+    tray_->hide();  // shown another way (the hand-off): the icon goes
+  }
+  if (watched == &main_ && event->type() == QEvent::WindowStateChange && !ownStateChange_ && !hidden_ &&
+      (main_.windowState() & Qt::WindowMinimized) && trayOn_ && trayOn_() &&
+      QSystemTrayIcon::isSystemTrayAvailable()) {
+    QTimer::singleShot(0, this, [this] { GoToTray(); });
+  }
   if (watched == &main_ && event->type() == QEvent::WindowStateChange && !ownStateChange_ && !hidden_) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const bool restored = (change->oldState() & Qt::WindowMinimized) && !(main_.windowState() & Qt::WindowMinimized);
@@ -145,6 +155,38 @@ void WindowMenus::SetFullScreen(bool on) {
     if (activeWasMaximised_) active->showMaximized();
     else active->showNormal();
   }
+}
+
+void WindowMenus::GoToTray() {
+  if (!main_.isMinimized() || !main_.isVisible()) return;
+  if (!tray_) {
+    QIcon icon = main_.windowIcon();
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    tray_ = new QSystemTrayIcon(icon, this);
+    tray_->setToolTip(QStringLiteral("Vorn"));
+    connect(tray_, &QSystemTrayIcon::activated, this, &WindowMenus::OnTrayActivated);
+  }
+  tray_->show();
+  ownStateChange_ = true;
+  main_.hide();
+  ownStateChange_ = false;
+}
+
+void WindowMenus::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+  if (reason != QSystemTrayIcon::Trigger || !tray_) return;
+  ownStateChange_ = true;
+  main_.show();
+  main_.raise();
+  main_.activateWindow();
+  if (!guard_.MayShowProgram()) {
+    main_.hide();
+    ownStateChange_ = false;
+    return;
+  }
+  tray_->hide();
+  main_.showNormal();
+  main_.raise();
+  ownStateChange_ = false;
 }
 
 }  // namespace tavi::qt

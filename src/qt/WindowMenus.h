@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSystemTrayIcon>
+#include <functional>
 #include <vector>
 
 #include "windows/WindowCommands.h"
@@ -40,6 +42,12 @@ class WindowMenus : public QObject, public windows::FrameArrangement {
   void ToggleHidden();
   bool hidden() const { return hidden_; }
 
+  // "SysTray": while it answers true (and the desktop has a tray), minimising
+  // the main window puts it into the tray; a left click on the icon brings
+  // it back (after the active window's password, if it is protected).
+  void SetTraySwitch(std::function<bool()> on) { trayOn_ = std::move(on); }
+  bool inTray() const { return tray_ && tray_->isVisible(); }
+
  protected:
   // Restoring the minimised main window while the active window is protected
   // asks for its password first; Cancel or a wrong one leaves it minimised.
@@ -47,12 +55,16 @@ class WindowMenus : public QObject, public windows::FrameArrangement {
 
  private:
   void Tile(bool sideBySide);
+  void GoToTray();
+  void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
 
   QMainWindow& main_;
   QMdiArea& area_;
   windows::ProtectionGuard& guard_;
   bool hidden_ = false;
   bool ownStateChange_ = false;
+  std::function<bool()> trayOn_;
+  QSystemTrayIcon* tray_ = nullptr;
   bool fullScreen_ = false;
   // Full screen: what to give back when it ends.
   std::vector<QPointer<QToolBar>> hiddenBars_;
