@@ -19,9 +19,12 @@ constexpr CommandId kCommands[] = {
     CommandId::Lock,           CommandId::PreviousWindow, CommandId::NextWindow,        CommandId::RefreshAll,
     CommandId::StopAll,        CommandId::Refresh,       CommandId::Stop,                CommandId::Cascade,
     CommandId::TileHorizontal, CommandId::TileVertical,  CommandId::RestoreWindow,       CommandId::MinimizeWindow,
-    CommandId::Hidden,         CommandId::FullScreen};
+    CommandId::Hidden,         CommandId::FullScreen,    CommandId::NewFromClipboard,    CommandId::NewInstance,
+    CommandId::StartPage};
 
 constexpr int kMsgBlank = 131;
+constexpr int kMsgUtilityFailed = 141;
+constexpr const char* kClipboardFailed = "Cannot open the Clipboard";
 
 bool InRange(int id, CommandId first, CommandId last) { return id >= ToInt(first) && id <= ToInt(last); }
 
@@ -175,6 +178,26 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
     case CommandId::RestoreWindow: return Arrange(&FrameArrangement::RestoreActive);
     case CommandId::MinimizeWindow: return Arrange(&FrameArrangement::MinimizeActive);
     case CommandId::Hidden: d_.arrangement.EnterHiddenMode(); return true;
+    case CommandId::NewFromClipboard: {
+      const std::optional<std::string> text = readClipboard_ ? readClipboard_() : std::nullopt;
+      if (!text) {
+        d_.ui.MessageBox(kClipboardFailed, platform::MsgButtons::Ok, platform::MsgIcon::None);
+      } else if (!text->empty()) {
+        list.OpenBrowserWindow(1, 2, *text, nullptr, 0);
+        list.services().FocusAddressField();
+      } else {
+        list.OpenBrowserWindow(1, 2, "about:blank", nullptr, 1);
+      }
+      return true;
+    }
+    case CommandId::NewInstance:
+      if (!startInstance_ || !startInstance_())
+        d_.ui.MessageBox(list.services().GetString(kMsgUtilityFailed), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Warning);
+      return true;
+    case CommandId::StartPage:
+      if (CChildFrame* f = list.OpenBrowserWindow(0, 1, "", nullptr, 0)) f->view().InitialNavigate(1, "");
+      return true;
     case CommandId::FullScreen:
       if (d_.arrangement.IsFullScreen()) d_.arrangement.SetFullScreen(false);
       else if (active) d_.arrangement.SetFullScreen(true);

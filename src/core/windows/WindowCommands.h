@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,12 @@ class WindowCommands : public commands::CommandTarget, public TabCommandHandler 
   static constexpr int kMaxWindowMenuItems = 250;
   static constexpr size_t kWindowMenuTextBytes = 50;
 
+  // The clipboard's text for "&From Clipboard": nullopt when the clipboard
+  // cannot be opened, an empty text when it holds none.
+  void SetClipboardReader(std::function<std::optional<std::string>()> read) { readClipboard_ = std::move(read); }
+  // "New &Tavi": starts another copy of the program; false when it failed.
+  void SetInstanceStarter(std::function<bool()> start) { startInstance_ = std::move(start); }
+
   // Reopens an entry of the undo ring in a new window.
   void Reopen(const UndoEntry& entry);
 
@@ -90,6 +98,8 @@ class WindowCommands : public commands::CommandTarget, public TabCommandHandler 
   void StopWindow(CChildFrame& frame, bool fromTabMenu);
 
   Deps d_;
+  std::function<std::optional<std::string>()> readClipboard_;
+  std::function<bool()> startInstance_;
 };
 
 }  // namespace tavi::windows

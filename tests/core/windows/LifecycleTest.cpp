@@ -436,3 +436,35 @@ TEST_F(LifecycleTest, RefreshAndStopAll) {
     EXPECT_GE(c.stopCalls, 1);
   }
 }
+
+TEST_F(LifecycleTest, FromClipboardOpensItsTextOrABlankWindowOrSaysItCannot) {
+  Run(CommandId::NewFromClipboard);  // no reader: the clipboard cannot be opened
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Cannot open the Clipboard"}));
+  EXPECT_EQ(list->Count(), 0u);
+
+  std::optional<std::string> clip = std::string("http://clip/");
+  cmds->SetClipboardReader([&] { return clip; });
+  Run(CommandId::NewFromClipboard);
+  for (auto& w : factory.windows) w->control.LoadRequested();
+  poster.RunPosted();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://clip/"}));
+  EXPECT_EQ(services.focus, 1);
+
+  clip = std::string();
+  Run(CommandId::NewFromClipboard);
+  ASSERT_EQ(list->Count(), 2u);
+  EXPECT_EQ(list->AllWindows().back()->forceActivate, 1);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(LifecycleTest, NewInstanceFailureShowsMessage141) {
+  Run(CommandId::NewInstance);
+  int starts = 0;
+  bool ok = true;
+  cmds->SetInstanceStarter([&] { ++starts; return ok; });
+  Run(CommandId::NewInstance);
+  ok = false;
+  Run(CommandId::NewInstance);
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"msg141", "msg141"}));
+}
