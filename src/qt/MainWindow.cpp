@@ -162,6 +162,7 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   windowCommands_ = std::make_unique<windows::WindowCommands>(windows::WindowCommands::Deps{
       *windows_, ctx_.options, ctx_.frameUi, *guard_, *stickyPrompt_, *windowMenus_});
   windowCommands_->RegisterCommands(ctx_.router);
+  WindowMenus::ConnectProgramCommands(*windowCommands_, ctx_.paths.programFolder);
   windows_->undo().Load(ctx_.settings);
 
   tabBar_ = new TabBarWidget(windows_->tabs());

@@ -1,6 +1,8 @@
 #include "WindowMenus.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QProcess>
 #include <QMainWindow>
 #include <QStyle>
 #include <QMdiArea>
@@ -155,6 +157,20 @@ void WindowMenus::SetFullScreen(bool on) {
     if (activeWasMaximised_) active->showMaximized();
     else active->showNormal();
   }
+}
+
+void WindowMenus::ConnectProgramCommands(windows::WindowCommands& commands, const std::string& programFolder) {
+  commands.SetClipboardReader([]() -> std::optional<std::string> {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return std::nullopt;
+    return FromQ(clipboard->text().trimmed());
+  });
+  const QString folder = ToQ(programFolder);
+  commands.SetInstanceStarter([folder] {
+    QStringList args;
+    if (!folder.isEmpty()) args << QStringLiteral("--home") << folder;
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), args, QStringLiteral("."));
+  });
 }
 
 void WindowMenus::GoToTray() {

@@ -46,6 +46,9 @@ class WindowMenus : public QObject, public windows::FrameArrangement {
   // the main window puts it into the tray; a left click on the icon brings
   // it back (after the active window's password, if it is protected).
   void SetTraySwitch(std::function<bool()> on) { trayOn_ = std::move(on); }
+  // "&From Clipboard" reads the desktop's clipboard; "New &Tavi" starts the
+  // program again on the same program folder.
+  static void ConnectProgramCommands(windows::WindowCommands& commands, const std::string& programFolder);
   bool inTray() const { return tray_ && tray_->isVisible(); }
 
  protected:

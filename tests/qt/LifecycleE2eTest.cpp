@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -183,6 +184,15 @@ TEST_F(LifecycleE2e, HiddenModeComesBackThroughToggleHidden) {
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(WaitFor([&] { return win().isVisible(); }));
   EXPECT_FALSE(win().windowMenus().hidden());
+}
+
+TEST_F(LifecycleE2e, FromClipboardOpensTheCopiedAddress) {
+  Start("", {http.pageUrl("A")});
+  ASSERT_TRUE(WaitFor([&] { return list().tabs().Count() == 1; }));
+  QGuiApplication::clipboard()->setText(http.pageUrl("Copied"));
+  win().ExecuteCommand(ToInt(CommandId::NewFromClipboard));
+  ASSERT_TRUE(WaitFor([&] { return TabUrls().contains(http.pageUrl("Copied")); })) << qPrintable(TabUrls().join(','));
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
