@@ -158,6 +158,13 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   stickyPrompt_ = std::make_unique<QtStickyNamePrompt>(ctx_.language, this);
   guard_ = std::make_unique<windows::ProtectionGuard>(*windows_, *passwordPrompt_, ctx_.frameUi);
   windows_->SetActivationGate(guard_.get());
+  guard_->SetViewVisibility([this](windows::CChildFrame& frame, bool visible) {
+    QWebEngineView* page = ViewOf(&frame);
+    if (!page) return;
+    // Shown again only where pages are shown: not behind a maximised window.
+    QMdiSubWindow* active = area_->activeSubWindow();
+    page->setVisible(visible && (!active || !active->isMaximized() || page == activeView()));
+  });
   windowMenus_ = new WindowMenus(*this, *area_, *guard_);
   windowCommands_ = std::make_unique<windows::WindowCommands>(windows::WindowCommands::Deps{
       *windows_, ctx_.options, ctx_.frameUi, *guard_, *stickyPrompt_, *windowMenus_});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +11,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include "E2eSupport.h"
 #include "MainWindow.h"
@@ -77,10 +80,11 @@ class LifecycleE2e : public ::testing::Test {
     return out;
   }
   // Answers the next "Input Password" dialog with `password`.
-  void AnswerPasswordDialog(const QString& password) {
-    QTimer::singleShot(50, [password] {
+  void AnswerPasswordDialog(const QString& password, QWidget* watchedPage = nullptr) {
+    QTimer::singleShot(50, [this, password, watchedPage] {
       auto* dialog = dynamic_cast<tavi::qt::PasswordDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
+      if (watchedPage) pageVisibleDuringPrompt = watchedPage->isVisible();
       dialog->edit()->setText(password);
       dialog->accept();
     });
@@ -90,6 +94,7 @@ class LifecycleE2e : public ::testing::Test {
   TestHttpServer http;
   std::unique_ptr<TaviApp> app;
   std::vector<std::string> boxes;
+  std::optional<bool> pageVisibleDuringPrompt;
 };
 
 TEST_F(LifecycleE2e, ClosedPageComesBackWithAltZAndTheUndoListIsSavedAtExit) {
@@ -150,9 +155,12 @@ TEST_F(LifecycleE2e, ProtectedWindowAsksItsPasswordAndBlocksTheArrangement) {
   EXPECT_EQ(list().ActiveWindow(), a);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1], "Password is incorrect.");
-  AnswerPasswordDialog(QStringLiteral("s3cret"));
+  QWidget* page = win().views()[1];
+  AnswerPasswordDialog(QStringLiteral("s3cret"), page);
   list().ActivateWindow(*b);
   EXPECT_EQ(list().ActiveWindow(), b);
+  EXPECT_EQ(pageVisibleDuringPrompt, std::optional<bool>(false));  // its page was hidden while asked
+  EXPECT_TRUE(page->isVisible());
 
   // The password is never written to the settings.
   win().close();

@@ -78,9 +78,13 @@ bool ProtectionGuard::ToggleProtection(CChildFrame& frame) {
 }
 
 bool ProtectionGuard::AllowActivation(CChildFrame& frame) {
-  if (CheckPassword(frame)) return true;
-  Refuse(frame);
-  return false;
+  const WindowId id = frame.id();
+  if (setViewVisible_) setViewVisible_(frame, false);
+  const bool allowed = CheckPassword(frame);
+  if (!allowed) Refuse(frame);
+  // Shown again in either case (a refused window stays behind another one).
+  if (setViewVisible_ && list_.Find(id)) setViewVisible_(frame, true);
+  return allowed;
 }
 
 void ProtectionGuard::Refuse(CChildFrame& frame) {

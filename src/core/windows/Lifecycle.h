@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,10 @@ class ProtectionGuard : public ActivationGate {
 
   bool rememberSwitch() const { return remember_; }
 
+  // Hides (false) or shows (true) a window's page: a protected window's page
+  // is hidden while its password is asked.
+  void SetViewVisibility(std::function<void(CChildFrame&, bool)> set) { setViewVisible_ = std::move(set); }
+
  private:
   void Refuse(CChildFrame& frame);
   void NoteReply(const PasswordReply& reply);
@@ -97,6 +102,7 @@ class ProtectionGuard : public ActivationGate {
   WindowList& list_;
   PasswordPrompt& prompt_;
   platform::FrameUi& ui_;
+  std::function<void(CChildFrame&, bool)> setViewVisible_;
   std::string remembered_;
   bool remember_ = false;
 };

@@ -468,3 +468,22 @@ TEST_F(LifecycleTest, NewInstanceFailureShowsMessage141) {
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"msg141", "msg141"}));
 }
+
+TEST_F(LifecycleTest, ThePageOfAProtectedWindowIsHiddenWhileItsPasswordIsAsked) {
+  auto w = Open({"http://1/", "http://2/"});
+  list->ActivateWindow(*w[0]);
+  Protect(w[1], "pw");
+  std::vector<std::string> log;
+  guard->SetViewVisibility([&](CChildFrame& f, bool visible) {
+    log.push_back(f.view().state().currentUrl + (visible ? " shown" : " hidden") + " asked " +
+                  std::to_string(prompts.asked.size()));
+  });
+  prompts.passwords.push_back(windows::PasswordReply{"bad", false});
+  list->ActivateWindow(*w[1]);
+  prompts.passwords.push_back(windows::PasswordReply{"pw", false});
+  list->ActivateWindow(*w[1]);
+  // Protecting asked once; each check asks once more, between hide and show.
+  EXPECT_EQ(log, (std::vector<std::string>{"http://2/ hidden asked 1", "http://2/ shown asked 2",
+                                           "http://2/ hidden asked 2", "http://2/ shown asked 3"}));
+  EXPECT_EQ(list->ActiveWindow(), w[1]);
+}
