@@ -327,7 +327,9 @@ void WindowList::CloseWindow(CChildFrame& frame) {
                                                       d_.options.sequence, index, tabs_.Count())
                                  : -1;
   if (target >= 0) {
-    if (CChildFrame* f = Find(tabs_.WindowAt(target)); f && f != &frame) {
+    // A window that is closing itself (Close All) is not worth activating.
+    CChildFrame* f = Find(tabs_.WindowAt(target));
+    if (f && f != &frame && !f->view().state().closing) {
       pendingActivation_ = target;
       ActivateWindow(*f);
       if (active_ == f) tabs_.SelectTab(target);

@@ -487,3 +487,16 @@ TEST_F(LifecycleTest, ThePageOfAProtectedWindowIsHiddenWhileItsPasswordIsAsked) 
                                            "http://2/ hidden asked 2", "http://2/ shown asked 3"}));
   EXPECT_EQ(list->ActiveWindow(), w[1]);
 }
+
+TEST_F(LifecycleTest, CloseAllNeverAsksForAPasswordOfAWindowThatIsClosingToo) {
+  options.confirmCloseAll = 0;
+  options.sequence = 2;  // the closed active window's choice is the protected one
+  auto w = Open({"http://1/", "http://2/", "http://3/"});
+  Protect(w[1], "pw");
+  list->ActivateWindow(*w[2]);
+  const size_t asked = prompts.asked.size();
+  Run(CommandId::CloseAll);
+  poster.RunPosted();
+  EXPECT_EQ(list->Count(), 0u);
+  EXPECT_EQ(prompts.asked.size(), asked);
+}
