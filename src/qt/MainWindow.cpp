@@ -405,7 +405,11 @@ std::vector<app::OpenPage> MainWindow::OpenPages() const {
   return pages;
 }
 
-void MainWindow::CloseAllWindows() { windowCommands_->CloseAllUnlocked(); }
+void MainWindow::CloseAllWindows() {
+  // The program is ending: the closes that follow ask no password.
+  windows_->SetActivationGate(nullptr);
+  windowCommands_->CloseAllUnlocked();
+}
 
 void MainWindow::SaveUndoList(settings::IniDocument& store) { windows_->undo().Save(store); }
 
