@@ -94,12 +94,22 @@ class ActiveViewTarget : public commands::CommandTarget {
     windows::CChildFrame* f = list_.ActiveWindow();
     if (!f || !f->HasView()) return false;
     if (id == ToInt(CommandId::AutoPopupFilter)) return filters_.ExecuteForWindow(id, f->view());
+    if (id == ToInt(CommandId::Back)) {
+      f->view().GoBackBy(1);
+      return true;
+    }
+    if (id == ToInt(CommandId::Forward)) {
+      f->view().GoForwardBy(1);
+      return true;
+    }
     return false;
   }
   commands::CommandState Query(int id) const override {
     windows::CChildFrame* f = list_.ActiveWindow();
     if (!f || !f->HasView()) return {};
     if (id == ToInt(CommandId::AutoPopupFilter)) return filters_.QueryForWindow(id, f->view());
+    if (id == ToInt(CommandId::Back)) return {f->view().control().CanGoBack(), false, std::nullopt};
+    if (id == ToInt(CommandId::Forward)) return {f->view().control().CanGoForward(), false, std::nullopt};
     return {};
   }
 

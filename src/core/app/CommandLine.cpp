@@ -69,6 +69,7 @@ std::string UsageText() {
          "  --dde-request ITEM    ask the running Tavi to open ITEM (\"address,...\")\n"
          "  --dde-execute CMD     send a shell command to the running Tavi\n"
          "  --dde-topic TOPIC     topic of the request (default WWW_OpenURL)\n"
+         "  --toggle-hidden       hide the running Tavi, or bring it back (bind it to a key)\n"
          "  -RegServer            install the desktop entry for this user and exit\n"
          "  -UnregServer          remove the desktop entry and exit\n"
          "  --help                show this text and exit\n"
