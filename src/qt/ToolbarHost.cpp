@@ -127,8 +127,15 @@ void ToolbarHost::AddBand(int id, QToolBar* bar) {
 }
 
 void ToolbarHost::RestoreBands() {
+  // Every band the layout may name, built or not yet, so that the stored
+  // sections are all read (the default layout names the bars of features to
+  // come before the toolbar); bands without a bar here are skipped below.
   std::vector<int> created;
   for (const Band& b : bands_) created.push_back(b.id);
+  using namespace chrome::band_id;
+  for (int id : {kExtraBand1, kExtraBand2, kExternalToolBar, kToolBar, kLinksBar, kAddressBar, kFavoritesBar,
+                 kSystemBar})
+    if (std::find(created.begin(), created.end(), id) == created.end()) created.push_back(id);
   const auto placements = chrome::RestoreBandLayout(ctx_.settings, created);
   std::vector<Band> ordered;
   for (const Band& b : bands_) {
