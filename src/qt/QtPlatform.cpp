@@ -102,6 +102,10 @@ void QtFrameUi::PaintNow() {
 }
 
 void QtFrameUi::SetFullScreen(bool on) {
+  if (fullScreen_) {
+    fullScreen_(on);
+    return;
+  }
   if (!window_) return;
   if (on) window_->showFullScreen();
   else window_->showNormal();

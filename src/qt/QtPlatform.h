@@ -70,6 +70,8 @@ class QtFrameUi : public platform::FrameUi {
   void SetWindow(QWidget* window) { window_ = window; }
   // Answers message boxes instead of showing them (tests).
   void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
+  // Full screen through the program's own command (bars hidden too).
+  void SetFullScreenHandler(std::function<void(bool)> handler) { fullScreen_ = std::move(handler); }
   platform::MsgAnswer MessageBox(const std::string& text, platform::MsgButtons buttons,
                                  platform::MsgIcon icon) override;
   bool HasModalDialog() const override;
@@ -82,6 +84,7 @@ class QtFrameUi : public platform::FrameUi {
  private:
   QPointer<QWidget> window_;
   Answerer answerer_;
+  std::function<void(bool)> fullScreen_;
 };
 
 class QtShell : public platform::Shell {

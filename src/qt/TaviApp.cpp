@@ -31,6 +31,7 @@
 #include "app/HandOff.h"
 #include "app/Startup.h"
 #include "app/StartupModeCommands.h"
+#include "commands/CommandId.h"
 #include "commands/CommandRouter.h"
 #include <QTimer>
 #include "chrome/LanguagePack.h"
@@ -301,6 +302,13 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   });
   anchor = s.window.get();
   s.frameUi.SetWindow(anchor);
+  // Posted, so that the first windows (posted commands too) are open when the
+  // command looks for the active one.
+  s.frameUi.SetFullScreenHandler([&s](bool on) {
+    s.poster->Post([&s, on] {
+      if (on != s.window->isFullScreen()) s.window->ExecuteCommand(commands::ToInt(commands::CommandId::FullScreen));
+    });
+  });
 
   // 17. The load pass.
   settings::PassEnvironment env{*s.registry, rt, [&s](int n) { return s.language->GetString(n); },

@@ -217,3 +217,17 @@ TEST_F(TaviE2e, ContentFilterKeepsListedResourcesFromBeingFetched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaviE2e, FullScreenAtStartUpGoesThroughTheCommand) {
+  QDir().mkpath(home.path() + QStringLiteral("/Config"));
+  QFile f(SettingsPath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nFullScreen=1\r\n");
+  f.close();
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  EXPECT_TRUE(WaitFor([&] { return app->mainWindow()->isFullScreen(); }, 5000));
+}
+
+}  // namespace
