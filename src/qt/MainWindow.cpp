@@ -122,13 +122,6 @@ namespace {
 constexpr CommandId kFrameCommands[] = {CommandId::Exit, CommandId::About};
 }  // namespace
 
-QUrl AddressToUrl(const std::string& address) {
-  const QString text = ToQ(address).trimmed();
-  if (text.isEmpty()) return QUrl(QStringLiteral("about:blank"));
-  if (text.startsWith(QLatin1String("about:"))) return QUrl(text);
-  return QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
-}
-
 MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx.settings) {
   setWindowTitle(QStringLiteral("Tavi"));
   setObjectName(QStringLiteral("TaviMainWindow"));
@@ -429,7 +422,7 @@ void MainWindow::StartStatusTimer() { ctx_.timers.SetTimer(*this, app::kStatusTi
 
 void MainWindow::OnTimer(int id) {
   if (id != app::kStatusTimer) return;
-  if (periodicSave_.OnTick(windows_->tabs().TabsChanged(), OpenPages(), ctx_.settings,
+  if (periodicSave_.OnTick(windows_->tabs().TabsChanged(), [this] { return OpenPages(); }, ctx_.settings,
                            [this] { ctx_.saver.FlushSettings(); }))
     windows_->tabs().ClearTabsChanged();
 }

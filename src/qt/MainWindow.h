@@ -188,7 +188,4 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<windows::WindowCommands> windowCommands_;
 };
 
-// The address as the engine takes it: typed text, a local path or a URL.
-QUrl AddressToUrl(const std::string& address);
-
 }  // namespace tavi::qt

@@ -1,5 +1,7 @@
 #include "chrome/LanguagePack.h"
 
+#include "settings/IniDocument.h"
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -12,15 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using settings::EqualsIgnoreCase;
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -97,9 +93,9 @@ std::string ReadDisplayName(const fs::path& path) {
   std::string text;
   if (ReadPackFile(path, text) != ReadResult::Ok) return {};
   for (const PackSection& section : ParsePackText(text)) {
-    if (!EqualsNoCase(section.name, "General")) continue;
+    if (!EqualsIgnoreCase(section.name, "General")) continue;
     for (const auto& [key, value] : section.entries) {
-      if (EqualsNoCase(TrimBlanks(key), "Name")) {
+      if (EqualsIgnoreCase(TrimBlanks(key), "Name")) {
         return std::string(TrimBlanks(value).substr(0, 1023));
       }
     }
@@ -208,7 +204,7 @@ void LanguagePack::TranslateDialog(commands::DialogTexts& dialog, const std::str
   const Section* entries = FindSection(section);
   if (!entries) return;
   for (const auto& [key, value] : *entries) {
-    if (EqualsNoCase(key, "Caption")) {
+    if (EqualsIgnoreCase(key, "Caption")) {
       dialog.SetCaption(value);
       continue;
     }
@@ -235,7 +231,7 @@ void LanguagePack::Scan() {
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    if (!EqualsNoCase(path.extension().string(), ".ini")) continue;
+    if (!EqualsIgnoreCase(path.extension().string(), ".ini")) continue;
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     files.push_back(path);
