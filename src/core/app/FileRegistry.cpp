@@ -56,7 +56,13 @@ std::optional<std::string> FileRegistry::Raw(const std::string& key, const std::
 }
 
 void FileRegistry::Put(const std::string& key, const std::string& name, char type, const std::string& payload) {
-  doc_.PutString(EscapeRegistryText(key), "v" + EscapeRegistryText(name), std::string(1, type) + ":" + payload);
+  const std::string section = EscapeRegistryText(key);
+  const std::string entry = "v" + EscapeRegistryText(name);
+  const std::string value = std::string(1, type) + ":" + payload;
+  // Writing what is already stored (the user-agent token at every start)
+  // costs a synced file write for nothing.
+  if (doc_.HasKey(section, entry) && doc_.GetString(section, entry) == value) return;
+  doc_.PutString(section, entry, value);
   doc_.Flush();
 }
 

@@ -14,15 +14,15 @@ std::vector<uint8_t> LastVisitBytes(const std::vector<std::string>& addresses) {
   return bytes;
 }
 
-bool PeriodicSave::OnTick(bool tabsChanged, const std::vector<OpenPage>& pages, settings::IniDocument& store,
-                          const std::function<void()>& flush) {
+bool PeriodicSave::OnTick(bool tabsChanged, const std::function<std::vector<OpenPage>()>& pages,
+                          settings::IniDocument& store, const std::function<void()>& flush) {
   const bool due = ticks_ == kPeriodicSaveTicks;
   ticks_ = ticks_ == kPeriodicSaveTicks ? 0 : ticks_ + 1;
   // Saved whether or not the main window has the focus: a crash while the
   // user works in another program must not lose the pages.
   if (!due || !tabsChanged) return false;
   std::vector<std::string> addresses;
-  for (const OpenPage& p : pages)
+  for (const OpenPage& p : pages())
     if (!p.currentUrl.empty() && !p.closing) addresses.push_back(p.currentUrl);
   const std::vector<uint8_t> bytes = LastVisitBytes(addresses);
   store.PutBinary("Settings", "lastvisit", bytes);

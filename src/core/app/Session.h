@@ -34,8 +34,9 @@ struct OpenPage {
 // windows being closed) is written and the settings file flushed.
 class PeriodicSave {
  public:
-  // One tick of the status timer. Returns true when it saved.
-  bool OnTick(bool tabsChanged, const std::vector<OpenPage>& pages, settings::IniDocument& store,
+  // One tick of the status timer; `pages` is asked only on a tick that
+  // saves. Returns true when it saved.
+  bool OnTick(bool tabsChanged, const std::function<std::vector<OpenPage>()>& pages, settings::IniDocument& store,
               const std::function<void()>& flush);
   int ticks() const { return ticks_; }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "StartupTestSupport.h"
 #include "app/FileRegistry.h"
 
@@ -30,6 +32,18 @@ TEST(FileRegistry, ValuesSurviveReopeningWithTheirTypes) {
   EXPECT_EQ(reg.ValueNames(key).size(), 5u);
   reg.DeleteValue(key, "Count");
   EXPECT_FALSE(FileRegistry(path).GetDword(key, "Count"));
+}
+
+TEST(FileRegistry, WritingTheStoredValueAgainLeavesTheFileAlone) {
+  tavi::testing::TempDir dir;
+  const std::string path = dir.Str() + "registry.ini";
+  FileRegistry reg(path);
+  reg.SetString("k", "token", "IEAK");
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type{});
+  reg.SetString("k", "token", "IEAK");
+  EXPECT_EQ(std::filesystem::last_write_time(path), std::filesystem::file_time_type{});
+  reg.SetString("k", "token", "other");
+  EXPECT_NE(std::filesystem::last_write_time(path), std::filesystem::file_time_type{});
 }
 
 TEST(FileRegistry, DamagedFileReadsAsEmpty) {

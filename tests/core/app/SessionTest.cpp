@@ -105,13 +105,18 @@ TEST(Session, PeriodicSaveEveryFortiethTickWhenTheTabsChanged) {
   PeriodicSave save;
   IniDocument store;
   int flushes = 0;
-  const std::vector<OpenPage> pages{{"http://a/", false}, {"", false}, {"http://gone/", true}, {"http://b/", false}};
+  int asked = 0;
+  const auto pages = [&asked] {
+    ++asked;
+    return std::vector<OpenPage>{{"http://a/", false}, {"", false}, {"http://gone/", true}, {"http://b/", false}};
+  };
   std::vector<int> savedAt;
   for (int tick = 0; tick <= 82; ++tick)
     if (save.OnTick(true, pages, store, [&] { ++flushes; }))
       savedAt.push_back(tick);
   EXPECT_EQ(savedAt, (std::vector<int>{40, 81}));
   EXPECT_EQ(flushes, 2);
+  EXPECT_EQ(asked, 2);  // the tabs are read only on the ticks that save
   EXPECT_EQ(LastVisit(store), std::string("http://a/\nhttp://b/\n\0", 21));
   // Nothing changed: nothing written.
   PeriodicSave quiet;
