@@ -19,8 +19,6 @@
 #include "settings/IniDocument.h"
 #include "windows/WindowList.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::e2e::TestHttpServer;
 using tavi::e2e::WaitFor;
@@ -33,17 +31,12 @@ namespace {
 class AddressE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
   }
   void TearDown() override {
     app.reset();
-    home.setAutoRemove(false);
-    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
-    QMutexLocker lock(&g_mutex);
-    // The offscreen platform cannot grab the keyboard for the suggestion popup.
-    g_warnings.removeAll(QStringLiteral("This plugin does not support grabbing the keyboard"));
-    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+    tavi::e2e::RemoveProgramFolder(home);
+    tavi::e2e::ExpectNoWarnings();
   }
 
   void WriteConfig(const QString& name, const QByteArray& text) {

@@ -27,8 +27,6 @@
 #include "chrome/LanguagePack.h"
 #include "windows/WindowList.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::e2e::TestHttpServer;
 using tavi::e2e::WaitFor;
@@ -40,8 +38,7 @@ namespace {
 class ChromeE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
     QDir().mkpath(home.path() + QStringLiteral("/Config"));
     QFile f(SettingsPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -50,10 +47,8 @@ class ChromeE2e : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    home.setAutoRemove(false);
-    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
-    QMutexLocker lock(&g_mutex);
-    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+    tavi::e2e::RemoveProgramFolder(home);
+    tavi::e2e::ExpectNoWarnings();
   }
   QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
 

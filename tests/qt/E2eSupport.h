@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QMutex>
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
@@ -12,6 +15,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+
+// Warnings of the program recorded by the test main's message handler.
+extern QStringList g_warnings;
+extern QMutex g_mutex;
 
 namespace tavi::e2e {
 
@@ -82,6 +89,25 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     QThread::msleep(5);
   }
   return true;
+}
+
+// A test starts with no warning recorded and fails on any left at its end.
+inline void ClearWarnings() {
+  QMutexLocker lock(&g_mutex);
+  g_warnings.clear();
+}
+
+inline void ExpectNoWarnings() {
+  QMutexLocker lock(&g_mutex);
+  EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+  g_warnings.clear();
+}
+
+// Removes a test's program folder; the engine finishes writing a closed
+// profile in the background, so a first attempt may find new files.
+inline void RemoveProgramFolder(QTemporaryDir& home) {
+  home.setAutoRemove(false);
+  for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
 }
 
 }  // namespace tavi::e2e

@@ -26,8 +26,6 @@
 #include "settings/Options.h"
 #include "windows/WindowList.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::e2e::TestHttpServer;
 using tavi::e2e::WaitFor;
@@ -35,23 +33,17 @@ using tavi::qt::TaviApp;
 
 namespace {
 
-void ExpectNoWarnings() {
-  QMutexLocker lock(&g_mutex);
-  EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
-  g_warnings.clear();
-}
+using tavi::e2e::ExpectNoWarnings;
 
 // The popup filter of the real program against pages of a local server.
 class FilterE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
   }
   void TearDown() override {
     app.reset();
-    home.setAutoRemove(false);
-    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
+    tavi::e2e::RemoveProgramFolder(home);
     ExpectNoWarnings();
   }
 
@@ -173,8 +165,7 @@ TEST_F(FilterE2e, WithThePopupListOffAListedAddressLoads) {
 class FilterSheetDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
   }
   void TearDown() override { ExpectNoWarnings(); }
 

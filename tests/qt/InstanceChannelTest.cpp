@@ -13,8 +13,6 @@
 #include "E2eSupport.h"
 #include "LocalInstanceChannel.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::qt::LocalInstanceChannel;
 
@@ -23,12 +21,10 @@ namespace {
 class InstanceChannel : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
   }
   void TearDown() override {
-    QMutexLocker lock(&g_mutex);
-    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+    tavi::e2e::ExpectNoWarnings();
   }
   QTemporaryDir folder;
 };

@@ -23,8 +23,6 @@
 #include "windows/WindowCommands.h"
 #include "windows/WindowList.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::commands::CommandId;
 using tavi::commands::ToInt;
@@ -38,15 +36,12 @@ namespace {
 class LifecycleE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
   }
   void TearDown() override {
     app.reset();
-    home.setAutoRemove(false);
-    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
-    QMutexLocker lock(&g_mutex);
-    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+    tavi::e2e::RemoveProgramFolder(home);
+    tavi::e2e::ExpectNoWarnings();
   }
   QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
 

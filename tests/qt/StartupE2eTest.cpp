@@ -15,8 +15,6 @@
 #include "settings/DefaultSettings.h"
 #include "settings/IniDocument.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::e2e::TestHttpServer;
 using tavi::e2e::WaitFor;
@@ -32,17 +30,14 @@ QByteArray ReadFile(const QString& path) {
 class TaviE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
     ASSERT_TRUE(home.isValid());
   }
   void TearDown() override {
     app.reset();
     // The engine finishes writing a closed profile in the background.
-    home.setAutoRemove(false);
-    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
-    QMutexLocker lock(&g_mutex);
-    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+    tavi::e2e::RemoveProgramFolder(home);
+    tavi::e2e::ExpectNoWarnings();
   }
 
   // Starts the program in this process; the language question is answered

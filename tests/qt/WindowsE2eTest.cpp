@@ -13,8 +13,6 @@
 #include "chrome/LanguagePack.h"
 #include "windows/WindowList.h"
 
-extern QStringList g_warnings;
-extern QMutex g_mutex;
 
 using tavi::e2e::TestHttpServer;
 using tavi::e2e::WaitFor;
@@ -26,15 +24,12 @@ namespace {
 class WindowsE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    QMutexLocker lock(&g_mutex);
-    g_warnings.clear();
+    tavi::e2e::ClearWarnings();
   }
   void TearDown() override {
     app.reset();
-    home.setAutoRemove(false);
-    for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
-    QMutexLocker lock(&g_mutex);
-    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
+    tavi::e2e::RemoveProgramFolder(home);
+    tavi::e2e::ExpectNoWarnings();
   }
 
   // Starts with these settings lines and one address.

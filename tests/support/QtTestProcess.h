@@ -1,0 +1,35 @@
+#pragma once
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+
+namespace tavi::testsupport {
+
+// The engine's and the platform's own diagnostics on a headless test machine:
+// not warnings of the program.
+inline bool IsEngineNoise(const QString& text) {
+  static const char* const kNoise[] = {
+      "No suitable graphics backend found",                  // no GPU on a headless machine
+      "This plugin does not support propagateSizeHints()",   // the offscreen platform
+      "This plugin does not support raise()",                // the offscreen platform
+      "This plugin does not support grabbing the keyboard",  // the offscreen platform (pop-ups)
+      "crbug/1173575, non-JS module files deprecated.",      // the engine's own pages
+      "Sandboxing disabled",
+  };
+  for (const char* noise : kNoise)
+    if (text.contains(QLatin1String(noise))) return true;
+  return text.startsWith(QLatin1String("js:"));
+}
+
+// Offscreen, and as root the engine without its sandbox; before QApplication.
+inline void PrepareQtTestEnvironment() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (::getuid() == 0) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+  }
+}
+
+}  // namespace tavi::testsupport
