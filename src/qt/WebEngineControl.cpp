@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -678,6 +679,13 @@ bool WebEngineControl::eventFilter(QObject* watched, QEvent* event) {
     }
     const QPoint inView = watchedProxy_->mapTo(view_.data(), mouse->position().toPoint());
     if (platform::BrowserEvents* ev = Events()) ev->MousePress(button, inView.x() + boundsX_, inView.y() + boundsY_);
+  } else if (watched == watchedProxy_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    platform::PageKey pageKey = platform::PageKey::Other;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) pageKey = platform::PageKey::Enter;
+    else if (key->key() == Qt::Key_Tab) pageKey = platform::PageKey::Tab;
+    else if (key->key() == Qt::Key_Escape) pageKey = platform::PageKey::Escape;
+    if (platform::BrowserEvents* ev = Events()) ev->KeyPress(pageKey, key->modifiers() & Qt::ControlModifier);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QWebEngineView>
@@ -99,6 +100,23 @@ TEST_F(WindowsE2e, ClickedLinkOpensANewTabWhenLinksGoToNewWindows) {
   ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Target")); })) << qPrintable(TabTitles().join(','));
   EXPECT_EQ(TabTitles().size(), 2);
   EXPECT_EQ(TabTitles().first(), QStringLiteral("Links"));  // the page itself stayed
+}
+
+TEST_F(WindowsE2e, LinkFollowedWithEnterOpensANewTabWhenLinksGoToNewWindows) {
+  http.pages[QStringLiteral("/links")] = QString::fromLatin1("<title>Links</title>") + QLatin1String(kBigLink) +
+                                          QStringLiteral("<script>document.getElementById('l').focus()</script>");
+  Start("LinkInNewWindow=1\r\n", http.url(QStringLiteral("/links")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Links")}; }));
+  WaitFor([] { return false; }, 300);
+  QWebEngineView* view = win().activeView();
+  ASSERT_TRUE(view);
+  QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(target, &press);
+  QCoreApplication::sendEvent(target, &release);
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Target")); })) << qPrintable(TabTitles().join(','));
+  EXPECT_EQ(TabTitles().first(), QStringLiteral("Links"));
 }
 
 TEST_F(WindowsE2e, ClickedLinkStaysInItsWindowByDefault) {

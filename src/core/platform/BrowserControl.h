@@ -71,6 +71,9 @@ struct ScrollPosition {
 // Buttons reported by MousePress.
 enum class MouseButton { Left, Right, Middle };
 
+// Keys reported by KeyPress: those the shell's keyboard routing looks at.
+enum class PageKey { Enter, Tab, Escape, Other };
+
 // Values of CommandStateChange's `command`.
 inline constexpr int kCommandUpdateAll = -1;   // CSC_UPDATECOMMANDS
 inline constexpr int kCommandNavigateForward = 1;  // CSC_NAVIGATEFORWARD
@@ -273,6 +276,10 @@ class BrowserEvents {
   // coordinates. Raised before the page handles the press, so a navigation
   // or a NewWindow2 caused by it comes after this event.
   virtual void MousePress(MouseButton button, int x, int y) = 0;
+
+  // A key went down while the page has the keyboard focus, before the page
+  // handles it (so a navigation it causes comes after this event).
+  virtual void KeyPress(PageKey /*key*/, bool /*ctrl*/) {}
 };
 
 }  // namespace tavi::platform

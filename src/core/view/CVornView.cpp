@@ -118,6 +118,19 @@ KeyRouting CVornView::PreTranslateKey(const KeyEvent& event) {
   return routing;
 }
 
+void CVornView::KeyPress(platform::PageKey key, bool ctrl) {
+  KeyEvent event;
+  switch (key) {
+    case platform::PageKey::Enter: event.key = Key::Enter; break;
+    case platform::PageKey::Tab: event.key = Key::Tab; break;
+    case platform::PageKey::Escape: event.key = Key::Escape; break;
+    case platform::PageKey::Other: event.key = Key::Other; break;
+  }
+  event.ctrl = ctrl;
+  event.aimedAtControl = true;
+  PreTranslateKey(event);
+}
+
 // --- Clicks and time -----------------------------------------------------------------
 
 std::optional<double> CVornView::SecondsSince(uint32_t stamp) const {

@@ -183,6 +183,8 @@ class CVornView : public platform::BrowserEvents {
   void WindowClosing(bool isChildWindow, bool& cancel) override;
   void ControlDestroyed() override;
   void MousePress(platform::MouseButton button, int x, int y) override;
+  // Keys in the page go through the keyboard routing (Enter counts as a click).
+  void KeyPress(platform::PageKey key, bool ctrl) override;
 
  private:
   void OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel);

@@ -351,6 +351,20 @@ TEST_F(ViewTest, FollowedLinkOpensInANewWindowWithinTheClickWindow) {
   }
 }
 
+TEST_F(ViewTest, EnterInThePageCountsAsAClickForTheLinkRule) {
+  options.linkInNewWindow = 1;
+  auto& w = ShownWindow();
+  const size_t before = windows.windows.size();
+  w.control.events()->KeyPress(tavi::platform::PageKey::Tab, false);  // other keys are no click
+  clock.AdvanceSeconds(0.1);
+  EXPECT_FALSE(w.control.RaiseBeforeNavigate("http://tabbed.example/"));
+  w.control.events()->KeyPress(tavi::platform::PageKey::Enter, false);
+  clock.AdvanceSeconds(0.1);
+  EXPECT_TRUE(w.control.RaiseBeforeNavigate("http://entered.example/"));
+  ASSERT_EQ(windows.windows.size(), before + 1);
+  EXPECT_EQ(windows.windows.back()->control.navigations.at(0).url, "http://entered.example/");
+}
+
 TEST_F(ViewTest, FollowedLinkTimingSurvivesTheCounterWrap) {
   options.linkInNewWindow = 1;
   auto& w = ShownWindow();
