@@ -103,7 +103,9 @@ TEST_F(AddressE2e, AnAliasLoadsItsAddress) {
   ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Aliased"); })) << qPrintable(Title());
   EXPECT_EQ(win().windowList().tabs().Count(), 1);  // in the active window
   EXPECT_EQ(commands().field().Items().front(), http.pageUrl(QStringLiteral("Aliased")).toStdString());
-  EXPECT_EQ(edit()->text(), http.pageUrl(QStringLiteral("Aliased")));  // the field follows the page
+  // The field follows the page once its document completes, which may come after the title.
+  EXPECT_TRUE(WaitFor([&] { return edit()->text() == http.pageUrl(QStringLiteral("Aliased")); }))
+      << qPrintable(edit()->text());
 }
 
 TEST_F(AddressE2e, AQuickSearchAndTheDefaultSearchLoadTheirPages) {
