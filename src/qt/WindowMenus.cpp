@@ -27,6 +27,7 @@ QString MenuItemText(const std::string& title) {
 WindowMenus::WindowMenus(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard)
     : QObject(&main), main_(main), area_(area), guard_(guard) {
   main_.installEventFilter(this);
+  connect(&hotKey_, &GlobalHotKey::activated, this, [this] { ToggleHidden(); });
 }
 
 bool WindowMenus::eventFilter(QObject* watched, QEvent* event) {
@@ -109,6 +110,7 @@ void WindowMenus::EnterHiddenMode() {
   if (!main_.isVisible()) return;
   main_.hide();
   hidden_ = true;
+  hotKey_.Register();
 }
 
 void WindowMenus::ToggleHidden() {
@@ -122,6 +124,7 @@ void WindowMenus::ToggleHidden() {
     return;
   }
   hidden_ = false;
+  hotKey_.Unregister();
   main_.showNormal();
   main_.raise();
   main_.activateWindow();

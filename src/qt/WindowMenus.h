@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "GlobalHotKey.h"
 #include "windows/WindowCommands.h"
 
 class QMainWindow;
@@ -41,6 +42,8 @@ class WindowMenus : public QObject, public windows::FrameArrangement {
   // it is protected) was given, else hides it again.
   void ToggleHidden();
   bool hidden() const { return hidden_; }
+  // The grab of the hot key, held only while the program is hidden.
+  const GlobalHotKey& hotKey() const { return hotKey_; }
 
   // "SysTray": while it answers true (and the desktop has a tray), minimising
   // the main window puts it into the tray; a left click on the icon brings
@@ -65,6 +68,7 @@ class WindowMenus : public QObject, public windows::FrameArrangement {
   QMdiArea& area_;
   windows::ProtectionGuard& guard_;
   bool hidden_ = false;
+  GlobalHotKey hotKey_;
   bool ownStateChange_ = false;
   std::function<bool()> trayOn_;
   QSystemTrayIcon* tray_ = nullptr;
