@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "TaviApp.h"
+#include "WindowMenus.h"
+#include "XClient.h"
+#include "commands/CommandId.h"
+#include "windows/WindowList.h"
+
+using tavi::commands::CommandId;
+using tavi::commands::ToInt;
+using tavi::e2e::WaitFor;
+using tavi::qt::GlobalHotKey;
+using tavi::qt::TaviApp;
+using tavi::x11test::Settle;
+using tavi::x11test::XClient;
+
+namespace {
+
+// Hidden mode of the real program on an X server: Alt+` brings it back.
+class HiddenModeX11 : public ::testing::Test {
+ protected:
+  void SetUp() override { tavi::e2e::ClearWarnings(); }
+  void TearDown() override {
+    app.reset();
+    tavi::e2e::RemoveProgramFolder(home);
+    tavi::e2e::ExpectNoWarnings();
+  }
+  void Start() {
+    QDir().mkpath(home.path() + QStringLiteral("/Config"));
+    QFile f(home.path() + QStringLiteral("/Config/vorn.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nNextTab=0\r\n");
+    f.close();
+    app = std::make_unique<TaviApp>();
+    tavi::qt::StartServices services;
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::Yes; };
+    int code = 0;
+    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), http.pageUrl("A").toStdString()}, services, code),
+              TaviApp::Outcome::Running);
+    app->mainWindow()->resize(900, 700);
+  }
+  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
+
+  QTemporaryDir home;
+  tavi::e2e::TestHttpServer http;
+  std::unique_ptr<TaviApp> app;
+  XClient user;
+};
+
+TEST_F(HiddenModeX11, AltGraveBringsTheHiddenProgramBackAndDoesNothingWhileItIsShown) {
+  ASSERT_TRUE(user.ok());
+  Start();
+  win().show();
+  ASSERT_TRUE(WaitFor([&] { return win().windowList().tabs().Count() == 1; }));
+  const GlobalHotKey& hotKey = win().windowMenus().hotKey();
+  tavi::x11test::ActivationCount activations(hotKey);
+
+  // Shown: the key is not grabbed, another program may have it.
+  EXPECT_FALSE(hotKey.registered());
+  EXPECT_TRUE(user.AllCombosFree());
+  user.TakeFocus();  // the menu's own Alt+` must not be what answers
+  user.AltGrave();
+  Settle();
+  EXPECT_EQ(activations.count(), 0);
+  EXPECT_TRUE(win().isVisible());
+  EXPECT_FALSE(win().windowMenus().hidden());
+
+  win().ExecuteCommand(ToInt(CommandId::Hidden));
+  EXPECT_FALSE(win().isVisible());
+  EXPECT_TRUE(win().windowMenus().hidden());
+  EXPECT_TRUE(hotKey.registered());
+  EXPECT_FALSE(user.Grab(tavi::x11test::kAlt));  // held on the server
+
+  user.AltGrave();
+  EXPECT_TRUE(WaitFor([&] { return win().isVisible() && !win().windowMenus().hidden(); }, 10000));
+  EXPECT_EQ(activations.count(), 1);
+  EXPECT_FALSE(hotKey.registered());
+  EXPECT_TRUE(user.AllCombosFree());
+}
+
+}  // namespace
