@@ -188,6 +188,46 @@ TEST_F(TaviE2e, TerminateSignalClosesNormally) {
   EXPECT_FALSE(running());
 }
 
+// A signal while a start-up dialog waits for its answer (the language choice
+// on a first start, the resume question after a crash) ends the program; the
+// pages stored by the last run stay for the next start.
+TEST_F(TaviE2e, TerminateSignalDuringAStartupDialogEndsTheProgram) {
+  const std::string stored = tavi::settings::EncodeBinary(std::vector<uint8_t>{'h', 't', 't', 'p', ':', '/', '/', 'a', '/', 0});
+  struct Case {
+    const char* name;
+    QByteArray settings;  // empty: a first start
+    QString marker;       // a file the start-up writes before its dialog
+  };
+  for (const Case& c : {Case{"language", {}, QStringLiteral("/Config/vorn.ini")},
+                        Case{"resume",
+                             "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nRunning=1\r\nlastvisit=" +
+                                 QByteArray::fromStdString(stored) + "\r\n",
+                             QStringLiteral("/Config/registry.ini")}}) {
+    SCOPED_TRACE(c.name);
+    tavi::e2e::RemoveProgramFolder(home);
+    QDir().mkpath(home.path());
+    if (!c.settings.isEmpty()) {
+      QDir().mkpath(home.path() + QStringLiteral("/Config"));
+      QFile f(SettingsPath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.settings);
+    }
+    QProcess* p = RunTavi({});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(home.path() + c.marker); }, 30000));
+    WaitFor([] { return false; }, 500);  // the dialog is up, or about to be
+    ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return p->state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    if (!c.settings.isEmpty()) {
+      tavi::settings::IniDocument doc;
+      doc.SetPath(SettingsPath().toStdString());
+      ASSERT_TRUE(doc.Load());
+      EXPECT_EQ(doc.GetString("Settings", "lastvisit"), stored);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
