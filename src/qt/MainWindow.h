@@ -143,6 +143,7 @@ class MainWindow : public QMainWindow,
   AddressBarHost& address() { return *address_; }
   // The toolbar, the bands and the status bar.
   ToolbarHost& bars() { return *bars_; }
+  MenuBuilder* menuBuilder() const { return menus_; }
   // The page widgets of the windows in tab order, and of the active one.
   std::vector<QWebEngineView*> views() const;
   QWebEngineView* activeView() const;

@@ -133,6 +133,13 @@ QAction* MenuBuilder::AddCommand(QMenu* menu, const commands::MenuItem& item) {
   action->setShortcutContext(Qt::WidgetShortcut);
   const int id = item.id;
   connect(action, &QAction::triggered, this, [this, id] { router_.Execute(id, context_()); });
+  if (item.image >= 0 && images_) action->setIcon(images_(item.image));
+  if (item.isDefault) {
+    menu->setDefaultAction(action);
+    QFont bold = action->font();
+    bold.setBold(true);
+    action->setFont(bold);
+  }
   actions_.push_back(action);
   return action;
 }

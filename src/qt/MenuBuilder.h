@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -37,6 +38,9 @@ class MenuBuilder : public QObject {
   // items after its fixed ones are replaced by what `items` returns.
   void SetDynamicItems(const std::string& popupName, ItemsFn items);
 
+  // The pictures of items that name an image (the window list's state icons).
+  void SetImageProvider(std::function<QIcon(int)> images) { images_ = std::move(images); }
+
   // The built pop-up with that name, the first action of a command, or nullptr.
   QMenu* Popup(const std::string& name) const;
   QAction* Action(int id) const;
@@ -57,6 +61,7 @@ class MenuBuilder : public QObject {
   commands::CommandRouter& router_;
   CommandContextFn context_;
   std::map<std::string, ItemsFn> dynamic_;
+  std::function<QIcon(int)> images_;
   std::map<std::string, QPointer<QMenu>> popups_;
   std::vector<QPointer<QAction>> actions_;
 };

@@ -34,6 +34,7 @@ class TabBarWidget : public QTabBar, public windows::TabBarListener {
 
   // A skin's icon strip, or the built-in one.
   void setIconStrip(const TabIconStrip& strip);
+  const TabIconStrip& iconStrip() const { return icons_; }
 
   // The tab under a point (widget coordinates), -1 outside every tab.
   int hitTest(const QPoint& pos) const;

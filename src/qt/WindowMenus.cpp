@@ -59,8 +59,12 @@ bool WindowMenus::eventFilter(QObject* watched, QEvent* event) {
 void WindowMenus::Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list) {
   menus.SetDynamicItems(commands::popup::kWindowList, [&commands] {
     std::vector<commands::MenuItem> items;
-    for (const windows::WindowMenuItem& w : commands.WindowMenuItems())
-      items.push_back(commands::MenuItem::Command(w.id, FromQ(MenuItemText(w.text))));
+    for (const windows::WindowMenuItem& w : commands.WindowMenuItems()) {
+      commands::MenuItem item = commands::MenuItem::Command(w.id, FromQ(MenuItemText(w.text)));
+      item.image = w.image;
+      item.isDefault = w.isDefault;
+      items.push_back(std::move(item));
+    }
     return items;
   });
   menus.SetDynamicItems(commands::popup::kUndoClose, [&list] {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMutex>
 #include <QProcess>
 #include <QTimer>
@@ -15,10 +16,13 @@
 
 #include "E2eSupport.h"
 #include "MainWindow.h"
+#include "MenuBuilder.h"
+#include "TabBarWidget.h"
 #include "PasswordDialog.h"
 #include "TaviApp.h"
 #include "WindowMenus.h"
 #include "commands/CommandId.h"
+#include "commands/Menus.h"
 #include "settings/IniDocument.h"
 #include "windows/WindowCommands.h"
 #include "windows/WindowList.h"
@@ -163,6 +167,43 @@ TEST_F(LifecycleE2e, ProtectedWindowAsksItsPasswordAndBlocksTheArrangement) {
   QFile f(SettingsPath());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_FALSE(f.readAll().contains("s3cret"));
+}
+
+TEST_F(LifecycleE2e, WindowMenuListsEveryTabWithItsStateIcon) {
+  const QStringList pages{http.pageUrl("A"), http.pageUrl("B"), http.pageUrl("C")};
+  Start("", {pages[0], pages[1], pages[2]});
+  ASSERT_TRUE(WaitFor([&] {
+    for (auto* f : list().WindowsInTabOrder())
+      if (f->view().control().Busy()) return false;
+    return TabUrls() == pages && list().WindowsInTabOrder()[2]->pageTitle == "C";
+  }));
+  auto* b = list().WindowsInTabOrder()[1];
+  list().ActivateWindow(*b);
+  list().tabs().SelectTab(1);
+  ASSERT_TRUE(win().ExecuteCommand(ToInt(CommandId::Lock)));
+  ASSERT_EQ(b->locked, 1);
+
+  QMenu* menu = win().menuBuilder()->Popup(tavi::commands::popup::kWindowList);
+  ASSERT_TRUE(menu);
+  emit menu->aboutToShow();
+  QList<QAction*> items;
+  for (QAction* a : menu->actions())
+    if (tavi::qt::MenuBuilder::CommandIdOf(a) >= 3072 && tavi::qt::MenuBuilder::CommandIdOf(a) < 3328) items << a;
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("A"));
+  EXPECT_EQ(tavi::qt::MenuBuilder::CommandIdOf(items[1]), 3073);
+  // The locked tab carries the lock icon and is the menu's default item.
+  const QImage lockIcon = win().tabBar()->iconStrip().icon(4).pixmap(16).toImage();
+  EXPECT_EQ(items[1]->icon().pixmap(16).toImage(), lockIcon);
+  EXPECT_EQ(menu->defaultAction(), items[1]);
+  EXPECT_TRUE(items[1]->font().bold());
+  EXPECT_FALSE(items[0]->font().bold());
+
+  // Shown again, the list follows the tabs and chooses a window.
+  items[2]->trigger();
+  EXPECT_EQ(list().ActiveWindow(), list().WindowsInTabOrder()[2]);
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("C"));
 }
 
 TEST_F(LifecycleE2e, HiddenModeComesBackThroughToggleHidden) {

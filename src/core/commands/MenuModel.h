@@ -15,6 +15,10 @@ struct MenuItem {
   // Untranslated name of a pop-up whose items the program adds at run time
   // ("UndoClose", "WindowList", ...); empty for fixed pop-ups and other items.
   std::string name;
+  // Run-time items only: an image of the caller's image list (-1 = none) and
+  // whether the item is its menu's default item.
+  int image = -1;
+  bool isDefault = false;
 
   static MenuItem Command(int id, std::string text) { return {Kind::Command, id, std::move(text), {}, {}}; }
   static MenuItem Separator() { return {Kind::Separator, 0, {}, {}, {}}; }
