@@ -25,6 +25,7 @@
 #include "QtChildWindows.h"
 #include "QtCommandActions.h"
 #include "QtPlatform.h"
+#include "SystemButtonsBar.h"
 #include "StickyNameDialog.h"
 #include "StatusBarWidget.h"
 #include "TabBarWidget.h"
@@ -196,12 +197,14 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   bars_ = std::make_unique<ToolbarHost>(*this, ctx_, *windows_, [this] { return CurrentContext(); });
   bars_->AddBand(chrome::band_id::kToolBar, bars_->toolbar());
   bars_->AddBand(chrome::band_id::kAddressBar, address_->bar());
+  bars_->AddBand(chrome::band_id::kSystemBar, bars_->systemBar());
   bars_->RestoreBands();
 
   for (CommandId id : kFrameCommands) ctx_.router.Register(*this, id);
   menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return CurrentContext(); });
   windowMenus_->Install(*menus_, *windowCommands_, *windows_);
+  menus_->SetImageProvider([this](int image) { return tabBar_ ? tabBar_->iconStrip().icon(image) : QIcon(); });
   windowMenus_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
   BuildMenus();
   ctx_.language.AddListener(this);

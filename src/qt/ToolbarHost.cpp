@@ -11,6 +11,7 @@
 #include "CustomizeToolbarDialog.h"
 #include "QtPlatform.h"
 #include "StatusBarWidget.h"
+#include "SystemButtonsBar.h"
 #include "Toolbar.h"
 #include "commands/CommandId.h"
 #include "commands/Menus.h"
@@ -64,6 +65,34 @@ ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowLi
       &window_);
   window_.setStatusBar(status_);
 
+  // The system-buttons bar; its buttons are named like the items that switch them.
+  systemBar_ = new SystemButtonsBar(
+      SystemButtonsBar::Deps{ctx_.router, context_, skin_,
+                             [this](int command) {
+                               const auto& all = windows::kSystemButtons;
+                               const auto it = std::find_if(all.begin(), all.end(), [&](commands::CommandId c) {
+                                 return ToInt(c) == command;
+                               });
+                               if (it == all.end()) return QString();
+                               const int item = ToInt(CommandId::SystemButtonPrevious) +
+                                                static_cast<int>(it - all.begin());
+                               commands::Menu menu = commands::MainMenu();
+                               ctx_.language.TranslateMenu(menu, "MENU_MAIN");
+                               const commands::MenuItem* found = commands::FindMenuItem(menu.items, item);
+                               QString text = found ? ToQ(found->text) : QString();
+                               text = text.section(QLatin1Char('\t'), 0, 0);
+                               text.remove(QLatin1Char('&'));
+                               return text;
+                             }},
+      &window_);
+  if (const commands::MenuItem* item = commands::FindMenuItem(mainMenu.items, ToInt(CommandId::ViewSystemBar)))
+    systemBar_->setWindowTitle(ToQ(item->text).remove(QLatin1Char('&')));
+  systemCommands_ = std::make_unique<windows::SystemButtonCommands>(ctx_.options, *systemBar_, [this] {
+    if (ctx_.settingsChanged) ctx_.settingsChanged();
+  });
+  systemCommands_->RegisterCommands(ctx_.router);
+  systemCommands_->Rebuild();
+
   for (CommandId id : kCommands) ctx_.router.Register(*this, id);
   ctx_.language.AddListener(this);
 }
@@ -71,11 +100,16 @@ ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowLi
 ToolbarHost::~ToolbarHost() {
   ctx_.language.RemoveListener(this);
   ctx_.router.Unregister(*this);
+  if (systemCommands_) ctx_.router.Unregister(*systemCommands_);
   // The bars ask this object for their readings: they go first.
   if (status_ && window_.statusBar() == status_) window_.setStatusBar(nullptr);
   if (toolbar_) {
     window_.removeToolBar(toolbar_);
     delete toolbar_.data();
+  }
+  if (systemBar_) {
+    window_.removeToolBar(systemBar_);
+    delete systemBar_.data();
   }
 }
 
@@ -228,7 +262,10 @@ commands::CommandState ToolbarHost::Query(int id) const {
   }
 }
 
-void ToolbarHost::OnLanguageChanged() { BuildToolbar(false); }
+void ToolbarHost::OnLanguageChanged() {
+  BuildToolbar(false);
+  if (systemCommands_) systemCommands_->Rebuild();
+}
 
 void ToolbarHost::CustomizeToolbar() {
   CustomizeToolbarDialog dialog(ctx_.settings, ctx_.options, ctx_.language, &window_);

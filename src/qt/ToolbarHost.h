@@ -9,6 +9,8 @@
 #include "chrome/LanguagePack.h"
 #include "chrome/SkinManager.h"
 #include "commands/CommandRouter.h"
+#include "SystemButtonsBar.h"
+#include "windows/SystemButtons.h"
 
 class QMainWindow;
 class QToolBar;
@@ -52,6 +54,7 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
 
   MainToolbar* toolbar() const { return toolbar_; }
   StatusBarWidget* statusBar() const { return status_; }
+  SystemButtonsBar* systemBar() const { return systemBar_; }
   chrome::SkinManager& skin() { return skin_; }
 
   // commands::CommandTarget: band and status pane switches, the customise dialog.
@@ -74,6 +77,8 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
   chrome::SkinManager skin_;
   QPointer<MainToolbar> toolbar_;
   QPointer<StatusBarWidget> status_;
+  QPointer<SystemButtonsBar> systemBar_;
+  std::unique_ptr<windows::SystemButtonCommands> systemCommands_;
   std::vector<Band> bands_;  // in creation order, then the order they were placed in
 };
 

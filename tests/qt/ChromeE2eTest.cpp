@@ -15,6 +15,7 @@
 #include "E2eSupport.h"
 #include "MainWindow.h"
 #include "StatusBarWidget.h"
+#include "SystemButtonsBar.h"
 #include "TaviApp.h"
 #include "ToolIcons.h"
 #include "Toolbar.h"
@@ -168,6 +169,41 @@ TEST_F(ChromeE2e, AHiddenBandStaysHiddenAfterARestart) {
   EXPECT_TRUE(toolbar().isHidden());
   EXPECT_FALSE(win().bars().BandRecords().empty());
   EXPECT_EQ(win().bars().Query(59392).checked, false);
+}
+
+TEST_F(ChromeE2e, SystemButtonsFollowTheirSwitchesAcrossARestart) {
+  Start({http.pageUrl("A").toStdString(), http.pageUrl("B").toStdString()});
+  ASSERT_TRUE(WaitFor([&] { return win().windowList().tabs().Count() == 2; }));
+  tavi::qt::SystemButtonsBar* bar = win().bars().systemBar();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->ButtonCommands(), (std::vector<int>{32934, 32935, 32775, 32884, 32882, 32776}));
+  EXPECT_EQ(bar->ActionFor(32934)->toolTip(), QStringLiteral("Pre Window"));
+  for (QAction* a : bar->actions()) EXPECT_FALSE(a->icon().pixmap(16).isNull()) << a->data().toInt();
+
+  // A button runs its command: "Next Window" goes round to the other tab.
+  const int before = win().windowList().tabs().CurrentTab();
+  bar->ActionFor(32935)->trigger();
+  EXPECT_NE(win().windowList().tabs().CurrentTab(), before);
+
+  // "Customize System Buttons" > "Minimize" takes that button off; "&System Bar" hides the band.
+  ASSERT_TRUE(win().ExecuteCommand(33034));
+  EXPECT_EQ(bar->ButtonCommands(), (std::vector<int>{32934, 32935, 32775, 32882, 32776}));
+  ASSERT_TRUE(win().ExecuteCommand(32792));
+  EXPECT_TRUE(bar->isHidden());
+  win().close();
+  app.reset();
+
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  EXPECT_EQ(doc.GetInt("WinButtons", "W3", 1), 0);
+  EXPECT_EQ(doc.GetInt("WinButtons", "W4", 0), 1);
+
+  Start({});
+  bar = win().bars().systemBar();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(bar->ButtonCommands().size(), 5u);
 }
 
 }  // namespace

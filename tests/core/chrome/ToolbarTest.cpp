@@ -159,7 +159,9 @@ TEST(ToolbarDropdown, EveryDropdownButtonDropsAMenuHoldingItsCommandOrAList) {
     const auto menu = DropdownFor(info.command, mainMenu);
     if (menu.kind != DropdownKind::Submenu) continue;
     EXPECT_FALSE(menu.items.empty()) << info.command;
-    if (menu.section.empty()) EXPECT_NE(commands::FindMenuItem(menu.items, info.command), nullptr) << info.command;
+    if (menu.section.empty()) {
+      EXPECT_NE(commands::FindMenuItem(menu.items, info.command), nullptr) << info.command;
+    }
   }
 }
 
