@@ -180,7 +180,9 @@ void ToolbarHost::RestoreBands() {
   for (const chrome::BandPlacement& p : placements) {
     const auto it = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.id == p.id; });
     if (it == bands_.end() || !it->bar) continue;
-    if (p.lineBreak && !ordered.empty()) window_.addToolBarBreak(Qt::TopToolBarArea);
+    // A band no section placed gets a row of its own: Qt squeezes the bands
+    // of a row together where the desktop's bar area would wrap them.
+    if ((p.lineBreak || !p.stored) && !ordered.empty()) window_.addToolBarBreak(Qt::TopToolBarArea);
     window_.addToolBar(Qt::TopToolBarArea, it->bar);
     it->bar->setVisible(p.show);
     if (p.width && *p.width > 0 && it->bar->orientation() == Qt::Horizontal) it->bar->resize(*p.width, it->bar->height());

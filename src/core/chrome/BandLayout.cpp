@@ -56,7 +56,7 @@ std::vector<BandPlacement> RestoreBandLayout(const settings::IniDocument& ini, c
     placed.push_back(band);
   }
   for (int id : created) {
-    if (!isPlaced(id)) placed.push_back(BandPlacement{id, true, false, std::nullopt});
+    if (!isPlaced(id)) placed.push_back(BandPlacement{id, true, false, std::nullopt, false});
   }
   return placed;
 }

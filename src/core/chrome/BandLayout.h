@@ -30,6 +30,7 @@ struct BandPlacement {
   bool show = true;
   bool lineBreak = false;          // the band starts a new row
   std::optional<int> width;        // from the stored rectangle, when there is one
+  bool stored = true;              // placed by a section (false: appended)
   bool operator==(const BandPlacement&) const = default;
 };
 

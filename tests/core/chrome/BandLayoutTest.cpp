@@ -30,6 +30,7 @@ TEST(BandLayout, WithoutSectionsEveryBandShowsInCreationOrder) {
     EXPECT_TRUE(b.show);
     EXPECT_FALSE(b.lineBreak);
     EXPECT_FALSE(b.width);
+    EXPECT_FALSE(b.stored);
   }
 }
 
@@ -51,6 +52,8 @@ TEST(BandLayout, SkipsUnknownZeroAndRepeatedIdsAndAppendsTheRest) {
   EXPECT_FALSE(bands[0].show);
   EXPECT_TRUE(bands[0].lineBreak);
   EXPECT_TRUE(bands[1].show);
+  EXPECT_TRUE(bands[1].stored);
+  EXPECT_FALSE(bands[2].stored);
 }
 
 TEST(BandLayout, OnlySectionsUpToTheNumberOfCreatedBandsAreRead) {
