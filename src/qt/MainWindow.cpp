@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -371,6 +372,21 @@ std::vector<QWebEngineView*> MainWindow::views() const {
 }
 
 QWebEngineView* MainWindow::activeView() const { return ViewOf(windows_->ActiveWindow()); }
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+  QWebEngineView* view = activeView();
+  if (!view || !view->isVisible()) {
+    event->ignore();
+    return;
+  }
+  // The page's own widget takes it as if the wheel had turned over the page's middle.
+  QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+  const QPointF at = QRectF(target->rect()).center();
+  QWheelEvent copy(at, QPointF(target->mapToGlobal(at.toPoint())), event->pixelDelta(), event->angleDelta(),
+                   event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source());
+  QCoreApplication::sendEvent(target, &copy);
+  event->accept();
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();

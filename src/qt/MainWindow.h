@@ -155,6 +155,9 @@ class MainWindow : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A wheel turn no bar used (over the tab bar, a tool bar, the status bar,
+  // or sent on by the address field) scrolls the active page.
+  void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,9 @@
 #include <QMutex>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWheelEvent>
 
 #include "CustomizeToolbarDialog.h"
 #include "E2eSupport.h"
@@ -204,6 +209,35 @@ TEST_F(ChromeE2e, SystemButtonsFollowTheirSwitchesAcrossARestart) {
   bar = win().bars().systemBar();
   EXPECT_TRUE(bar->isHidden());
   EXPECT_EQ(bar->ButtonCommands().size(), 5u);
+}
+
+// A wheel turned over a bar that has no use for it (here the status bar)
+// reaches the main window, which scrolls the active page with it.
+TEST_F(ChromeE2e, WheelOverTheBarsScrollsTheActivePage) {
+  http.pages[QStringLiteral("/tall")] =
+      QStringLiteral("<html><head><title>Tall</title></head><body><div style='height:5000px'>top</div></body></html>");
+  Start({http.url(QStringLiteral("/tall")).toStdString()});
+  ASSERT_TRUE(WaitFor([&] {
+    auto* f = win().windowList().ActiveWindow();
+    return f && f->pageTitle == "Tall" && !f->view().control().Busy() && win().activeView() &&
+           win().activeView()->focusProxy();
+  }));
+  const auto scrollY = [&] {
+    std::optional<double> y;
+    win().activeView()->page()->runJavaScript(QStringLiteral("window.scrollY"),
+                                              [&](const QVariant& v) { y = v.toDouble(); });
+    WaitFor([&] { return y.has_value(); }, 5000);
+    return y.value_or(-1);
+  };
+  ASSERT_EQ(scrollY(), 0);
+  // Where a turn over the status bar ends up once the bars let it pass (a
+  // synthesized event does not travel up by itself).
+  QWidget* status = win().bars().statusBar();
+  const QPointF at = status->mapTo(&win(), QPointF(status->width() / 2.0, status->height() / 2.0));
+  QWheelEvent wheel(at, win().mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&win(), &wheel);
+  EXPECT_TRUE(WaitFor([&] { return scrollY() > 0; }, 10000));
 }
 
 }  // namespace
