@@ -16,9 +16,7 @@
 #include <QUrlQuery>
 #include <functional>
 
-// Warnings of the program recorded by the test main's message handler.
-extern QStringList g_warnings;
-extern QMutex g_mutex;
+#include "support/QtTestProcess.h"
 
 namespace tavi::e2e {
 
@@ -92,15 +90,11 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
 }
 
 // A test starts with no warning recorded and fails on any left at its end.
-inline void ClearWarnings() {
-  QMutexLocker lock(&g_mutex);
-  g_warnings.clear();
-}
+inline void ClearWarnings() { testsupport::TakeRecordedWarnings(); }
 
 inline void ExpectNoWarnings() {
-  QMutexLocker lock(&g_mutex);
-  EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1String("\n")));
-  g_warnings.clear();
+  const QStringList warnings = testsupport::TakeRecordedWarnings();
+  EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1String("\n")));
 }
 
 // Removes a test's program folder; the engine finishes writing a closed

@@ -1,28 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMutex>
-#include <QStringList>
 
 #include "TaviApp.h"
 #include "support/QtTestProcess.h"
-
-// Warnings recorded while a test runs; its fixture fails on any.
-QStringList g_warnings;
-QMutex g_mutex;
-
-namespace {
-
-// Qt warnings from the program's own code fail the test that caused them.
-void RecordMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtDebugMsg || type == QtInfoMsg) return;
-  if (tavi::testsupport::IsEngineNoise(text)) return;
-  QMutexLocker lock(&g_mutex);
-  g_warnings << text;
-  fprintf(stderr, "Qt warning: %s\n", qPrintable(text));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -30,6 +11,7 @@ int main(int argc, char** argv) {
   tavi::qt::PrepareProcess();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  qInstallMessageHandler(RecordMessage);
+  // Qt warnings from the program's own code fail the test that caused them.
+  tavi::testsupport::InstallWarningRecorder();
   return RUN_ALL_TESTS();
 }

@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <QLatin1String>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
+#include <cstdio>
 
 namespace tavi::testsupport {
 
@@ -30,6 +33,36 @@ inline void PrepareQtTestEnvironment() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
   }
+}
+
+namespace detail {
+struct RecordedWarnings {
+  QMutex mutex;
+  QStringList texts;
+};
+inline RecordedWarnings& Recorded() {
+  static RecordedWarnings recorded;
+  return recorded;
+}
+inline void RecordMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  if (IsEngineNoise(text)) return;
+  QMutexLocker lock(&Recorded().mutex);
+  Recorded().texts << text;
+  std::fprintf(stderr, "Qt warning: %s\n", qPrintable(text));
+}
+}  // namespace detail
+
+// Records Qt's warnings (not its debug output, not the engine's noise) so
+// that a test can fail on those its code caused.
+inline void InstallWarningRecorder() { qInstallMessageHandler(&detail::RecordMessage); }
+
+// The warnings recorded since the last call.
+inline QStringList TakeRecordedWarnings() {
+  QMutexLocker lock(&detail::Recorded().mutex);
+  QStringList out;
+  out.swap(detail::Recorded().texts);
+  return out;
 }
 
 }  // namespace tavi::testsupport
