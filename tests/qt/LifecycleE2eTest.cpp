@@ -197,6 +197,7 @@ TEST_F(LifecycleE2e, WindowMenuListsEveryTabWithItsStateIcon) {
   EXPECT_EQ(items[1]->icon().pixmap(16).toImage(), lockIcon);
   EXPECT_EQ(menu->defaultAction(), items[1]);
   EXPECT_TRUE(items[1]->font().bold());
+  EXPECT_FALSE(items[1]->isChecked());  // no check mark in place of the icon
   EXPECT_FALSE(items[0]->font().bold());
 
   // Shown again, the list follows the tabs and chooses a window.

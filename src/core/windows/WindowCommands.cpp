@@ -213,7 +213,9 @@ commands::CommandState WindowCommands::Query(int id) const {
     return {list.undo().Holds(id - ToInt(CommandId::UndoListFirst)), false, std::nullopt};
   if (InRange(id, CommandId::WindowListFirst, CommandId::WindowListLast)) {
     const int index = id - ToInt(CommandId::WindowListFirst);
-    return {index < list.tabs().Count(), index == list.tabs().CurrentTab(), std::nullopt};
+    // The current tab's item is the menu's default item; a check mark would
+    // stand where its state icon goes.
+    return {index < list.tabs().Count(), false, std::nullopt};
   }
   switch (static_cast<CommandId>(id)) {
     case CommandId::UndoClose: return {!list.undo().Empty(), false, std::nullopt};
