@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include <QAction>
@@ -212,32 +213,53 @@ TEST_F(ChromeE2e, SystemButtonsFollowTheirSwitchesAcrossARestart) {
 }
 
 // A wheel turned over a bar that has no use for it (here the status bar)
-// reaches the main window, which scrolls the active page with it.
-TEST_F(ChromeE2e, WheelOverTheBarsScrollsTheActivePage) {
-  http.pages[QStringLiteral("/tall")] =
-      QStringLiteral("<html><head><title>Tall</title></head><body><div style='height:5000px'>top</div></body></html>");
-  Start({http.url(QStringLiteral("/tall")).toStdString()});
+// reaches the main window, which passes it on unchanged to the active page's
+// own widget.
+TEST_F(ChromeE2e, WheelOverTheBarsGoesToTheActivePage) {
+  Start({http.pageUrl("A").toStdString(), http.pageUrl("B").toStdString()});
   ASSERT_TRUE(WaitFor([&] {
     auto* f = win().windowList().ActiveWindow();
-    return f && f->pageTitle == "Tall" && !f->view().control().Busy() && win().activeView() &&
+    return win().windowList().tabs().Count() == 2 && f && !f->pageTitle.empty() && win().activeView() &&
            win().activeView()->focusProxy();
   }));
-  const auto scrollY = [&] {
-    std::optional<double> y;
-    win().activeView()->page()->runJavaScript(QStringLiteral("window.scrollY"),
-                                              [&](const QVariant& v) { y = v.toDouble(); });
-    WaitFor([&] { return y.has_value(); }, 5000);
-    return y.value_or(-1);
+  // What the page's widget is given (the engine's own handling of it is the
+  // engine's: it drops turns that come before it is ready for input).
+  struct Turn {
+    QPoint angle, pixels;
+    Qt::KeyboardModifiers modifiers;
+    QPointF position;
   };
-  ASSERT_EQ(scrollY(), 0);
-  // Where a turn over the status bar ends up once the bars let it pass (a
-  // synthesized event does not travel up by itself).
+  struct Recorder : QObject {
+    std::vector<Turn> wheels;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Wheel) {
+        const auto* w = static_cast<QWheelEvent*>(e);
+        wheels.push_back({w->angleDelta(), w->pixelDelta(), w->modifiers(), w->position()});
+      }
+      return false;
+    }
+  };
+  Recorder active, other;
+  QWebEngineView* activeView = win().activeView();
+  for (QWebEngineView* v : win().views()) {
+    if (QWidget* w = v->focusProxy()) w->installEventFilter(v == activeView ? &active : &other);
+  }
+
   QWidget* status = win().bars().statusBar();
   const QPointF at = status->mapTo(&win(), QPointF(status->width() / 2.0, status->height() / 2.0));
-  QWheelEvent wheel(at, win().mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+  QWheelEvent wheel(at, win().mapToGlobal(at), QPoint(0, -12), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
                     Qt::NoScrollPhase, false);
+  // Where the turn over the status bar ends up once the bars let it pass (a
+  // synthesized event does not travel up by itself).
   QCoreApplication::sendEvent(&win(), &wheel);
-  EXPECT_TRUE(WaitFor([&] { return scrollY() > 0; }, 10000));
+  ASSERT_EQ(active.wheels.size(), 1u);
+  EXPECT_TRUE(other.wheels.empty());
+  const Turn& got = active.wheels[0];
+  EXPECT_EQ(got.angle, QPoint(0, -120));
+  EXPECT_EQ(got.pixels, QPoint(0, -12));
+  EXPECT_EQ(got.modifiers, Qt::ShiftModifier);
+  QWidget* page = activeView->focusProxy();
+  EXPECT_TRUE(page->rect().contains(got.position.toPoint()));  // over the page, not where the bar was
 }
 
 }  // namespace
