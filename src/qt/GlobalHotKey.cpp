@@ -165,7 +165,8 @@ class GlobalHotKey::Impl : public QAbstractNativeEventFilter {
     // application has gone the server dropped the grabs with it.
     if (conn_ && X11Connection() == conn_) {
       for (const Grab& g : grabs_) xcb_ungrab_key(conn_, g.key, g.root, g.mods);
-      xcb_flush(conn_);
+      // A round trip: the key is free for other programs once this returns.
+      free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
     }
     grabs_.clear();
     conn_ = nullptr;

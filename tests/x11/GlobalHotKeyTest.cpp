@@ -96,7 +96,11 @@ TEST_F(GlobalHotKeyX11, KeyHeldByAnotherProgramIsRefusedWithoutPartialGrab) {
         EXPECT_TRUE(user.Grab(mods)) << mods;
         user.Ungrab(mods);
       }
-    }  // the other program ends: its grab goes
+      // The other program lets go (done here, in order on its own
+      // connection: the server handles a closed connection at its own pace).
+      other.Ungrab(held);
+      other.Sync();
+    }
     user.Sync();
     EXPECT_TRUE(user.AllCombosFree());
     user.AltGrave();
