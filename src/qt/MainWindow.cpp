@@ -335,6 +335,10 @@ void MainWindow::SetSecure(bool secure) {
   if (bars_) bars_->statusBar()->SetSecure(secure);
 }
 
+void MainWindow::UpdateSystemButtons() {
+  if (bars_ && bars_->systemBar()) bars_->systemBar()->RefreshStates();
+}
+
 void MainWindow::StartProgram(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
 }

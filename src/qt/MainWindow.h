@@ -98,6 +98,7 @@ class MainWindow : public QMainWindow,
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;
   void SetSecure(bool secure) override;
+  void UpdateSystemButtons() override;
   std::string GetString(int number) const override { return ctx_.language.GetString(number); }
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;

@@ -35,6 +35,8 @@ class MainFrameServices {
   virtual void EnforceHomePageLock() {}
   virtual void UpdateAutoScrollTimer(int /*progress*/) {}
   virtual void StartAutoScrollIfDue() {}
+  // The system-buttons bar asks its commands' states again.
+  virtual void UpdateSystemButtons() {}
 };
 
 }  // namespace tavi::windows

@@ -136,7 +136,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   bool IsActiveWindow(WindowId window) const override;
   void ActivateWindowFromTab(WindowId window, int index) override;
   void RunTabCommand(WindowId window, int commandId) override;
-  void UpdateSystemButtons() override {}
+  void UpdateSystemButtons() override { d_.services.UpdateSystemButtons(); }
 
   // commands::CommandTarget
   bool Execute(int id, const commands::CommandContext& context) override;

@@ -30,8 +30,9 @@ class RecordingServices : public windows::MainFrameServices {
   void SetSecure(bool) override {}
   std::string GetString(int n) const override { return n == 131 ? "Blank" : ""; }
   void StartProgram(const std::string& p) override { started.push_back(p); }
+  void UpdateSystemButtons() override { ++systemButtonUpdates; }
   std::string address, message;
-  int progress = -1, focus = 0;
+  int progress = -1, focus = 0, systemButtonUpdates = 0;
   std::vector<std::string> started;
 };
 
@@ -291,6 +292,17 @@ TEST_F(WindowListTest, ClosingTheActiveWindowActivatesTheNextTab) {
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://1/", "http://3/"}));
   EXPECT_EQ(list().ActiveWindow()->view().state().currentUrl, "http://3/");
   EXPECT_EQ(factory.windows.size(), 2u);
+}
+
+// The system-buttons bar hears of new tabs while there are two or fewer
+// (Previous and Next become usable with the second one).
+TEST_F(WindowListTest, NewTabsUpdateTheSystemButtonsWhileTwoOrFewer) {
+  for (const char* u : {"http://1/", "http://2/", "http://3/"}) {
+    list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+    LoadAll();
+    poster.RunPosted();
+  }
+  EXPECT_EQ(services.systemButtonUpdates, 2);
 }
 
 TEST_F(WindowListTest, FailedCreationOpensNothing) {
