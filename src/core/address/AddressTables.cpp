@@ -1,7 +1,6 @@
 #include "address/AddressTables.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "address/AddressText.h"
@@ -10,13 +9,9 @@
 
 namespace tavi::address {
 
-namespace {
+using settings::ProfileSection;
 
-std::string_view ProfileTrim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+namespace {
 
 std::string Key(const char* letter, size_t n) { return letter + std::to_string(n); }
 
@@ -67,40 +62,6 @@ void WriteAliases(const AliasTable& table, settings::IniDocument& settings) {
 
 settings::SectionWriter AliasWriter(const AliasTable& table) {
   return [&table](settings::IniDocument& settings, settings::IniDocument&) { WriteAliases(table, settings); };
-}
-
-ProfileSection ProfileSection::Read(const std::string& path, const std::string& section) {
-  ProfileSection out;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return out;
-  std::string line;
-  bool inSection = false;
-  size_t bytes = 0;
-  while (std::getline(in, line)) {
-    bytes += line.size() + 1;
-    if (bytes > (1u << 20)) break;
-    std::string_view l = ProfileTrim(line);
-    if (l.empty()) continue;
-    if (l.front() == '[') {
-      const size_t close = l.find(']');
-      inSection = close != std::string_view::npos && settings::EqualsIgnoreCase(l.substr(1, close - 1), section);
-      continue;
-    }
-    if (!inSection) continue;
-    const size_t eq = l.find('=');
-    if (eq == std::string_view::npos) continue;
-    out.values_.emplace(LowerAscii(ProfileTrim(l.substr(0, eq))), std::string(ProfileTrim(l.substr(eq + 1))));
-  }
-  return out;
-}
-
-std::string ProfileSection::Get(const std::string& key, size_t maxLength) const {
-  auto it = values_.find(LowerAscii(key));
-  if (it == values_.end()) return {};
-  std::string value = it->second.substr(0, maxLength);
-  for (char c : value)
-    if (static_cast<unsigned char>(c) < 0x20) return {};
-  return value;
 }
 
 QuickSearchTable ReadQuickSearchTable(const std::string& quickSearchFile, const std::string& defaultsFile) {

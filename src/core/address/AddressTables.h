@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/Passes.h"
+#include "settings/PrivateProfile.h"
 
 namespace tavi::settings {
 class IniDocument;
@@ -83,21 +84,6 @@ void ReadAliases(const settings::IniDocument& settings, AliasTable& table);
 // end the list early and hide the ones after them); line breaks in a value
 // become spaces.
 void WriteAliases(const AliasTable& table, settings::IniDocument& settings);
-
-// One section of a small INI file read as the private-profile functions read
-// it (see settings::ReadProfileString): names without regard to case, the
-// first value of a key wins, blanks around keys and values trimmed, a value
-// holding a control character reads as empty, files over 1 MiB are read up
-// to that size. The file is read once.
-class ProfileSection {
- public:
-  static ProfileSection Read(const std::string& path, const std::string& section);
-  // The value cut to `maxLength` bytes; empty when missing.
-  std::string Get(const std::string& key, size_t maxLength) const;
-
- private:
-  std::unordered_map<std::string, std::string> values_;  // lower-case key -> value
-};
 
 // The quick-search table: "N"+n / "S"+n of section "QuickSearch" from
 // `quickSearchFile`; from the first n whose name is missing or empty there

@@ -15,12 +15,19 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 }  // namespace
 
-std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
-                              size_t maxLength) {
+ProfileSection ProfileSection::Read(const std::string& path, const std::string& section) {
+  ProfileSection out;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+  if (!in) return out;
   std::string line;
   bool inSection = false;
   size_t bytes = 0;
@@ -36,13 +43,24 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
     }
     if (!inSection) continue;
     const size_t eq = l.find('=');
-    if (eq == std::string_view::npos || !EqualsIgnoreCase(Trim(l.substr(0, eq)), key)) continue;
-    std::string value(Trim(l.substr(eq + 1)).substr(0, maxLength));
-    for (char c : value)
-      if (static_cast<unsigned char>(c) < 0x20) return {};
-    return value;
+    if (eq == std::string_view::npos) continue;
+    out.values_.emplace(Lower(Trim(l.substr(0, eq))), std::string(Trim(l.substr(eq + 1))));
   }
-  return {};
+  return out;
+}
+
+std::string ProfileSection::Get(const std::string& key, size_t maxLength) const {
+  auto it = values_.find(Lower(key));
+  if (it == values_.end()) return {};
+  std::string value = it->second.substr(0, maxLength);
+  for (char c : value)
+    if (static_cast<unsigned char>(c) < 0x20) return {};
+  return value;
+}
+
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
+                              size_t maxLength) {
+  return ProfileSection::Read(path, section).Get(key, maxLength);
 }
 
 std::string ReadInternetShortcutUrl(const std::string& path) {

@@ -1,7 +1,23 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 
 namespace tavi::settings {
+
+// One section of a small INI file read as the private-profile functions read
+// it: names without regard to case, the first value of a key wins (also
+// across repeated sections of that name), blanks around keys and values
+// trimmed, a value holding a control character reads as empty, files over
+// 1 MiB are read up to that size. The file is read once.
+class ProfileSection {
+ public:
+  static ProfileSection Read(const std::string& path, const std::string& section);
+  // The value cut to `maxLength` bytes; empty when missing.
+  std::string Get(const std::string& key, size_t maxLength) const;
+
+ private:
+  std::unordered_map<std::string, std::string> values_;  // lower-case key -> value
+};
 
 // Reads one value of a small INI file the way the private-profile functions
 // did: the first matching key of the first matching section, names compared
