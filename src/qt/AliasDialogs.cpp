@@ -56,11 +56,7 @@ InputAliasDialog::InputAliasDialog(const chrome::LanguagePack& pack, const std::
   auto* form = new QFormLayout;
   form->addRow(aliasLabel, alias_);
   form->addRow(urlLabel, url_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), kOk);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancel);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);
@@ -105,11 +101,7 @@ SetAliasDialog::SetAliasDialog(address::AliasDialogModel& model, const chrome::L
     const int row = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
     if (model_.Delete(row)) Refill(std::min(row, static_cast<int>(model_.Rows().size()) - 1));
   });
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), kOk);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancel);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   auto* side = new QVBoxLayout;
   side->addWidget(add);
   side->addWidget(update);

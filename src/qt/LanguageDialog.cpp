@@ -25,11 +25,7 @@ LanguageDialog::LanguageDialog(chrome::LanguagePack& pack, QWidget* parent) : QD
   for (const std::string& entry : model_.Entries()) list_->addItem(QString::fromStdString(entry));
   SetControlId(list_, kListId);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-  connect(buttons, &QDialogButtonBox::accepted, this, &LanguageDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &LanguageDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   connect(list_, &QListWidget::itemDoubleClicked, this, &LanguageDialog::accept);
 
   auto* layout = new QVBoxLayout(this);

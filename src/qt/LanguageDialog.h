@@ -18,8 +18,6 @@ class LanguageDialog : public QDialog {
 
  public:
   static constexpr int kListId = 1000;
-  static constexpr int kOkId = 1;
-  static constexpr int kCancelId = 2;
 
   explicit LanguageDialog(chrome::LanguagePack& pack, QWidget* parent = nullptr);
 

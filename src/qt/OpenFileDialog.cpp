@@ -46,12 +46,8 @@ OpenFileDialog::OpenFileDialog(const chrome::LanguagePack& pack, const std::vect
   SetControlId(combo_, kFileOpenCombo);
   SetControlId(browse, kFileOpenBrowse);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   buttons->addButton(browse, QDialogButtonBox::ActionRole);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), kOk);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancel);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* row = new QHBoxLayout;
   row->addWidget(label);
   row->addWidget(combo_, 1);

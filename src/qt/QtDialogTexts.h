@@ -6,6 +6,9 @@
 
 class QWidget;
 
+class QDialog;
+class QDialogButtonBox;
+
 namespace tavi::qt {
 
 // The texts of a Qt dialog as the language pack sees them. Controls are the
@@ -32,5 +35,9 @@ class QtDialogTexts : public commands::DialogTexts {
 
 // Gives a widget its control id for QtDialogTexts.
 void SetControlId(QWidget* widget, int id);
+
+// The dialog's OK and Cancel buttons (control ids 1 and 2, as every dialog
+// section of a language pack names them), answering accept and reject.
+QDialogButtonBox* OkCancelButtons(QDialog& dialog);
 
 }  // namespace tavi::qt

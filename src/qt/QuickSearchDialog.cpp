@@ -74,11 +74,7 @@ QuickSearchDialog::QuickSearchDialog(address::QuickSearchDialogModel& model, con
   auto* top = new QHBoxLayout;
   top->addWidget(list_, 1);
   top->addLayout(side);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), kOk);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancel);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(form);

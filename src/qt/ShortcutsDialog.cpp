@@ -60,12 +60,8 @@ ShortcutsDialog::ShortcutsDialog(address::ShortcutsDialogModel& model, const chr
   auto* form = new QFormLayout;
   form->addRow(keysLabel, keys_);
   form->addRow(urlLabel, url_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   buttons->addButton(update, QDialogButtonBox::ActionRole);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), kOk);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancel);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
   layout->addLayout(form);

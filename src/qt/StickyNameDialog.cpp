@@ -18,11 +18,7 @@ StickyNameDialog::StickyNameDialog(const chrome::LanguagePack& pack, const std::
   edit_ = new QLineEdit(ToQ(name));
   edit_->setMinimumWidth(280);
   SetControlId(edit_, kNameEdit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(edit_);
   layout->addWidget(buttons);
