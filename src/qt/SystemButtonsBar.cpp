@@ -3,7 +3,6 @@
 #include <QAction>
 #include <algorithm>
 #include <QPainter>
-#include <QTimer>
 
 #include "QtPlatform.h"
 #include "ToolIcons.h"
@@ -98,14 +97,12 @@ std::vector<QIcon> SystemButtonIcons(const chrome::SkinManager& skin) {
   return icons;
 }
 
-SystemButtonsBar::SystemButtonsBar(Deps deps, QWidget* parent) : QToolBar(parent), d_(std::move(deps)) {
+SystemButtonsBar::SystemButtonsBar(Deps deps, QWidget* parent)
+    : CommandToolBar(deps.router, deps.context, parent), d_(std::move(deps)) {
   setObjectName(QStringLiteral("SystemBar32792"));
   setIconSize(QSize(kBuiltInSize, kBuiltInSize));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
   ReloadImages();
-  auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, &SystemButtonsBar::RefreshStates);
-  timer->start(250);
 }
 
 void SystemButtonsBar::ReloadImages() {
@@ -129,33 +126,9 @@ void SystemButtonsBar::RebuildSystemBar(const std::vector<windows::SystemButton>
     const QIcon icon = b.image >= 0 && b.image < static_cast<int>(icons_.size())
                            ? icons_[static_cast<std::size_t>(b.image)]
                            : QIcon();
-    QAction* action = addAction(icon, d_.caption ? d_.caption(b.command) : QString());
-    action->setData(b.command);
-    action->setToolTip(action->text());
-    const int command = b.command;
-    connect(action, &QAction::triggered, this, [this, command] {
-      d_.router.Execute(command, d_.context());
-      RefreshStates();
-    });
+    AddCommandButton(icon, d_.caption ? d_.caption(b.command) : QString(), b.command);
   }
   RefreshStates();
-}
-
-std::vector<int> SystemButtonsBar::ButtonCommands() const {
-  std::vector<int> out;
-  for (QAction* a : actions()) out.push_back(a->data().toInt());
-  return out;
-}
-
-QAction* SystemButtonsBar::ActionFor(int command) const {
-  for (QAction* a : actions())
-    if (a->data().toInt() == command) return a;
-  return nullptr;
-}
-
-void SystemButtonsBar::RefreshStates() {
-  const commands::CommandContext context = d_.context();
-  for (QAction* a : actions()) a->setEnabled(d_.router.Query(a->data().toInt(), context).enabled);
 }
 
 }  // namespace tavi::qt

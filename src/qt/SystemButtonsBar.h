@@ -1,8 +1,8 @@
 #pragma once
 #include <QIcon>
-#include <QToolBar>
 #include <vector>
 
+#include "CommandToolBar.h"
 #include "QtCommandActions.h"
 #include "windows/SystemButtons.h"
 
@@ -22,7 +22,7 @@ std::vector<QIcon> SystemButtonIcons(const chrome::SkinManager& skin);
 
 // The system-buttons bar (band 32792): a button per switched-on command,
 // enabled as the command is; a click runs the command.
-class SystemButtonsBar : public QToolBar, public windows::SystemBarUi {
+class SystemButtonsBar : public CommandToolBar, public windows::SystemBarUi {
   Q_OBJECT
 
  public:
@@ -35,11 +35,6 @@ class SystemButtonsBar : public QToolBar, public windows::SystemBarUi {
   };
   explicit SystemButtonsBar(Deps deps, QWidget* parent = nullptr);
 
-  // The command of every button in order.
-  std::vector<int> ButtonCommands() const;
-  QAction* ActionFor(int command) const;
-  // Asks the router for the state of every button.
-  void RefreshStates();
   // Takes the pictures from the skin again.
   void ReloadImages();
 

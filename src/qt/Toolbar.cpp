@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 
 #include "MenuBuilder.h"
@@ -18,12 +17,10 @@
 
 namespace tavi::qt {
 
-MainToolbar::MainToolbar(Deps deps, QWidget* parent) : QToolBar(parent), d_(std::move(deps)) {
+MainToolbar::MainToolbar(Deps deps, QWidget* parent)
+    : CommandToolBar(deps.router, deps.context, parent), d_(std::move(deps)) {
   setObjectName(QStringLiteral("ToolBar59392"));
   menuBuilder_ = new MenuBuilder(d_.router, d_.context, this);
-  auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, &MainToolbar::RefreshStates);
-  timer->start(250);
 }
 
 void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode textMode, bool smallIcons,
@@ -46,7 +43,6 @@ void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode 
     iconSize_ = plan_.buttonSize;
   }
   clear();
-  actions_.clear();
   menus_.clear();
   setIconSize(QSize(plan_.buttonSize, plan_.buttonSize));
   setToolButtonStyle(textMode == chrome::TextMode::Labels ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
@@ -55,15 +51,10 @@ void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode 
       addSeparator();
       continue;
     }
-    QAction* action = addAction(b.image >= 0 && b.image < static_cast<int>(icons_.size()) ? icons_[b.image] : QIcon(),
-                                ToQ(chrome::ButtonCaption(d_.language, b.tableIndex)));
-    action->setData(b.command);
-    action->setToolTip(action->text());
+    QAction* action =
+        AddCommandButton(b.image >= 0 && b.image < static_cast<int>(icons_.size()) ? icons_[b.image] : QIcon(),
+                         ToQ(chrome::ButtonCaption(d_.language, b.tableIndex)), b.command);
     const int command = b.command;
-    connect(action, &QAction::triggered, this, [this, command] {
-      d_.router.Execute(command, d_.context());
-      RefreshStates();
-    });
     QToolButton* button = qobject_cast<QToolButton*>(widgetForAction(action));
     if (button) {
       button->setObjectName(QStringLiteral("ToolButton%1").arg(command));
@@ -77,7 +68,6 @@ void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode 
         menus_[command] = menu;
       }
     }
-    if (!actions_.count(command)) actions_[command] = action;
   }
   RefreshStates();
 }
@@ -115,17 +105,6 @@ void MainToolbar::FillDropdown(QMenu* menu, int command) {
   menuBuilder_->RefreshStates(menu);
 }
 
-std::vector<int> MainToolbar::ButtonCommands() const {
-  std::vector<int> out;
-  for (QAction* a : actions()) out.push_back(a->isSeparator() ? 0 : a->data().toInt());
-  return out;
-}
-
-QAction* MainToolbar::ActionFor(int command) const {
-  const auto it = actions_.find(command);
-  return it == actions_.end() ? nullptr : it->second;
-}
-
 QToolButton* MainToolbar::ButtonFor(int command) const {
   QAction* a = ActionFor(command);
   return a ? qobject_cast<QToolButton*>(widgetForAction(a)) : nullptr;
@@ -134,17 +113,6 @@ QToolButton* MainToolbar::ButtonFor(int command) const {
 QMenu* MainToolbar::DropdownMenuOf(int command) const {
   const auto it = menus_.find(command);
   return it == menus_.end() ? nullptr : it->second.data();
-}
-
-void MainToolbar::RefreshStates() {
-  const commands::CommandContext context = d_.context();
-  for (QAction* a : actions()) {
-    if (a->isSeparator()) continue;
-    const commands::CommandState state = d_.router.Query(a->data().toInt(), context);
-    a->setEnabled(state.enabled);
-    a->setCheckable(state.checked);
-    a->setChecked(state.checked);
-  }
 }
 
 }  // namespace tavi::qt

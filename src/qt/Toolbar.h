@@ -1,10 +1,10 @@
 #pragma once
 #include <QPointer>
-#include <QToolBar>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "CommandToolBar.h"
 #include "QtCommandActions.h"
 #include "chrome/Toolbar.h"
 
@@ -30,7 +30,7 @@ class MenuBuilder;
 // layout, captions per text mode, images from the skin or the built-in
 // artwork; every button runs its command through the router, and a dropdown
 // button's arrow drops its menu.
-class MainToolbar : public QToolBar {
+class MainToolbar : public CommandToolBar {
   Q_OBJECT
 
  public:
@@ -50,16 +50,10 @@ class MainToolbar : public QToolBar {
   // when there are none yet.
   void BuildToolbar(const std::vector<int>& layout, chrome::TextMode textMode, bool smallIcons, bool rebuildImages);
 
-  // The command of every button in order (0 for separators).
-  std::vector<int> ButtonCommands() const;
   QToolButton* ButtonFor(int command) const;
-  QAction* ActionFor(int command) const;
   // The menu the arrow of a dropdown button drops, filled as it is about to show.
   QMenu* DropdownMenuOf(int command) const;
   const chrome::ToolbarPlan& plan() const { return plan_; }
-
-  // Asks the router for the enabled and checked state of every button.
-  void RefreshStates();
 
  private:
   void FillDropdown(QMenu* menu, int command);
@@ -68,7 +62,6 @@ class MainToolbar : public QToolBar {
   chrome::ToolbarPlan plan_;
   std::vector<QIcon> icons_;
   int iconSize_ = 0;
-  std::map<int, QAction*> actions_;
   std::map<int, QPointer<QMenu>> menus_;
   MenuBuilder* menuBuilder_ = nullptr;
 };
