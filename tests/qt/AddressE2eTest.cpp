@@ -28,42 +28,16 @@ namespace {
 
 // The address bar of the real program: what the user types, Enter, and the
 // page the local server answers.
-class AddressE2e : public ::testing::Test {
+class AddressE2e : public tavi::e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    tavi::e2e::ClearWarnings();
-  }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
-
-  void WriteConfig(const QString& name, const QByteArray& text) {
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    QFile f(home.path() + QStringLiteral("/Config/") + name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-
   // Starts on a first page and waits for the deferred start-up's tables.
   void Start(const QByteArray& moreSettings = {}) {
-    if (!QFile::exists(home.path() + QStringLiteral("/Config/vorn.ini")))
-      WriteConfig(QStringLiteral("vorn.ini"),
-                  "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nConfirmExit=0\r\n" + moreSettings);
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::Yes; };
-    int code = 0;
-    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), http.pageUrl(QStringLiteral("First")).toStdString()},
-                         services, code),
-              TaviApp::Outcome::Running);
+    if (!QFile::exists(SettingsPath())) WriteSettings("ConfirmExit=0\r\n" + moreSettings);
+    ASSERT_EQ(StartProgram({http.pageUrl(QStringLiteral("First")).toStdString()}), TaviApp::Outcome::Running);
     app->mainWindow()->resize(900, 700);
     ASSERT_TRUE(WaitFor([&] { return commands().TablesLoaded() && Title() == QStringLiteral("First"); }));
   }
 
-  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
   tavi::address::AddressCommands& commands() { return win().address().commands(); }
   QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
   QString Title() {
@@ -89,10 +63,6 @@ class AddressE2e : public ::testing::Test {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(edit(), &enter);
   }
-
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
 };
 
 TEST_F(AddressE2e, AnAliasLoadsItsAddress) {

@@ -42,45 +42,23 @@ using tavi::qt::TaviApp;
 namespace {
 
 // The main window's bars in the real program.
-class ChromeE2e : public ::testing::Test {
+class ChromeE2e : public tavi::e2e::ProgramTest {
  protected:
   void SetUp() override {
-    tavi::e2e::ClearWarnings();
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    QFile f(SettingsPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nConfirmExit=0\r\n");
-    f.write(QByteArray::fromStdString(tavi::settings::DefaultSettingsText()));
+    ProgramTest::SetUp();
+    WriteSettings("ConfirmExit=0\r\n" + QByteArray::fromStdString(tavi::settings::DefaultSettingsText()));
   }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
-  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
 
   void Start(std::vector<std::string> addresses) {
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::Yes; };
-    std::vector<std::string> args{"--home", home.path().toStdString()};
-    args.insert(args.end(), addresses.begin(), addresses.end());
-    int code = 0;
-    ASSERT_EQ(app->Start(args, services, code), TaviApp::Outcome::Running);
+    ASSERT_EQ(StartProgram(addresses), TaviApp::Outcome::Running);
     app->mainWindow()->resize(1000, 700);
     app->mainWindow()->show();
   }
-  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
   tavi::qt::MainToolbar& toolbar() { return *win().bars().toolbar(); }
   std::string ActiveUrl() {
     auto* f = win().windowList().ActiveWindow();
     return f ? f->view().state().currentUrl : std::string();
   }
-
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
 };
 
 TEST_F(ChromeE2e, ToolbarHoldsTheDefaultLayoutAndBackDropsTheHistory) {

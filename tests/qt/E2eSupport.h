@@ -14,8 +14,15 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QFile>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "MainWindow.h"
+#include "TaviApp.h"
+#include "chrome/LanguagePack.h"
 #include "support/QtTestProcess.h"
 
 namespace tavi::e2e {
@@ -103,5 +110,58 @@ inline void RemoveProgramFolder(QTemporaryDir& home) {
   home.setAutoRemove(false);
   for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
 }
+
+// A test of the real program started in this process on a program folder of
+// its own, against pages of a local server; it fails on any Qt warning.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearWarnings(); }
+  void TearDown() override {
+    app.reset();
+    RemoveProgramFolder(home);
+    ExpectNoWarnings();
+  }
+
+  QString ConfigPath(const QString& name) const { return home.path() + QStringLiteral("/Config/") + name; }
+  QString SettingsPath() const { return ConfigPath(QStringLiteral("vorn.ini")); }
+  // Writes a file of the program folder's Config/.
+  void WriteConfig(const QString& name, const QByteArray& text) {
+    QDir().mkpath(home.path() + QStringLiteral("/Config"));
+    QFile f(ConfigPath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  // Settings of a start that asks nothing (English, this version, no start
+  // page), followed by `more`.
+  void WriteSettings(const QByteArray& more = {}) {
+    WriteConfig(QStringLiteral("vorn.ini"), "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n" + more);
+  }
+
+  // Starts the program with these arguments after "--home"; message boxes
+  // are recorded in `boxes` and answered with `answer`, a language question
+  // with English.
+  qt::TaviApp::Outcome StartProgram(const std::vector<std::string>& arguments) {
+    app = std::make_unique<qt::TaviApp>();
+    qt::StartServices services;
+    services.shippedDataFolder = TAVI_SHIPPED_DATA;
+    services.chooseLanguage = [](chrome::LanguagePack& pack) { pack.LoadLanguage("English"); };
+    services.answerMessageBox = [this](const std::string& text, auto, auto) {
+      boxes.push_back(text);
+      return answer;
+    };
+    std::vector<std::string> args{"--home", home.path().toStdString()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    int code = 0;
+    return app->Start(args, services, code);
+  }
+
+  qt::MainWindow& win() { return *app->mainWindow(); }
+
+  QTemporaryDir home;
+  TestHttpServer http;
+  std::unique_ptr<qt::TaviApp> app;
+  std::vector<std::string> boxes;
+  platform::MsgAnswer answer = platform::MsgAnswer::Yes;
+};
 
 }  // namespace tavi::e2e

@@ -36,35 +36,15 @@ namespace {
 using tavi::e2e::ExpectNoWarnings;
 
 // The popup filter of the real program against pages of a local server.
-class FilterE2e : public ::testing::Test {
+class FilterE2e : public tavi::e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    tavi::e2e::ClearWarnings();
-  }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    ExpectNoWarnings();
-  }
+  FilterE2e() { answer = tavi::platform::MsgAnswer::No; }
 
   // Starts with these settings lines, this filter store and one address.
   void Start(const QByteArray& settingsLines, const QByteArray& filterStore, const QString& address) {
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    QFile f(home.path() + QStringLiteral("/Config/vorn.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n" + settingsLines);
-    f.close();
-    QFile filter(home.path() + QStringLiteral("/Config/urlfilter.ini"));
-    ASSERT_TRUE(filter.open(QIODevice::WriteOnly));
-    filter.write(filterStore);
-    filter.close();
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::No; };
-    int code = 0;
-    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), address.toStdString()}, services, code),
-              TaviApp::Outcome::Running);
+    WriteSettings(settingsLines);
+    WriteConfig(QStringLiteral("urlfilter.ini"), filterStore);
+    ASSERT_EQ(StartProgram({address.toStdString()}), TaviApp::Outcome::Running);
     app->mainWindow()->resize(900, 700);
   }
 
@@ -92,10 +72,6 @@ class FilterE2e : public ::testing::Test {
     QCoreApplication::sendEvent(target, &press);
     QCoreApplication::sendEvent(target, &release);
   }
-
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
 };
 
 TEST_F(FilterE2e, ListedPopupOpenedByAPageNeverGetsATab) {

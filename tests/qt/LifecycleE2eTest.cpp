@@ -37,41 +37,17 @@ using tavi::qt::TaviApp;
 namespace {
 
 // Closing, reopening and protecting windows in the real program.
-class LifecycleE2e : public ::testing::Test {
+class LifecycleE2e : public tavi::e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    tavi::e2e::ClearWarnings();
-  }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
-  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
 
   // Starts with these settings lines (the file is left as it is when null).
   void Start(const QByteArray& settingsLines, const std::vector<QString>& addresses) {
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    if (!settingsLines.isNull()) {
-      QFile f(SettingsPath());
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nNextTab=0\r\n" + settingsLines);
-      f.close();
-    }
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [this](const std::string& text, auto, auto) {
-      boxes.push_back(text);
-      return tavi::platform::MsgAnswer::Yes;
-    };
-    std::vector<std::string> args{"--home", home.path().toStdString()};
+    if (!settingsLines.isNull()) WriteSettings("NextTab=0\r\n" + settingsLines);
+    std::vector<std::string> args;
     for (const QString& a : addresses) args.push_back(a.toStdString());
-    int code = 0;
-    ASSERT_EQ(app->Start(args, services, code), TaviApp::Outcome::Running);
+    ASSERT_EQ(StartProgram(args), TaviApp::Outcome::Running);
     app->mainWindow()->resize(900, 700);
   }
-  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
   tavi::windows::WindowList& list() { return win().windowList(); }
   QStringList TabUrls() {
     QStringList out;
@@ -89,10 +65,6 @@ class LifecycleE2e : public ::testing::Test {
     });
   }
 
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
-  std::vector<std::string> boxes;
   std::optional<bool> pageVisibleDuringPrompt;
 };
 

@@ -20,34 +20,15 @@ using tavi::qt::TaviApp;
 namespace {
 
 // The pages of one run come back in the next one.
-class SessionE2e : public ::testing::Test {
+class SessionE2e : public tavi::e2e::ProgramTest {
  protected:
   void SetUp() override {
-    tavi::e2e::ClearWarnings();
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    QFile f(SettingsPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nConfirmExit=1\r\n");
+    ProgramTest::SetUp();
+    WriteSettings("ConfirmExit=1\r\n");
   }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
-  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
 
   void StartHere(std::vector<std::string> addresses) {
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [this](const std::string& text, auto, auto) {
-      boxes.push_back(text);
-      return tavi::platform::MsgAnswer::Yes;
-    };
-    std::vector<std::string> args{"--home", home.path().toStdString()};
-    args.insert(args.end(), addresses.begin(), addresses.end());
-    int code = 0;
-    ASSERT_EQ(app->Start(args, services, code), TaviApp::Outcome::Running);
+    ASSERT_EQ(StartProgram(addresses), TaviApp::Outcome::Running);
   }
   QStringList TabUrls() {
     QStringList out;
@@ -62,11 +43,6 @@ class SessionE2e : public ::testing::Test {
     auto bytes = doc.GetBinary("Settings", "lastvisit");
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
-
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(SessionE2e, NormalExitStoresThePagesAndResumeBringsThemBackInOrder) {

@@ -27,35 +27,13 @@ QByteArray ReadFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class TaviE2e : public ::testing::Test {
+class TaviE2e : public tavi::e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    tavi::e2e::ClearWarnings();
-    ASSERT_TRUE(home.isValid());
-  }
-  void TearDown() override {
-    app.reset();
-    // The engine finishes writing a closed profile in the background.
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
+  TaviE2e() { answer = tavi::platform::MsgAnswer::No; }
 
   // Starts the program in this process; the language question is answered
   // with English, message boxes with No.
-  TaviApp::Outcome StartHere(std::vector<std::string> extra = {}) {
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.chooseLanguage = [](tavi::chrome::LanguagePack& pack) { pack.LoadLanguage("English"); };
-    services.answerMessageBox = [this](const std::string& text, auto, auto) {
-      boxes.push_back(text);
-      return tavi::platform::MsgAnswer::No;
-    };
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    std::vector<std::string> args{"--home", home.path().toStdString()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    int code = 0;
-    return app->Start(args, services, code);
-  }
+  TaviApp::Outcome StartHere(std::vector<std::string> extra = {}) { return StartProgram(extra); }
 
   QStringList Titles() const {
     QStringList titles;
@@ -74,12 +52,6 @@ class TaviE2e : public ::testing::Test {
     return p;
   }
 
-  QString SettingsPath() const { return home.path() + QStringLiteral("/Config/vorn.ini"); }
-
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
-  std::vector<std::string> boxes;
   std::vector<std::unique_ptr<QProcess>> processes;
 };
 

@@ -22,35 +22,17 @@ using tavi::qt::TaviApp;
 namespace {
 
 // The browser windows of the real program against pages of a local server.
-class WindowsE2e : public ::testing::Test {
+class WindowsE2e : public tavi::e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    tavi::e2e::ClearWarnings();
-  }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
+  WindowsE2e() { answer = tavi::platform::MsgAnswer::No; }
 
   // Starts with these settings lines and one address.
   void Start(const QByteArray& settingsLines, const QString& address) {
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    QFile f(home.path() + QStringLiteral("/Config/vorn.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n" + settingsLines);
-    f.close();
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::No; };
-    int code = 0;
-    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), address.toStdString()}, services, code),
-              TaviApp::Outcome::Running);
+    WriteSettings(settingsLines);
+    ASSERT_EQ(StartProgram({address.toStdString()}), TaviApp::Outcome::Running);
     app->mainWindow()->resize(900, 700);
   }
 
-  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
   tavi::windows::WindowList& list() { return win().windowList(); }
 
   QStringList TabTitles() {
@@ -77,10 +59,6 @@ class WindowsE2e : public ::testing::Test {
     QMouseEvent e(type, QPointF(at), bar->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &e);
   }
-
-  QTemporaryDir home;
-  TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
 };
 
 const char kBigLink[] = "<a id=l href='/page?title=Target' style='display:block;width:600px;height:400px'>go</a>";

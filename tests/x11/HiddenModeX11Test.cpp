@@ -24,34 +24,14 @@ using tavi::x11test::XClient;
 namespace {
 
 // Hidden mode of the real program on an X server: Alt+` brings it back.
-class HiddenModeX11 : public ::testing::Test {
+class HiddenModeX11 : public tavi::e2e::ProgramTest {
  protected:
-  void SetUp() override { tavi::e2e::ClearWarnings(); }
-  void TearDown() override {
-    app.reset();
-    tavi::e2e::RemoveProgramFolder(home);
-    tavi::e2e::ExpectNoWarnings();
-  }
   void Start() {
-    QDir().mkpath(home.path() + QStringLiteral("/Config"));
-    QFile f(home.path() + QStringLiteral("/Config/vorn.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nNextTab=0\r\n");
-    f.close();
-    app = std::make_unique<TaviApp>();
-    tavi::qt::StartServices services;
-    services.shippedDataFolder = TAVI_SHIPPED_DATA;
-    services.answerMessageBox = [](const std::string&, auto, auto) { return tavi::platform::MsgAnswer::Yes; };
-    int code = 0;
-    ASSERT_EQ(app->Start({"--home", home.path().toStdString(), http.pageUrl("A").toStdString()}, services, code),
-              TaviApp::Outcome::Running);
+    WriteSettings("NextTab=0\r\n");
+    ASSERT_EQ(StartProgram({http.pageUrl("A").toStdString()}), TaviApp::Outcome::Running);
     app->mainWindow()->resize(900, 700);
   }
-  tavi::qt::MainWindow& win() { return *app->mainWindow(); }
 
-  QTemporaryDir home;
-  tavi::e2e::TestHttpServer http;
-  std::unique_ptr<TaviApp> app;
   XClient user;
 };
 
