@@ -74,7 +74,7 @@ AddressBarHost::AddressBarHost(QMainWindow& window, AppContext& ctx, windows::Wi
   windows_ = std::make_unique<address::WindowListAddressWindows>(list);
   commands_ = std::make_unique<address::AddressCommands>(address::AddressCommands::Deps{
       ctx.options, ctx.registry, *windows_, *this, ctx.settingsChanged,
-      std::move(runCommand), ctx.paths.quickSearchFile, ctx.paths.defaultsFile});
+      std::move(runCommand), ctx.paths.quickSearchFile, ctx.paths.defaultsFile, ctx.reportWriteFailure});
   commands_->RegisterCommands(ctx.router);
   history_ = std::make_unique<SqlHistoryStore>(ToQ(ctx.paths.profileFolder + "History.sqlite"));
 

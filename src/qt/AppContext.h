@@ -59,6 +59,8 @@ struct AppContext {
   filter::FilterLists& filters;
   // Installs (true) or removes (false) the content filter's request hook.
   std::function<void(bool)> switchContentFilter;
+  // Tells the user (once per file) that a file could not be written.
+  std::function<void(const std::string& path)> reportWriteFailure = {};
 };
 
 }  // namespace tavi::qt

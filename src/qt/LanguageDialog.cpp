@@ -16,6 +16,15 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The locale the desktop runs with, as the C library reads it for messages.
+std::string DesktopLocaleName() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QByteArray value = qgetenv(name);
+    if (!value.isEmpty()) return value.toStdString();
+  }
+  return {};
+}
+
 }  // namespace
 
 LanguageDialog::LanguageDialog(chrome::LanguagePack& pack, QWidget* parent) : QDialog(parent), model_(pack) {
@@ -24,6 +33,9 @@ LanguageDialog::LanguageDialog(chrome::LanguagePack& pack, QWidget* parent) : QD
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const std::string& entry : model_.Entries()) list_->addItem(QString::fromStdString(entry));
   SetControlId(list_, kListId);
+  // The desktop's language is offered first: Enter takes it.
+  model_.PreselectFor(DesktopLocaleName());
+  if (model_.Selection() >= 0) list_->setCurrentRow(model_.Selection());
 
   QDialogButtonBox* buttons = OkCancelButtons(*this);
   connect(list_, &QListWidget::itemDoubleClicked, this, &LanguageDialog::accept);

@@ -445,9 +445,9 @@ void MainWindow::StartStatusTimer() { ctx_.timers.SetTimer(*this, app::kStatusTi
 
 void MainWindow::OnTimer(int id) {
   if (id != app::kStatusTimer) return;
-  if (periodicSave_.OnTick(windows_->tabs().TabsChanged(), [this] { return OpenPages(); }, ctx_.settings,
+  if (periodicSave_.OnTick(windows_->OpenPagesChanged(), [this] { return OpenPages(); }, ctx_.settings,
                            [this] { ctx_.saver.FlushSettings(); }))
-    windows_->tabs().ClearTabsChanged();
+    windows_->ClearOpenPagesChanged();
 }
 
 void MainWindow::CloseForSessionEnd() {

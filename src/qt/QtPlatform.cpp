@@ -1,5 +1,8 @@
 #include "QtPlatform.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -146,6 +149,11 @@ void QtInternetLayer::SetProxy(const std::string& server, const std::string& /*b
     return;
   }
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port > 0 ? port : 80));
+}
+
+address::LocalFiles LocalFilesOfThisMachine(const std::string& workingFolder) {
+  return {[](const std::string& path) { return QFileInfo::exists(ToQ(path)); }, FromQ(QDir::homePath()),
+          workingFolder};
 }
 
 }  // namespace tavi::qt

@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "address/EngineAddress.h"
 #include "platform/Clock.h"
 #include "platform/FrameUi.h"
 #include "platform/InternetLayer.h"
@@ -109,5 +110,9 @@ class QtInternetLayer : public platform::InternetLayer {
 
 QString ToQ(const std::string& s);
 std::string FromQ(const QString& s);
+
+// Local paths of this machine as address completion looks them up; relative
+// paths are taken from `workingFolder` when it is given.
+address::LocalFiles LocalFilesOfThisMachine(const std::string& workingFolder = {});
 
 }  // namespace tavi::qt

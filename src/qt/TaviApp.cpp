@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QPalette>
 #include <QCoreApplication>
+#include <QDate>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
@@ -42,6 +45,10 @@
 #include "settings/Options.h"
 #include "settings/Passes.h"
 #include "settings/SettingsSaver.h"
+#include "settings/StoreFiles.h"
+
+// The resources of a static library are registered by hand.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
 
 namespace tavi::qt {
 
@@ -80,6 +87,7 @@ struct TaviApp::State {
   QtShell shell;
   QtInternetLayer internet;
   std::unique_ptr<settings::SettingsSaver> saver;
+  std::unique_ptr<settings::WriteFailureNotice> writeFailures;
   commands::CommandRouter router;
   filter::FilterLists filters;
   std::unique_ptr<ContentFilterInterceptor> interceptor;
@@ -92,6 +100,8 @@ struct TaviApp::State {
   // Posted tasks run in this object's context: they are dropped once the
   // application that posted them is gone.
   std::unique_ptr<QObject> postContext;
+  // Cleared (on the user-interface thread) when the program object goes.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   int trayIconBase = 0;
 };
 
@@ -99,6 +109,7 @@ TaviApp::TaviApp() : s_(std::make_unique<State>()) {}
 
 TaviApp::~TaviApp() {
   if (!s_) return;
+  *s_->alive = false;
   s_->postContext.reset();  // nothing posted runs on a window being destroyed
   s_->channel.reset();      // no more hand-offs
   s_->window.reset();       // pages before their profile
@@ -109,7 +120,16 @@ TaviApp::~TaviApp() {
 MainWindow* TaviApp::mainWindow() const { return s_->window.get(); }
 const app::AppPaths& TaviApp::paths() const { return s_->paths; }
 
+// The program's icon in every size it is drawn at.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/tavi.png").arg(size), QSize(size, size));
+  return icon;
+}
+
 void PrepareProcess() {
+  InitIconResources();
   QCoreApplication::setOrganizationName(QStringLiteral("Tavi"));
   QCoreApplication::setApplicationName(QStringLiteral("Tavi"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -119,14 +139,16 @@ void PrepareProcess() {
 TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const StartServices& services, int& exitCode) {
   State& s = *s_;
   exitCode = 0;
+  QApplication::setWindowIcon(ProgramIcon());
   if (services.answerMessageBox) s.frameUi.SetAnswerer(services.answerMessageBox);
 
   // 1. The command line; an embedding start does nothing. "--toggle-hidden"
   // only asks the running instance to act as the hidden mode's hot key.
   std::vector<std::string> rest = args;
   const bool toggleHidden = std::erase(rest, std::string("--toggle-hidden")) > 0;
-  const app::CommandLine cl = app::ParseCommandLine(rest);
+  app::CommandLine cl = app::ParseCommandLine(rest);
   if (cl.embedding) return Outcome::Ended;
+  app::ResolveLocalArguments(cl, LocalFilesOfThisMachine(FromQ(QDir::currentPath())));
   for (const std::string& e : cl.errors) std::cerr << "tavi: " << e << "\n";
   if (!cl.errors.empty()) {
     exitCode = 2;
@@ -146,23 +168,47 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   // lacks (language packs, defaults, the welcome page); the user's own stay.
   const QString shipped =
       services.shippedDataFolder.empty() ? ShippedDataFolder() : ToQ(services.shippedDataFolder);
-  if (QDir(shipped).canonicalPath() != QDir(ToQ(folder.folder)).canonicalPath())
-    app::SeedProgramFolder(FromQ(shipped), folder.folder);
   QDir().mkpath(ToQ(folder.folder));
   s.paths = app::AppPaths::FromProgramFolder(folder.folder);
+  app::CreatePrivateFolders(s.paths);
+  if (QDir(shipped).canonicalPath() != QDir(ToQ(folder.folder)).canonicalPath())
+    app::SeedProgramFolder(FromQ(shipped), folder.folder);
   app::MoveOldFiles(s.paths);
   settings::RemoveStrayTemporaries(s.paths.configFolder);
 
-  // 4.-5. The stores; a new settings file gets the default text.
+  // 4.-5. The stores; a new settings file gets the default text. A store that
+  // cannot be read is moved aside (or left alone), never written over.
+  const std::string today = FromQ(QDate::currentDate().toString(Qt::ISODate));
   s.settings.SetPath(s.paths.settingsFile);
   s.filter.SetPath(s.paths.filterFile);
-  s.registry = std::make_unique<app::FileRegistry>(s.paths.registryFile);
+  s.registry = std::make_unique<app::FileRegistry>(s.paths.registryFile, today);
   s.language = std::make_unique<chrome::LanguagePack>(
       s.paths.languageFolder, [&s](const std::string& name) { s.settings.PutString("Settings", "Language", name); });
-  if (!QFileInfo::exists(ToQ(s.paths.settingsFile)))
+  std::vector<settings::StoreOpenResult> openings{s.registry->opening()};
+  openings.push_back(settings::OpenStore(s.settings, today));
+  if (openings.back().outcome == settings::StoreOpening::Missing ||
+      openings.back().outcome == settings::StoreOpening::SetAside) {
     settings::WriteFileAtomically(s.paths.settingsFile, s.language->GetString(178));
-  s.settings.Load();
-  s.filter.Load();
+    s.settings.Load();
+  }
+  openings.push_back(settings::OpenStore(s.filter, today));
+  // A failed write is told once per file.
+  s.writeFailures = std::make_unique<settings::WriteFailureNotice>([&s](const std::string& path) {
+    auto tell = [&s, path] {
+      std::string text = s.language->GetString(settings::kMsgStoreWriteFailed);
+      if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
+      s.frameUi.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    };
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      tell();
+    } else {
+      // From the save thread: told on the user-interface thread, unless the program is gone by then.
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [alive = s.alive, tell] {
+        if (*alive) tell();
+      }, Qt::QueuedConnection);
+    }
+  });
+  s.registry->SetFailureReporter([&s](const std::string& path) { s.writeFailures->Report(path); });
 
   // 6.-7. One instance per user and program folder.
   const int oneInstance = s.settings.GetInt("Settings", "OneInstance", 0);
@@ -211,17 +257,24 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   // 10. Registration with the desktop.
   if (cl.regServer || cl.unregServer) {
     const std::string entry = app::DesktopEntryPath(Env("XDG_DATA_HOME"), in.userHome);
+    const std::vector<app::IconFile> icons = app::ProgramIconFiles(Env("XDG_DATA_HOME"), in.userHome);
     if (cl.regServer) {
-      QDir().mkpath(QFileInfo(ToQ(entry)).path());
-      QSaveFile f(ToQ(entry));
-      const std::string text = app::DesktopEntryText(FromQ(QCoreApplication::applicationFilePath()));
-      if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-          !f.commit()) {
-        std::cerr << "tavi: cannot write " << entry << "\n";
-        exitCode = 1;
+      auto write = [&exitCode](const std::string& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(ToQ(path)).path());
+        QSaveFile f(ToQ(path));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit()) {
+          std::cerr << "tavi: cannot write " << path << "\n";
+          exitCode = 1;
+        }
+      };
+      for (const app::IconFile& icon : icons) {
+        QFile shippedIcon(QStringLiteral(":/icons/") + ToQ(icon.themePath));
+        if (shippedIcon.open(QIODevice::ReadOnly)) write(icon.target, shippedIcon.readAll());
       }
+      write(entry, QByteArray::fromStdString(app::DesktopEntryText(FromQ(QCoreApplication::applicationFilePath()))));
     } else {
       QFile::remove(ToQ(entry));
+      for (const app::IconFile& icon : icons) QFile::remove(ToQ(icon.target));
     }
     return Outcome::Ended;
   }
@@ -243,6 +296,15 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
     LanguageDialog::ChooseLanguage(*s.language);
   }
   InstallQtTranslations(*QCoreApplication::instance(), s.language->Locale());
+  // Stores that could not be read: the user is told once which file was kept where.
+  {
+    std::string notice;
+    for (const settings::StoreOpenResult& opening : openings) {
+      const std::string text = settings::DamagedStoreNotice(opening, [&s](int n) { return s.language->GetString(n); });
+      if (!text.empty()) notice += (notice.empty() ? "" : "\n\n") + text;
+    }
+    if (!notice.empty()) s.frameUi.MessageBox(notice, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+  }
 
   // The options: start-up keys and the load pass.
   settings::RuntimeDefaults rt;
@@ -260,6 +322,7 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
       ToQ(s.paths.profileFolder),
       folder.installed ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/tavi" : QString());
   s.saver = std::make_unique<settings::SettingsSaver>(s.settings, s.filter, s.worker);
+  s.saver->SetFailureReporter([&s](const std::string& path) { s.writeFailures->Report(path); });
 
   // 16. The main frame.
   QWidget* anchor = nullptr;
@@ -291,6 +354,7 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
                                    if (on) s.interceptor->Install(*s.profile->profile());
                                    else ContentFilterInterceptor::Uninstall(*s.profile->profile());
                                  }});
+  s.context->reportWriteFailure = [&s](const std::string& path) { s.writeFailures->Report(path); };
   s.window = std::make_unique<MainWindow>(*s.context);
   // The deferred start-up work: the filter lists (and the request hook when
   // the content filter is on).

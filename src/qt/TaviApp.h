@@ -12,6 +12,8 @@ namespace tavi::chrome {
 class LanguagePack;
 }
 
+class QIcon;
+
 namespace tavi::qt {
 
 class MainWindow;
@@ -49,5 +51,8 @@ class TaviApp {
 
 // Registers what must be known before the QApplication exists.
 void PrepareProcess();
+
+// The program's own icon (windows, sub-windows, the desktop entry).
+QIcon ProgramIcon();
 
 }  // namespace tavi::qt

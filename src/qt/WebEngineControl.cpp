@@ -1,11 +1,16 @@
 #include "WebEngineControl.h"
 
+#include "address/EngineAddress.h"
+
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUuid>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -13,6 +18,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
@@ -32,6 +38,10 @@ class WebEnginePage : public QWebEnginePage {
   // New windows are answered from newWindowRequested, which (unlike this
   // callback) knows the address asked for and whether the user asked.
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (!control_->TakeConsoleMarker(message)) QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+  }
 
  private:
   WebEngineControl* control_;
@@ -105,6 +115,35 @@ WebEngineControl::WebEngineControl(QWebEngineProfile* profile, QWidget* parent) 
   connect(page_, &QWebEnginePage::windowCloseRequested, this, &WebEngineControl::OnWindowCloseRequested);
   connect(page_, &QWebEnginePage::newWindowRequested, this, &WebEngineControl::OnNewWindowRequest);
   WatchFocusProxy();
+  InstallFormMethodScript();
+}
+
+void WebEngineControl::InstallFormMethodScript() {
+  formMarker_ = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char(' ');
+  QWebEngineScript script;
+  script.setName(QStringLiteral("tavi-form-method"));
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(false);
+  // Runs after the page's own handlers (bubbling on the window): a
+  // submission they cancel is not reported.
+  script.setSourceCode(QStringLiteral(
+      "(function(){var m=%1;window.addEventListener('submit',function(e){"
+      "if(e.defaultPrevented)return;var f=e.target;if(!f||f.tagName!=='FORM')return;"
+      "var s=e.submitter,meth=(s&&s.getAttribute&&s.getAttribute('formmethod'))||f.method||'get';"
+      "if(String(meth).toLowerCase()!=='get')return;"
+      "var act=(s&&s.getAttribute&&s.getAttribute('formaction'))?s.formAction:f.action;"
+      "console.debug(m+'get '+act);},false);})();")
+                           .arg(QString::fromUtf8(QJsonDocument(QJsonArray{formMarker_}).toJson(QJsonDocument::Compact)) +
+                                QStringLiteral("[0]")));
+  page_->scripts().insert(script);
+}
+
+bool WebEngineControl::TakeConsoleMarker(const QString& message) {
+  if (formMarker_.isEmpty() || !message.startsWith(formMarker_)) return false;
+  const QString rest = message.mid(formMarker_.size());
+  if (rest.startsWith(QLatin1String("get "))) getSubmission_ = QUrl(rest.mid(4));
+  return true;
 }
 
 WebEngineControl::~WebEngineControl() {
@@ -141,12 +180,17 @@ void WebEngineControl::PostEvent(std::function<void()> step) { QTimer::singleSho
 void WebEngineControl::Navigate(const std::string& url, const platform::NavigateOptions& options) {
   Post([this, url, options, epoch = stopEpoch_] {
     if (epoch != stopEpoch_) return;
-    if (url.rfind("javascript:", 0) == 0) {
+    if (address::IsScriptAddress(url)) {
       RunScriptAddress(url);
       return;
     }
-    const QUrl target(ToQ(url));
-    if (!Loadable(url, target)) {
+    // Text without a scheme is completed as a desktop browser does (a host
+    // gets "http://", an existing local path its "file://" address).
+    const address::LocalFiles files{[](const std::string& path) { return QFileInfo::exists(ToQ(path)); },
+                                    ToStd(QDir::homePath()), {}};
+    const std::string completed = address::CompleteAddress(url, files).address;
+    const QUrl target(ToQ(completed));
+    if (!Loadable(completed, target)) {
       ShowUnloadable(url);
       return;
     }
@@ -433,8 +477,18 @@ bool WebEngineControl::OnNavigationRequest(const QUrl& url, int navigationType, 
     decision_ = Decision::Silent;
     return true;
   }
+  // A form goes with post data unless the page's GET submission of this very
+  // action was reported just before (its query is the form's data).
+  auto withoutQuery = [](QUrl u) {
+    u.setQuery(QString());
+    u.setFragment(QString());
+    return u;
+  };
+  const bool reportedGet = navigationType == QWebEnginePage::NavigationTypeFormSubmitted && getSubmission_ &&
+                           withoutQuery(*getSubmission_) == withoutQuery(url);
+  getSubmission_.reset();
   const bool hasPost =
-      nextRequestHasPost_ || navigationType == QWebEnginePage::NavigationTypeFormSubmitted;
+      nextRequestHasPost_ || (navigationType == QWebEnginePage::NavigationTypeFormSubmitted && !reportedGet);
   nextRequestHasPost_ = false;
   bool cancel = false;
   RaiseBeforeNavigate(UrlText(url), {}, hasPost, cancel);

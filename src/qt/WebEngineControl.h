@@ -118,6 +118,11 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
                 std::function<void()> noDocument);
   std::string DisplayTitle() const;
   void WatchFocusProxy();
+  void InstallFormMethodScript();
+ public:
+  // A console message of the page; true when it was the control's own.
+  bool TakeConsoleMarker(const QString& message);
+ private:
   void AdoptedByOpener();
 
   QWebEngineProfile* profile_;
@@ -143,6 +148,12 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   QUrl loadUrl_;         // the address the running load started with
   QUrl supersededUrl_;   // a reported load replaced before its end came
   bool nextRequestHasPost_ = false;
+  // The engine tells a form submission but not its method: a script of the
+  // control's own (in a world the page cannot reach) reports each GET
+  // submission that goes ahead, marked with this page's secret, just before
+  // the engine asks about the navigation.
+  QString formMarker_;
+  std::optional<QUrl> getSubmission_;  // the action of the last GET form reported
   int queuedHistorySteps_ = 0;  // history moves posted and not yet run (+forward, -back)
   LoadKind load_ = LoadKind::None;
   bool committed_ = false;  // the running reported load has committed

@@ -197,7 +197,8 @@ bool AddressCommands::Execute(int id, const commands::CommandContext&) {
       QuickSearchDialogModel model(quickSearches_);
       if (d_.ui.RunQuickSearchDialog(model)) {
         model.Ok(quickSearches_);
-        WriteQuickSearchFile(d_.quickSearchFile, model.Rows());
+        if (!WriteQuickSearchFile(d_.quickSearchFile, model.Rows()) && d_.reportWriteFailure)
+          d_.reportWriteFailure(d_.quickSearchFile);
       }
       return true;
     }

@@ -90,6 +90,8 @@ class AddressCommands : public commands::CommandTarget {
     std::function<void(int)> runCommand;
     std::string quickSearchFile;  // "Config/QuickSearch.ini"
     std::string defaultsFile;     // "Config/Default.ini"
+    // Told of a file that could not be written.
+    std::function<void(const std::string& path)> reportWriteFailure = {};
   };
   explicit AddressCommands(Deps deps);
 

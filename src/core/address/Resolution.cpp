@@ -1,6 +1,7 @@
 #include "address/Resolution.h"
 
 #include "address/AddressText.h"
+#include "address/EngineAddress.h"
 #include "commands/CommandId.h"
 
 namespace tavi::address {
@@ -10,9 +11,8 @@ using commands::ToInt;
 
 namespace {
 
-constexpr std::string_view kJavascript = "javascript:";
-
-bool StartsWithJavascript(const std::string& text) { return text.compare(0, kJavascript.size(), kJavascript) == 0; }
+// Script addresses never come in by a drop, whatever the case of their scheme.
+bool StartsWithJavascript(const std::string& text) { return IsScriptAddress(text); }
 
 }  // namespace
 

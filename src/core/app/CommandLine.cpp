@@ -76,4 +76,13 @@ std::string UsageText() {
          "  --version             show the version and exit\n";
 }
 
+void ResolveLocalArguments(CommandLine& commandLine, const address::LocalFiles& files) {
+  auto resolve = [&files](std::string& argument) {
+    const address::CompletedAddress done = address::CompleteAddress(argument, files);
+    if (done.guess == address::AddressGuess::LocalFile) argument = done.address;
+  };
+  if (commandLine.argument) resolve(*commandLine.argument);
+  for (std::string& more : commandLine.moreArguments) resolve(more);
+}
+
 }  // namespace tavi::app

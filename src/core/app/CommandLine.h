@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "address/EngineAddress.h"
+
 namespace tavi::app {
 
 // What the program was started with. Flags begin with "-" (or "/" for the
@@ -29,6 +31,12 @@ struct CommandLine {
 
 // Parses argv[1..]. "RegServer"/"UnregServer" count only as the last token.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Addresses of the command line that name existing local files or folders
+// (absolute, relative to the command's working folder in `files`, or "~/")
+// become their "file://" addresses, so that a running instance with another
+// working folder opens the same files. Other addresses stay as given.
+void ResolveLocalArguments(CommandLine& commandLine, const address::LocalFiles& files);
 
 // The text of "tavi --help".
 std::string UsageText();

@@ -2,12 +2,32 @@
 
 namespace tavi::app {
 
-std::string DesktopEntryPath(const std::optional<std::string>& xdgDataHome, const std::string& userHome) {
+namespace {
+
+std::string DataHome(const std::optional<std::string>& xdgDataHome, const std::string& userHome) {
   std::string base;
   if (xdgDataHome && !xdgDataHome->empty() && (*xdgDataHome)[0] == '/') base = *xdgDataHome;
   else base = userHome + "/.local/share";
   if (base.back() == '/') base.pop_back();
-  return base + "/applications/tavi.desktop";
+  return base;
+}
+
+}  // namespace
+
+std::string DesktopEntryPath(const std::optional<std::string>& xdgDataHome, const std::string& userHome) {
+  return DataHome(xdgDataHome, userHome) + "/applications/tavi.desktop";
+}
+
+std::vector<IconFile> ProgramIconFiles(const std::optional<std::string>& xdgDataHome, const std::string& userHome) {
+  const std::string icons = DataHome(xdgDataHome, userHome) + "/icons/";
+  std::vector<IconFile> files;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string s = std::to_string(size);
+    const std::string themePath = "hicolor/" + s + "x" + s + "/apps/tavi.png";
+    files.push_back({themePath, icons + themePath});
+  }
+  files.push_back({"hicolor/scalable/apps/tavi.svg", icons + "hicolor/scalable/apps/tavi.svg"});
+  return files;
 }
 
 std::string QuoteExecArgument(const std::string& argument) {
@@ -44,7 +64,7 @@ std::string DesktopEntryText(const std::string& executablePath) {
          "GenericName=Web Browser\n"
          "Comment=Browse the web in tabs\n"
          "Exec=" + QuoteExecArgument(executablePath) + " %U\n"
-         "Icon=web-browser\n"
+         "Icon=tavi\n"
          "Terminal=false\n"
          "Categories=Network;WebBrowser;\n"
          "MimeType=text/html;application/xhtml+xml;x-scheme-handler/http;x-scheme-handler/https;\n"

@@ -41,9 +41,14 @@ std::string UnescapeRegistryText(const std::string& text) {
   return out;
 }
 
-FileRegistry::FileRegistry(std::string path) {
+FileRegistry::FileRegistry(std::string path, std::string_view date) {
   doc_.SetPath(std::move(path));
-  doc_.Load();  // a missing or unreadable file is an empty registry
+  opening_ = settings::OpenStore(doc_, date);  // a missing or set-aside file is an empty registry
+}
+
+void FileRegistry::Flush() {
+  if (doc_.WriteProtected()) return;
+  if (!doc_.Flush() && report_) report_(doc_.Path());
 }
 
 std::optional<std::string> FileRegistry::Raw(const std::string& key, const std::string& name, char type) const {
@@ -63,7 +68,7 @@ void FileRegistry::Put(const std::string& key, const std::string& name, char typ
   // costs a synced file write for nothing.
   if (doc_.HasKey(section, entry) && doc_.GetString(section, entry) == value) return;
   doc_.PutString(section, entry, value);
-  doc_.Flush();
+  Flush();
 }
 
 std::optional<std::string> FileRegistry::GetString(const std::string& key, const std::string& name) const {
@@ -102,14 +107,14 @@ void FileRegistry::DeleteValue(const std::string& key, const std::string& name) 
   const std::string entry = "v" + EscapeRegistryText(name);
   if (!doc_.HasKey(section, entry)) return;
   doc_.DeleteKey(section, entry);
-  doc_.Flush();
+  Flush();
 }
 
 void FileRegistry::DeleteKey(const std::string& key) {
   const std::string section = EscapeRegistryText(key);
   if (!doc_.FindSection(section)) return;
   doc_.DeleteSection(section);
-  doc_.Flush();
+  Flush();
 }
 
 std::vector<std::string> FileRegistry::ValueNames(const std::string& key) const {

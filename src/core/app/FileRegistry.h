@@ -1,8 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/Registry.h"
 #include "settings/IniDocument.h"
+#include "settings/StoreFiles.h"
 
 namespace tavi::app {
 
@@ -12,7 +15,13 @@ namespace tavi::app {
 // to disk at once (atomically).
 class FileRegistry : public platform::Registry {
  public:
-  explicit FileRegistry(std::string path);
+  // Opens the file as the program's stores are opened (an unreadable file is
+  // moved aside as "<file>.damaged-<date>", or left alone and never written).
+  explicit FileRegistry(std::string path, std::string_view date = "unknown-date");
+
+  const settings::StoreOpenResult& opening() const { return opening_; }
+  // Told of each write of the file that failed.
+  void SetFailureReporter(std::function<void(const std::string& path)> report) { report_ = std::move(report); }
 
   std::optional<std::string> GetString(const std::string& key, const std::string& name) const override;
   std::optional<uint32_t> GetDword(const std::string& key, const std::string& name) const override;
@@ -28,7 +37,11 @@ class FileRegistry : public platform::Registry {
   std::optional<std::string> Raw(const std::string& key, const std::string& name, char type) const;
   void Put(const std::string& key, const std::string& name, char type, const std::string& payload);
 
+  void Flush();
+
   settings::IniDocument doc_;
+  settings::StoreOpenResult opening_;
+  std::function<void(const std::string& path)> report_;
 };
 
 // Escaping that keeps any text on one line and free of "=" in names.

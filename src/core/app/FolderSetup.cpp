@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "address/EngineAddress.h"
 #include "app/TextUtil.h"
 
 namespace fs = std::filesystem;
@@ -11,6 +12,8 @@ namespace fs = std::filesystem;
 namespace tavi::app {
 
 namespace {
+
+constexpr const char* kShippedOnlyFolder = "icons";
 
 void MoveIntoConfig(const AppPaths& paths, const char* name, std::vector<std::string>& problems) {
   std::error_code ec;
@@ -56,6 +59,11 @@ std::vector<std::string> SeedProgramFolder(const std::string& shippedFolder, con
   for (; !ec && it != end; it.increment(ec)) {
     const fs::path rel = fs::relative(it->path(), root, ec);
     if (ec) break;
+    // The program's icons are installed for the desktop, not copied per user.
+    if (rel == kShippedOnlyFolder) {
+      it.disable_recursion_pending();
+      continue;
+    }
     const fs::path target = fs::path(programFolder) / rel;
     std::error_code e2;
     if (it->is_directory(e2)) {
@@ -69,6 +77,24 @@ std::vector<std::string> SeedProgramFolder(const std::string& shippedFolder, con
   }
   if (ec) problems.push_back("cannot read " + shippedFolder + ": " + ec.message());
   return problems;
+}
+
+std::vector<std::string> CreatePrivateFolders(const AppPaths& paths) {
+  std::vector<std::string> problems;
+  for (const std::string& folder : {paths.configFolder, paths.profileFolder}) {
+    std::error_code ec;
+    if (fs::exists(folder, ec)) continue;
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) problems.push_back("cannot create " + folder + ": " + ec.message());
+  }
+  return problems;
+}
+
+std::string OpenableAddress(const std::string& address) {
+  const std::optional<std::string> path = address::LocalPathOf(address);
+  if (!path || !EndsWithNoCase(*path, ".url")) return address;
+  return ReadInternetShortcutUrl(*path);
 }
 
 }  // namespace tavi::app

@@ -52,7 +52,7 @@ std::string HandOffReceiver::Receive(const std::string& text) {
   }
   std::string address = req.payload.substr(0, std::min(req.payload.size(), kHandOffRecordLimit));
   if (target_.LivesInTray() && ui_.IsHidden()) ui_.ShowFromTray();
-  if (EndsWithNoCase(address, ".url")) address = ReadInternetShortcutUrl(address);
+  address = OpenableAddress(address);
   if (!address.empty()) target_.OpenHandedAddress(address);
   ui_.BringToFront();
   return reply::kOpened;

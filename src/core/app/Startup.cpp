@@ -82,7 +82,7 @@ void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::
     all.insert(all.end(), in.moreArguments.begin(), in.moreArguments.end());
     std::vector<std::string> addresses;
     for (std::string address : all) {
-      if (EndsWithNoCase(address, ".url")) address = ReadInternetShortcutUrl(address);
+      address = OpenableAddress(address);
       if (!address.empty()) addresses.push_back(std::move(address));
     }
     if (addresses.size() == 1) host.OpenAddress(addresses[0], false);

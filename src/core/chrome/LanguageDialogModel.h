@@ -21,6 +21,11 @@ class LanguageDialogModel {
 
   const std::vector<std::string>& Entries() const { return entries_; }
 
+  // Selects the language of the desktop's locale name (as in LANG, e.g.
+  // "de_DE.UTF-8"): the pack whose [General] "Locale" names the same language
+  // and country, else the same language; English when none does.
+  void PreselectFor(std::string_view desktopLocale);
+
   // Selects an entry by index; any index outside the list clears the selection.
   void Select(int index);
   int Selection() const { return selection_; }

@@ -166,6 +166,11 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
            "AU Files|*.au|AIFF Files|*.aif;*.aiff|XBM Files|*.xbm|All Files|*.*||"sv},
     // Start-up: an address too long to hand to the running instance
     {2001, "The address is too long to hand to the running Tavi (at most 2,559 characters). Nothing was opened."sv},
+    // Files the program rewrites that could not be read or written
+    {2002, "Tavi could not read %1.\nThe file was kept as %2; Tavi goes on with default values for it."sv},
+    {2003, "Tavi could not read %1 and could not move it aside.\nIt is left as it is, and Tavi will not "
+           "save it while it runs."sv},
+    {2004, "Tavi could not save %1.\nChanges to it may be lost when Tavi ends."sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

@@ -213,7 +213,7 @@ bool IniDocument::Load() {
 }
 
 bool IniDocument::Flush() const {
-  if (path_.empty()) return false;
+  if (path_.empty() || writeProtected_) return false;
   return WriteFileAtomically(path_, Serialize());
 }
 

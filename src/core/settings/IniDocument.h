@@ -53,6 +53,10 @@ class IniDocument {
   // Writes the whole document to Path() atomically (see WriteFileAtomically).
   bool Flush() const;
   bool Loaded() const { return loaded_; }
+  // A write-protected document is never written to its file (Flush fails):
+  // set for a file that exists but could not be read.
+  void SetWriteProtected(bool on) { writeProtected_ = on; }
+  bool WriteProtected() const { return writeProtected_; }
 
   // Replaces the whole content with the parsed text (Path and Loaded untouched).
   void Parse(std::string_view text);
@@ -89,6 +93,7 @@ class IniDocument {
   std::string path_;
   std::vector<IniSection> sections_;
   bool loaded_ = false;
+  bool writeProtected_ = false;
 };
 
 // ASCII case-insensitive equality (bytes >= 0x80 compare exactly).

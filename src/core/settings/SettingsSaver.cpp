@@ -4,6 +4,11 @@
 
 namespace tavi::settings {
 
+namespace {
+// Where a document may be written: nowhere when it is write-protected.
+std::string WritablePath(const IniDocument& doc) { return doc.WriteProtected() ? std::string() : doc.Path(); }
+}  // namespace
+
 uint64_t OrderedFileWriter::NextSequence() { return ++next_; }
 
 bool OrderedFileWriter::Write(const std::string& path, uint64_t sequence, const std::string& text) {
@@ -22,19 +27,21 @@ bool SettingsSaver::OnIdle(const Options& options, const SectionWriters& writers
   if (!changed_.exchange(false)) return false;
   ApplySavePass(settings_, filter_, options, writers);
   const uint64_t seq = writer_->NextSequence();
-  worker_.Run([writer = writer_, seq, settingsPath = settings_.Path(), settingsText = settings_.Serialize(),
-               filterPath = filter_.Path(), filterText = filter_.Serialize()] {
-    if (!settingsPath.empty()) writer->Write(settingsPath, seq, settingsText);
-    if (!filterPath.empty()) writer->Write(filterPath, seq, filterText);
+  worker_.Run([writer = writer_, seq, report = report_, settingsPath = WritablePath(settings_),
+               settingsText = settings_.Serialize(), filterPath = WritablePath(filter_),
+               filterText = filter_.Serialize()] {
+    if (!settingsPath.empty() && !writer->Write(settingsPath, seq, settingsText) && report) report(settingsPath);
+    if (!filterPath.empty() && !writer->Write(filterPath, seq, filterText) && report) report(filterPath);
   });
   return true;
 }
 
 void SettingsSaver::FlushSettings() {
-  if (settings_.Path().empty()) return;
+  const std::string path = WritablePath(settings_);
+  if (path.empty()) return;
   const uint64_t seq = writer_->NextSequence();
-  worker_.Run([writer = writer_, seq, path = settings_.Path(), text = settings_.Serialize()] {
-    writer->Write(path, seq, text);
+  worker_.Run([writer = writer_, seq, report = report_, path, text = settings_.Serialize()] {
+    if (!writer->Write(path, seq, text) && report) report(path);
   });
 }
 
@@ -45,8 +52,14 @@ bool SettingsSaver::SaveAtExit(const Options& options, const SectionWriters& wri
   const std::string filterText = filter_.Serialize();
   worker_.WaitIdle();
   const uint64_t seq = writer_->NextSequence();
-  const bool settingsOk = !settings_.Path().empty() && writer_->Write(settings_.Path(), seq, settingsText);
-  const bool filterOk = !filter_.Path().empty() && writer_->Write(filter_.Path(), seq, filterText);
+  auto write = [&](const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    if (writer_->Write(path, seq, text)) return true;
+    if (report_) report_(path);
+    return false;
+  };
+  const bool settingsOk = write(WritablePath(settings_), settingsText);
+  const bool filterOk = write(WritablePath(filter_), filterText);
   return settingsOk && filterOk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,6 +38,10 @@ class SettingsSaver {
  public:
   SettingsSaver(IniDocument& settings, IniDocument& filter, platform::Worker& worker);
 
+  // Told (on the thread that wrote) of every file write that failed. A
+  // write-protected document is never written and reports nothing.
+  void SetFailureReporter(std::function<void(const std::string& path)> report) { report_ = std::move(report); }
+
   void MarkChanged() { changed_.store(true); }
   bool Changed() const { return changed_.load(); }
 
@@ -59,6 +64,7 @@ class SettingsSaver {
   platform::Worker& worker_;
   std::atomic<bool> changed_{false};
   std::shared_ptr<OrderedFileWriter> writer_;  // shared with queued jobs
+  std::function<void(const std::string& path)> report_;
 };
 
 }  // namespace tavi::settings

@@ -1,5 +1,7 @@
 #include "view/CVornView.h"
 
+#include <utility>
+
 #include "platform/Clock.h"
 #include "platform/Poster.h"
 #include "settings/Options.h"
@@ -108,6 +110,7 @@ void CVornView::ApplyPageBackground() { control_.SetBodyBackground(options_.bgCo
 void CVornView::OnSize(int width, int height) {
   width_ = width;
   height_ = height;
+  sizeKnown_ = true;
   const ControlRect r = ControlBoundsFor(width, height);
   control_.SetBounds(r.x, r.y, r.width, r.height);
 }
@@ -340,8 +343,9 @@ void CVornView::NavigateComplete2(const std::string& url, const platform::FrameR
   state_.lastEventUrl = url;
   if (frame.IsTopLevel()) ++pageGeneration_;
   if (!state_.topLevelFrame) state_.topLevelFrame = frame.id;
-  if (state_.resizeAfterFirstNavigation) {
-    state_.resizeAfterFirstNavigation = false;
+  // The size is applied again after the first navigation of a page-opened
+  // window, when the view has been given one (else its host lays it out).
+  if (std::exchange(state_.resizeAfterFirstNavigation, false) && sizeKnown_) {
     std::weak_ptr<int> alive = alive_;
     poster_.Post([this, alive] {
       if (!alive.expired()) OnSize(width_, height_);

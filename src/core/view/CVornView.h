@@ -206,6 +206,7 @@ class CVornView : public platform::BrowserEvents {
   platform::Poster& poster_;
   State state_;
   int width_ = 0, height_ = 0;
+  bool sizeKnown_ = false;  // OnSize has given the view a size
   // Guards callbacks that may arrive after the view is gone, and answers
   // that belong to an earlier page.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -67,7 +67,7 @@ void CChildFrame::SetProgress(int percent) { list_.services().SetProgress(percen
 void CChildFrame::SetSecure(bool secure) { list_.services().SetSecure(secure); }
 bool CChildFrame::LastStatusEmpty() const { return list_.lastStatusEmpty; }
 void CChildFrame::SetLastStatusEmpty(bool empty) { list_.lastStatusEmpty = empty; }
-void CChildFrame::MarkOpenPagesChanged() { list_.openPagesChanged = true; }
+void CChildFrame::MarkOpenPagesChanged() { list_.NoteOpenPagesChanged(); }
 std::string CChildFrame::GetString(int number) const { return list_.services().GetString(number); }
 
 view::CVornView* CChildFrame::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,

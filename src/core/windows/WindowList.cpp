@@ -161,6 +161,12 @@ void WindowList::ActivateWindow(CChildFrame& frame) {
   if (!frame.window().IsVisible()) frame.window().Show();
   frame.window().Activate();
   frame.view().OnActivate(true);
+  // Looked at now: "finished in the background", "auto-saved" and the
+  // loading frames give way to the window's resting icon.
+  view::CVornView::State& state = frame.view().state();
+  const int tab = tabs_.FindTabOfWindow(frame.id());
+  const int icon = TabImageOnActivate(state.tabIcon, state.progress >= 0, frame.locked != 0, frame.isProtected != 0);
+  if (tab >= 0 && icon != state.tabIcon) state.tabIcon = tabs_.SetTabIcon(tab, icon);
 }
 
 bool WindowList::MayActivate(CChildFrame& frame) {
@@ -220,7 +226,7 @@ int WindowList::ShowInTabBar(CChildFrame& frame) {
   }
   if (d_.options.fbTab != 0) tabs_.PostRelayout(false);
   tabs_.PostRefreshTips();
-  openPagesChanged = true;
+  openPagesChanged_ = true;
   return index;
 }
 
@@ -320,7 +326,7 @@ void WindowList::CloseWindow(CChildFrame& frame) {
   }
   undo_.Push(st.currentUrl, frame.pageTitle);
   if (undoChanged) undoChanged();
-  openPagesChanged = true;
+  openPagesChanged_ = true;
   if (tabs_.Count() == 0) d_.services.SetAddressText("");
 
   const int target = index >= 0 ? ChooseTabAfterClose(wasActive, st.duplicateTab, d_.options.activeNew,
@@ -394,7 +400,15 @@ void WindowList::ActivateWindowFromTab(WindowId window, int index) {
   if (!f) return;
   f->activatedFromTab = true;
   f->activatedTabIndex = index;
-  ActivateWindow(*f);
+  if (!f->isProtected) {
+    ActivateWindow(*f);
+    return;
+  }
+  // A protected window asks its password after the click has finished (the
+  // release reaches the tab bar, no drag stays behind).
+  d_.poster.Post([this, window] {
+    if (CChildFrame* frame = Find(window)) ActivateWindow(*frame);
+  });
 }
 
 void WindowList::RunTabCommand(WindowId window, int commandId) {

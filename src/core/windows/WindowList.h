@@ -129,8 +129,14 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
   // The main frame's shared "last status text was empty" flag.
   bool lastStatusEmpty = true;
-  // The open pages changed (the periodic save writes them).
-  bool openPagesChanged = false;
+  // The open pages changed: a tab came or went, or a window went to another
+  // address. The periodic save writes them and clears the mark.
+  void NoteOpenPagesChanged() { openPagesChanged_ = true; }
+  bool OpenPagesChanged() const { return openPagesChanged_ || tabs_.TabsChanged(); }
+  void ClearOpenPagesChanged() {
+    openPagesChanged_ = false;
+    tabs_.ClearTabsChanged();
+  }
 
   // TabBarHost
   bool IsActiveWindow(WindowId window) const override;
@@ -152,6 +158,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
   Deps d_;
   TabBarModel tabs_;
+  bool openPagesChanged_ = false;
   std::vector<std::unique_ptr<CChildFrame>> frames_;  // creation order
   WindowId nextId_ = 1;
   CChildFrame* active_ = nullptr;

@@ -186,7 +186,7 @@ TEST(DropTest, AddressField) {
   EXPECT_EQ(DecideFieldDrop({std::nullopt, {"/tmp/a.html", "/tmp/b"}}, s, aliases),
             (DropResult{true, "/tmp/a.html"}));
   EXPECT_FALSE(DecideFieldDrop({"javascript:alert(1)", {}}, s, aliases).accepted);
-  EXPECT_TRUE(DecideFieldDrop({"JavaScript:x", {}}, s, aliases).accepted);  // the test is case-sensitive
+  EXPECT_FALSE(DecideFieldDrop({"JavaScript:alert(1)", {}}, s, aliases).accepted);
   EXPECT_FALSE(DecideFieldDrop({std::nullopt, {}}, s, aliases).accepted);
   s.useAlias = false;
   EXPECT_EQ(DecideFieldDrop({"home", {}}, s, aliases), (DropResult{true, "home"}));
@@ -200,6 +200,7 @@ TEST(DropTest, TabBarTakesPlainTextOnly) {
   EXPECT_EQ(DecideTabDrop({"word", {}}, s, aliases), (DropResult{true, "word"}));
   EXPECT_FALSE(DecideTabDrop({std::nullopt, {"/tmp/a.html"}}, s, aliases).accepted);
   EXPECT_FALSE(DecideTabDrop({"javascript:void(0)", {}}, s, aliases).accepted);
+  EXPECT_FALSE(DecideTabDrop({"JAVASCRIPT:void(0)", {}}, s, aliases).accepted);
 }
 
 }  // namespace

@@ -95,4 +95,10 @@ TEST(DesktopEntry, PathAndQuotedExec) {
   EXPECT_EQ(QuoteExecArgument("/x/$HOME\"a"), "\"/x/\\\\$HOME\\\\\"a\"");
   EXPECT_EQ(QuoteExecArgument("/x/100%"), "\"/x/100%%\"");
   EXPECT_NE(DesktopEntryText("/usr/bin/tavi").find("Exec=/usr/bin/tavi %U\n"), std::string::npos);
+  // The entry names the program's own icon, installed into the user's theme folder.
+  EXPECT_NE(DesktopEntryText("/usr/bin/tavi").find("\nIcon=tavi\n"), std::string::npos);
+  const auto icons = ProgramIconFiles(std::nullopt, "/home/u");
+  ASSERT_FALSE(icons.empty());
+  EXPECT_EQ(icons.front().target, "/home/u/.local/share/icons/" + icons.front().themePath);
+  EXPECT_EQ(icons.back().themePath, "hicolor/scalable/apps/tavi.svg");
 }

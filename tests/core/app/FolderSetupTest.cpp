@@ -46,12 +46,27 @@ TEST(FolderSetup, KeepsOldSkinFolderWhenTargetExists) {
   EXPECT_FALSE(fs::exists(dir.Path() / "skin/a.ini"));
 }
 
+TEST(FolderSetup, SettingsAndProfileFoldersAreTheOwnersOnly) {
+  TempDir dir;
+  const AppPaths paths = AppPaths::FromProgramFolder(dir.Str());
+  EXPECT_TRUE(CreatePrivateFolders(paths).empty());
+  for (const std::string& folder : {paths.configFolder, paths.profileFolder})
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  // Seeding the shipped defaults afterwards keeps them private.
+  TempDir shipped;
+  shipped.Write("Config/Default.ini", "shipped");
+  SeedProgramFolder(shipped.Str(), dir.Str());
+  EXPECT_EQ(fs::status(paths.configFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
 TEST(FolderSetup, SeedsWithoutOverwriting) {
   TempDir shipped, home;
   shipped.Write("Language/Deutsch.ini", "[General]\nName=Deutsch\n");
   shipped.Write("Default.ini", "shipped");
   home.Write("Default.ini", "mine");
+  shipped.Write("icons/hicolor/16x16/apps/tavi.png", "png");
   EXPECT_TRUE(SeedProgramFolder(shipped.Str(), home.Str()).empty());
+  EXPECT_FALSE(fs::exists(home.Path() / "icons"));  // installed for the desktop, not per user
   EXPECT_EQ(ReadAll(home.Path() / "Default.ini"), "mine");
   EXPECT_TRUE(fs::exists(home.Path() / "Language/Deutsch.ini"));
 }

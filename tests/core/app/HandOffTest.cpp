@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "address/EngineAddress.h"
+
 #include "StartupTestSupport.h"
 #include "app/DdeService.h"
 #include "app/HandOff.h"
@@ -80,6 +82,10 @@ TEST_F(HandOffTest, ShortcutFileOpensItsAddressAndTrayIsLeft) {
   std::string empty = dir.Write("e.url", "[InternetShortcut]\r\n");
   HandOffArgument(starting, empty);
   EXPECT_EQ(host.log.size(), 1u);
+  // Handed over as its file address (what a command line turns a path into), with spaces encoded.
+  std::string spaced = dir.Write("My Site.url", "[InternetShortcut]\r\nURL=http://spaced.example/\r\n");
+  EXPECT_EQ(HandOffArgument(starting, tavi::address::FileAddress(spaced)), HandOffResult::Delivered);
+  EXPECT_EQ(host.log.back(), "handed http://spaced.example/");
 }
 
 TEST_F(HandOffTest, ActivateAndUnknownRequests) {

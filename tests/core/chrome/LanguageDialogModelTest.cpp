@@ -87,3 +87,33 @@ TEST_F(LanguageDialogModelTest, OptionsPageListPreselectsTheStoredLanguage) {
 
 }  // namespace
 }  // namespace tavi::chrome
+
+namespace tavi::chrome {
+namespace {
+
+TEST(LanguagePreselection, TheDesktopLocalePicksItsPackElseEnglish) {
+  testing::TempFolder temp;
+  testing::WriteFile(temp.path() / "Language" / "de.ini", "[General]\r\nName=Deutsch\r\nLocale=de\r\n");
+  testing::WriteFile(temp.path() / "Language" / "pt.ini", "[General]\r\nName=Portugues\r\nLocale=pt_PT\r\n");
+  testing::WriteFile(temp.path() / "Language" / "br.ini", "[General]\r\nName=Brasileiro\r\nLocale=pt-BR\r\n");
+  testing::WriteFile(temp.path() / "Language" / "x.ini", "[General]\r\nName=Ohne\r\n");
+  LanguagePack pack{temp.path() / "Language", [](const std::string&) {}};
+  LanguageDialogModel model(pack);
+  auto chosen = [&](const char* locale) {
+    model.PreselectFor(locale);
+    return model.Selection() >= 0 ? model.Entries()[static_cast<size_t>(model.Selection())] : std::string("none");
+  };
+  EXPECT_EQ(chosen("de_DE.UTF-8"), "Deutsch");
+  EXPECT_EQ(chosen("de_AT@euro"), "Deutsch");
+  EXPECT_EQ(chosen("pt_BR.UTF-8"), "Brasileiro");
+  EXPECT_EQ(chosen("pt_PT"), "Portugues");
+  EXPECT_EQ(chosen("pt_AO"), "Brasileiro");  // same language: the first in list order
+  EXPECT_EQ(chosen("fr_FR.UTF-8"), "English");
+  EXPECT_EQ(chosen("C.UTF-8"), "English");
+  EXPECT_EQ(chosen(""), "English");
+  // Enter on the preselected row is an answer.
+  EXPECT_EQ(model.Ok(), LanguageDialogModel::OkResult::Close);
+}
+
+}  // namespace
+}  // namespace tavi::chrome

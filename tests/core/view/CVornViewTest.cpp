@@ -505,6 +505,16 @@ TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
   poster.RunPosted();
   EXPECT_EQ(pw.control.setBoundsCalls, boundsBefore + 1);
   EXPECT_EQ(pw.control.bounds.width, 304);
+
+  // A window that was never given a size is left to its host's layout, not
+  // shrunk to a size nobody set.
+  w.view->state().autoPopupFilter = false;
+  FakeBrowserControl* second = w.control.OpenPopup("");
+  ASSERT_NE(second, nullptr);
+  auto& sw = *windows.windows.back();
+  second->Load("http://pop2.example/");
+  poster.RunPosted();
+  EXPECT_EQ(sw.control.setBoundsCalls, 0);
 }
 
 TEST_F(ViewTest, AutoPopupFilterDecidesNewWindows) {

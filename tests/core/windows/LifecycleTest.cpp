@@ -327,7 +327,14 @@ TEST_F(LifecycleTest, EveryActivationPathAsksForThePasswordOfAProtectedWindow) {
   Protect(w[1], "pw");
   using Path = std::function<void()>;
   const std::pair<const char*, Path> paths[] = {
-      {"tab click", [&] { list->tabs().OnTabClicked(1); }},
+      {"tab click",
+       [&] {
+         // Asked after the click has been handled, never inside it.
+         const size_t before = prompts.asked.size();
+         list->tabs().OnTabClicked(1);
+         EXPECT_EQ(prompts.asked.size(), before);
+         poster.RunPosted();
+       }},
       {"next window", [&] { Run(CommandId::NextWindow); }},
       {"window list", [&] { router.Execute(3072 + 1, {}); }},
       {"desktop", [&] { static_cast<FakeChildWindow&>(w[1]->window()).events().OnChildActivated(true); }},

@@ -312,3 +312,33 @@ TEST_F(WindowListTest, FailedCreationOpensNothing) {
 }
 
 }  // namespace
+
+TEST_F(WindowListTest, ActivatingAWindowClearsItsFinishedAndLoadingIcons) {
+  CChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  CChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
+  LoadAll();
+  ASSERT_EQ(list().ActiveWindow(), first);
+  auto icon = [&](CChildFrame* f) { return list().tabs().Item(list().tabs().FindTabOfWindow(f->id()))->image; };
+  EXPECT_EQ(icon(second), windows::kTabImageFinished);  // loaded behind the active window
+  list().ActivateWindow(*second);
+  EXPECT_EQ(icon(second), windows::kTabImageNone);
+
+  // A window that is still loading shows its resting icon once looked at (a
+  // locked one its lock); the next progress puts the loading frame back.
+  ASSERT_FALSE(ControlOf(first).RaiseBeforeNavigate("http://a2/"));
+  ControlOf(first).Progress(1000, 10000);
+  EXPECT_EQ(icon(first), windows::kTabImageLoading);
+  first->locked = 1;
+  list().ActivateWindow(*first);
+  EXPECT_EQ(icon(first), windows::kTabImageLocked);
+}
+
+TEST_F(WindowListTest, ANavigationInAnOpenTabMarksTheOpenPagesChanged) {
+  CChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  LoadAll();
+  EXPECT_TRUE(list().OpenPagesChanged());  // a tab came
+  list().ClearOpenPagesChanged();
+  EXPECT_FALSE(list().OpenPagesChanged());
+  ASSERT_TRUE(ControlOf(first).Load("http://a/next"));
+  EXPECT_TRUE(list().OpenPagesChanged());
+}
