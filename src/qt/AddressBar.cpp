@@ -176,6 +176,7 @@ void AddressBar::UpdateSuggestions(const QString& text) {
   if (actions_.suggest)
     for (const std::string& s : actions_.suggest(FromQ(text))) rows << ToQ(s);
   suggestions_->setStringList(rows);
+  suggestionChosen_ = false;
   if (rows.isEmpty()) completer_->popup()->hide();
   else completer_->complete();
 }
@@ -200,8 +201,13 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (watched == completer_->popup()) {
         if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier)) return AcceptSuggestion();
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+            key->key() == Qt::Key_PageDown)
+          suggestionChosen_ = true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-          AcceptSuggestion();
+          // Enter takes a row only when the user moved to one; else the typed text goes.
+          if (suggestionChosen_) AcceptSuggestion();
+          else completer_->popup()->hide();
           actions_.go(ModifiersOf(key->modifiers()));
           return true;
         }

@@ -70,6 +70,7 @@ class AddressBar : public QToolBar, public address::AddressListListener {
   QCompleter* completer_ = nullptr;
   QStringListModel* suggestions_ = nullptr;
   bool filling_ = false;
+  bool suggestionChosen_ = false;  // the user moved to a row of the suggestions
 };
 
 }  // namespace tavi::qt

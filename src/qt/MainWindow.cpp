@@ -405,6 +405,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
+void MainWindow::LeaveFullScreen() {
+  windowMenus_->SetFullScreen(false);
+  if (isFullScreen()) showNormal();
+}
+
 bool MainWindow::HasActiveWindow() const { return windows_->ActiveWindow() != nullptr; }
 
 std::vector<int> MainWindow::NormalRect() const {

@@ -109,7 +109,8 @@ class MainWindow : public QMainWindow,
   // app::ExitHost: the close sequence's steps.
   bool HasActiveWindow() const override;
   bool IsFullScreen() const override { return isFullScreen(); }
-  void LeaveFullScreen() override { showNormal(); }
+  // The same way out as the user's command: the bars full screen hid come back first.
+  void LeaveFullScreen() override;
   bool IsMaximised() const override { return isMaximized(); }
   bool IsMinimised() const override { return isMinimized(); }
   std::vector<int> NormalRect() const override;
@@ -145,6 +146,7 @@ class MainWindow : public QMainWindow,
   // The toolbar, the bands and the status bar.
   ToolbarHost& bars() { return *bars_; }
   MenuBuilder* menuBuilder() const { return menus_; }
+  AcceleratorKeys* acceleratorKeys() const { return keys_; }
   // The page widgets of the windows in tab order, and of the active one.
   std::vector<QWebEngineView*> views() const;
   QWebEngineView* activeView() const;

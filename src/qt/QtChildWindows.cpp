@@ -1,6 +1,7 @@
 #include "QtChildWindows.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -84,6 +85,11 @@ std::unique_ptr<platform::ChildWindow> QtChildWindowFactory::CreateChildWindow(
   if (homePage_) control->SetHomePage(homePage_());
   auto* sub = new BrowserSubWindow;
   sub->setAttribute(Qt::WA_ShowWithoutActivating);
+  // The window menu's own keys (Ctrl+W, Ctrl+F4, ...) would claim the
+  // program's accelerators a second time, and a key claimed twice runs
+  // nothing: the program's commands close and move windows instead.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions()) action->setShortcuts({});
   sub->setWidget(control->view());
   sub->resize(520, 320);
   area_->addSubWindow(sub);

@@ -9,6 +9,8 @@ using commands::Key;
 
 namespace {
 
+constexpr const char* kCommandIdProperty = "taviCommandId";
+
 int QtKey(Key key) {
   const int k = static_cast<int>(key);
   if (k >= static_cast<int>(Key::F1) && k <= static_cast<int>(Key::F12)) {
@@ -39,6 +41,10 @@ int QtKey(Key key) {
 
 }  // namespace
 
+int AcceleratorKeys::CommandIdOf(const QShortcut* shortcut) {
+  return shortcut ? shortcut->property(kCommandIdProperty).toInt() : 0;
+}
+
 QKeySequence ToKeySequence(commands::KeyChord chord) {
   const int key = QtKey(chord.key);
   if (key == 0) return {};
@@ -57,6 +63,7 @@ AcceleratorKeys::AcceleratorKeys(QWidget* window, commands::CommandRouter& route
     auto* shortcut = new QShortcut(sequence, window);
     shortcut->setContext(Qt::WindowShortcut);
     const int id = entry.id;
+    shortcut->setProperty(kCommandIdProperty, id);
     connect(shortcut, &QShortcut::activated, this, [&router, context, id] { router.Execute(id, context()); });
     shortcuts_.push_back(shortcut);
   }

@@ -23,6 +23,8 @@ class AcceleratorKeys : public QObject {
  public:
   AcceleratorKeys(QWidget* window, commands::CommandRouter& router, CommandContextFn context);
   const std::vector<QShortcut*>& shortcuts() const { return shortcuts_; }
+  // The command a shortcut of this object runs.
+  static int CommandIdOf(const QShortcut* shortcut);
 
  private:
   std::vector<QShortcut*> shortcuts_;

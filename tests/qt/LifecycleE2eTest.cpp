@@ -14,7 +14,13 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "AddressBar.h"
+#include "AddressBarHost.h"
 #include "E2eSupport.h"
+#include "Toolbar.h"
+#include "StatusBarWidget.h"
+#include "SystemButtonsBar.h"
+#include "ToolbarHost.h"
 #include "MainWindow.h"
 #include "MenuBuilder.h"
 #include "TabBarWidget.h"
@@ -210,6 +216,35 @@ TEST_F(LifecycleE2e, FromClipboardOpensTheCopiedAddress) {
   win().ExecuteCommand(ToInt(CommandId::NewFromClipboard));
   ASSERT_TRUE(WaitFor([&] { return TabUrls().contains(http.pageUrl("Copied")); })) << qPrintable(TabUrls().join(','));
   EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifecycleE2e, QuittingInFullScreenKeepsTheBarsAndTheMaximisedWindow) {
+  Start("ConfirmExit=0\r\n", {http.pageUrl("A")});
+  ASSERT_TRUE(WaitFor([&] { return list().Count() == 1 && list().ActiveWindow()->pageTitle == "A"; }));
+  win().showMaximized();
+  ASSERT_TRUE(win().ExecuteCommand(ToInt(CommandId::FullScreen)));
+  ASSERT_TRUE(WaitFor([&] { return win().isFullScreen(); }));
+  EXPECT_FALSE(win().bars().toolbar()->isVisible());
+  win().close();
+  app.reset();
+
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  EXPECT_EQ(doc.GetInt("Settings", "FullScreen", -1), 1);
+  EXPECT_EQ(doc.GetInt("Settings", "Zoomed", -1), 1);
+
+  // The next start comes back in full screen; leaving it shows the bars.
+  Start(QByteArray(), {http.pageUrl("B")});
+  ASSERT_TRUE(WaitFor([&] { return win().isFullScreen(); }));
+  ASSERT_TRUE(win().ExecuteCommand(ToInt(CommandId::FullScreen)));
+  ASSERT_TRUE(WaitFor([&] { return !win().isFullScreen(); }));
+  EXPECT_TRUE(win().bars().toolbar()->isVisible());
+  EXPECT_TRUE(win().address().bar()->isVisible());
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -70,6 +73,11 @@ TEST_F(TaviE2e, FirstStartWritesDefaultSettingsAndOpensHomeAndWelcome) {
   struct stat st {};
   ASSERT_EQ(::stat(SettingsPath().toLocal8Bit().constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The settings and the engine's profile are the owner's only.
+  for (const char* folder : {"/Config", "/Profile"}) {
+    ASSERT_EQ(::stat((home.path() + QLatin1String(folder)).toLocal8Bit().constData(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
   // Start-up mode 1 posts "Home Page"; the first start of a version adds the welcome page.
   EXPECT_TRUE(WaitFor([&] { return app->mainWindow()->views().size() == 2; }));
   EXPECT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("Welcome to Tavi")); }));
@@ -122,6 +130,36 @@ TEST_F(TaviE2e, GarbageSettingsFileStillStarts) {
   ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
   EXPECT_TRUE(app->mainWindow()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return !app->mainWindow()->views().empty(); }));
+}
+
+TEST_F(TaviE2e, AnUnreadableSettingsFileIsKeptAsideAndNeverWrittenOver) {
+  // Over the size limit: the user's settings are in there, the program cannot read them.
+  QDir().mkpath(home.path() + QStringLiteral("/Config"));
+  {
+    QFile f(SettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\r\nLanguage=English\r\nTabSize=31\r\n");
+    ASSERT_TRUE(f.resize(64 * 1024 * 1024 + 1));
+  }
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  const QString kept = SettingsPath() + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+  ASSERT_TRUE(QFileInfo(kept).isFile());
+  EXPECT_EQ(QFileInfo(kept).size(), 64 * 1024 * 1024 + 1);
+  // Told once, naming both files.
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes[0].find(SettingsPath().toStdString()), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(kept.toStdString()), std::string::npos) << boxes[0];
+  answer = tavi::platform::MsgAnswer::Yes;  // the exit question of the default settings
+  app->mainWindow()->close();
+  app.reset();
+  // The program went on with defaults in a new file; the kept one is untouched.
+  tavi::settings::IniDocument doc;
+  doc.SetPath(SettingsPath().toStdString());
+  ASSERT_TRUE(doc.Load());
+  EXPECT_EQ(doc.GetInt("Settings", "Running", -1), 0);
+  EXPECT_EQ(doc.GetInt("Settings", "TabSize", -1), 20);  // the default, not the kept file's 31
+  EXPECT_EQ(QFileInfo(kept).size(), 64 * 1024 * 1024 + 1);
+  QFile::remove(kept);
 }
 
 TEST_F(TaviE2e, ResumeQuestionAfterACrashAndNormalCloseClearsRunning) {

@@ -166,3 +166,31 @@ TEST_F(WindowsE2e, AddressesTheEngineCannotLoadShowItsErrorPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsE2e, AClickedGetFormFollowsTheLinkRuleAndAPostFormStays) {
+  const QString button = QStringLiteral("<input type=submit value=go style='display:block;width:600px;height:400px'>");
+  http.pages[QStringLiteral("/get")] = QStringLiteral(
+      "<title>Get</title><form action='/page' method='get'><input type=hidden name=title value=Found>") + button +
+      QStringLiteral("</form>");
+  http.pages[QStringLiteral("/post")] = QStringLiteral(
+      "<title>Post</title><form action='/page?title=Posted' method='post'><input type=hidden name=x value=1>") +
+      button + QStringLiteral("</form>");
+  Start("LinkInNewWindow=1\r\n", http.url(QStringLiteral("/get")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Get")}; }));
+  WaitFor([] { return false; }, 300);
+  ClickPage(QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Found")); })) << qPrintable(TabTitles().join(','));
+  EXPECT_EQ(TabTitles().first(), QStringLiteral("Get"));  // the form's page stayed
+
+  list().ActiveWindow()->view().NavigateTo(http.url(QStringLiteral("/post")).toStdString());
+  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->pageTitle == "Post"; }));
+  const int tabs = list().tabs().Count();
+  WaitFor([] { return false; }, 300);
+  ClickPage(QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->pageTitle == "Posted"; }));
+  EXPECT_EQ(list().tabs().Count(), tabs);  // posted data never goes to another window
+}
+
+}  // namespace
