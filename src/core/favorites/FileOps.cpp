@@ -210,4 +210,31 @@ std::vector<DirEntry> ReadFolder(const std::string& folder) {
   return out;
 }
 
+std::string_view LineEndOf(std::string_view text) {
+  const std::size_t lf = text.find('\n');
+  if (lf != std::string_view::npos) return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+  if (text.find('\r') != std::string_view::npos) return "\r";
+  return "\r\n";
+}
+
+std::string CleanProfileValue(std::string_view value) {
+  std::string out(value);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
+std::string CleanProfileKey(std::string_view key) {
+  std::string out = CleanProfileValue(key);
+  for (char& c : out)
+    if (c == '=') c = '_';
+  // A key read back as "[..." would open a section.
+  for (char& c : out) {
+    if (c == ' ' || c == '\t') continue;
+    if (c == '[') c = '_';
+    break;
+  }
+  return out;
+}
+
 }  // namespace tavi::favorites

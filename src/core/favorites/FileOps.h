@@ -57,4 +57,48 @@ struct DirEntry {
 // read.
 std::vector<DirEntry> ReadFolder(const std::string& folder);
 
+// Walks the lines of a text: LF, CR LF and CR end a line.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  // The next line without its end; false at the end of the text.
+  bool Next(std::string_view& line, std::size_t& start, std::size_t& next) {
+    if (pos_ >= text_.size()) return false;
+    start = pos_;
+    std::size_t end = start;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    line = text_.substr(start, end - start);
+    next = end;
+    if (next < text_.size()) {
+      if (text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n') next += 2;
+      else next += 1;
+    }
+    pos_ = next;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// A section header's name, or nullopt when the trimmed line is no header.
+// A "[" line without "]" is a header matching no name.
+inline std::optional<std::string_view> HeaderName(std::string_view trimmed, bool& isHeader) {
+  isHeader = !trimmed.empty() && trimmed.front() == '[';
+  if (!isHeader) return std::nullopt;
+  const std::size_t close = trimmed.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return trimmed.substr(1, close - 1);
+}
+
+// A value written into an INI line: control characters become blanks.
+std::string CleanProfileValue(std::string_view value);
+// A key written into an INI line: also "=" becomes "_", and a "[" that would
+// start the line becomes "_" (it would read back as a section).
+std::string CleanProfileKey(std::string_view key);
+
+// The line end a text uses (CR LF for a text without any).
+std::string_view LineEndOf(std::string_view text);
+
 }  // namespace tavi::favorites

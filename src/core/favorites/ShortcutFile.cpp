@@ -8,41 +8,6 @@ namespace tavi::favorites {
 
 namespace {
 
-// Walks the lines of a text: LF, CR LF and CR end a line.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text) {}
-  // The next line without its end; false at the end of the text.
-  bool Next(std::string_view& line, std::size_t& start, std::size_t& next) {
-    if (pos_ >= text_.size()) return false;
-    start = pos_;
-    std::size_t end = start;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
-    line = text_.substr(start, end - start);
-    next = end;
-    if (next < text_.size()) {
-      if (text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n') next += 2;
-      else next += 1;
-    }
-    pos_ = next;
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
-// A section header's name, or nullopt when the trimmed line is no header.
-// A "[" line without "]" is a header matching no name.
-std::optional<std::string_view> HeaderName(std::string_view trimmed, bool& isHeader) {
-  isHeader = !trimmed.empty() && trimmed.front() == '[';
-  if (!isHeader) return std::nullopt;
-  const std::size_t close = trimmed.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
-  return trimmed.substr(1, close - 1);
-}
-
 bool HasControl(std::string_view value) {
   for (char c : value)
     if (static_cast<unsigned char>(c) < 0x20) return true;
@@ -53,33 +18,6 @@ std::string ReadValue(std::string_view raw, std::size_t maxLength) {
   std::string_view v = raw.substr(0, std::min(raw.size(), maxLength));
   if (HasControl(v)) return {};
   return std::string(v);
-}
-
-std::string CleanValue(std::string_view value) {
-  std::string out(value);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return out;
-}
-
-std::string CleanKey(std::string_view key) {
-  std::string out = CleanValue(key);
-  for (char& c : out)
-    if (c == '=') c = '_';
-  // A key read back as "[..." would open a section.
-  for (char& c : out) {
-    if (c == ' ' || c == '\t') continue;
-    if (c == '[') c = '_';
-    break;
-  }
-  return out;
-}
-
-std::string_view LineEnd(std::string_view text) {
-  const std::size_t lf = text.find('\n');
-  if (lf != std::string_view::npos) return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
-  if (text.find('\r') != std::string_view::npos) return "\r";
-  return "\r\n";
 }
 
 }  // namespace
@@ -157,9 +95,9 @@ bool ReadFolderMarker(const std::string& folder) {
 
 std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value) {
-  const std::string cleanKey = CleanKey(key);
-  const std::string newLine = cleanKey + "=" + CleanValue(value);
-  const std::string_view nl = LineEnd(text);
+  const std::string cleanKey = CleanProfileKey(key);
+  const std::string newLine = cleanKey + "=" + CleanProfileValue(value);
+  const std::string_view nl = LineEndOf(text);
 
   LineReader lines(text);
   std::string_view line;
@@ -203,7 +141,7 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
   out = std::string(text);
   if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += nl;
   out += "[";
-  out += CleanValue(section);
+  out += CleanProfileValue(section);
   out += "]";
   out += nl;
   out += newLine;
