@@ -145,21 +145,23 @@ void WriteCatalog(const ProxyCatalog& catalog, settings::IniDocument& store) {
   for (std::size_t i = 0; i < catalog.categories.size(); ++i) {
     const ProxyCategory& category = catalog.categories[i];
     const std::string section = CatalogSectionName(i);
-    store.DeleteSection(section);
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(category.entries.size() * 3 + 4);
     std::size_t n = 0;
     for (const ProxyEntry& entry : category.entries) {
-      const std::string address = OneLine(entry.address);
+      std::string address = OneLine(entry.address);
       if (address.empty()) continue;
       const std::string number = std::to_string(++n);
-      store.PutString(section, "p" + number, address);
-      store.PutInt(section, "ps" + number, ClampSpeed(entry.speed));
-      store.PutString(section, "pn" + number, OneLine(entry.name));
+      keys.emplace_back("p" + number, std::move(address));
+      keys.emplace_back("ps" + number, std::to_string(ClampSpeed(entry.speed)));
+      keys.emplace_back("pn" + number, OneLine(entry.name));
     }
     const std::string name = OneLine(category.name);
-    store.PutString(section, "CategoryName", name.empty() ? section : name);
-    store.PutString(section, "ProxyByPass", OneLine(category.byPass));
-    store.PutInt(section, "ProxyType", category.isWeb ? 1 : 0);
-    store.PutInt(section, "Translation", category.isTranslation ? 1 : 0);
+    keys.emplace_back("CategoryName", name.empty() ? section : name);
+    keys.emplace_back("ProxyByPass", OneLine(category.byPass));
+    keys.emplace_back("ProxyType", category.isWeb ? "1" : "0");
+    keys.emplace_back("Translation", category.isTranslation ? "1" : "0");
+    store.ReplaceSection(section, keys);
   }
   store.DeleteSection(CatalogSectionName(catalog.categories.size()));
   store.DeleteSection("WebProxy");

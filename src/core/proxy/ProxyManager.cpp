@@ -187,9 +187,9 @@ void ProxyManager::SelectProxyEntry(int k) {
   deps_.options.proxyList = category;
   if (!ProxyInUse()) {
     ToggleUseProxy();
-  } else {
-    ProxyOff();
+  } else if (ProxyOff()) {
     // Choosing the proxy in use turns it off; another one is switched to.
+    // (After a refusal the engine keeps its proxy and nothing more is tried.)
     if (old != deps_.options.defaultProxy) ToggleUseProxy();
   }
 }

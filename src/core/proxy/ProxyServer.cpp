@@ -25,11 +25,37 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Four decimal parts up to 255.
+bool ValidIpv4(std::string_view text) {
+  int parts = 0;
+  std::size_t k = 0;
+  while (k <= text.size()) {
+    std::size_t e = text.find('.', k);
+    if (e == std::string_view::npos) e = text.size();
+    const std::string_view part = text.substr(k, e - k);
+    if (part.empty() || part.size() > 3) return false;
+    int v = 0;
+    for (char c : part) {
+      if (!IsDigit(c)) return false;
+      v = v * 10 + (c - '0');
+    }
+    if (v > 255) return false;
+    ++parts;
+    k = e + 1;
+  }
+  return parts == 4;
+}
+
+// A name, or an IPv4 address: a host of digits and dots only must be a whole
+// address (so "10.0.0.1 8080", a blank typed for the colon, is refused).
 bool ValidHostName(std::string_view host) {
   if (host.empty() || host.size() > 253 || host.front() == '.' || host.front() == '-') return false;
-  for (char c : host)
+  bool numeric = true;
+  for (char c : host) {
     if (!IsAlpha(c) && !IsDigit(c) && c != '.' && c != '-' && c != '_') return false;
-  return true;
+    if (!IsDigit(c) && c != '.') numeric = false;
+  }
+  return !numeric || ValidIpv4(host);
 }
 
 // Eight groups of up to four hex digits, "::" at most once for a run of zero
@@ -51,25 +77,8 @@ bool ValidIpv6(std::string_view a) {
     while (j < a.size() && a[j] != ':') ++j;
     const std::string_view group = a.substr(i, j - i);
     if (group.find('.') != std::string_view::npos) {
-      // A dotted IPv4 tail: four decimal parts up to 255.
-      if (j != a.size()) return false;
-      int parts = 0;
-      std::size_t k = 0;
-      while (k <= group.size()) {
-        std::size_t e = group.find('.', k);
-        if (e == std::string_view::npos) e = group.size();
-        const std::string_view part = group.substr(k, e - k);
-        if (part.empty() || part.size() > 3) return false;
-        int v = 0;
-        for (char c : part) {
-          if (!IsDigit(c)) return false;
-          v = v * 10 + (c - '0');
-        }
-        if (v > 255) return false;
-        ++parts;
-        k = e + 1;
-      }
-      if (parts != 4) return false;
+      // A dotted IPv4 tail.
+      if (j != a.size() || !ValidIpv4(group)) return false;
       groups += 2;
       break;
     }
@@ -189,7 +198,8 @@ ParsedServer ParseProxyServer(std::string_view text) {
                  : item.protocol == Protocol::Https ? https
                  : item.protocol == Protocol::Socks ? socks
                                                     : any;
-    if (!slot) slot = item.server;
+    if (slot) return {ServerError::RepeatedProtocol, {}};
+    slot = item.server;
   }
   for (const auto* pick : {&http, &https, &any, &socks})
     if (*pick) return {ServerError::None, **pick};

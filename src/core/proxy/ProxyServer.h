@@ -12,7 +12,8 @@
 // "host:port", or "protocol=host:port" for one protocol. A host is a name, an
 // IPv4 address or an IPv6 address in brackets ("[::1]:3128"); "http://" or
 // "socks5://" may stand before it. Without a port, http servers use 80 and
-// SOCKS servers 1080. The engine gets one server for http and https: the
+// SOCKS servers 1080. A protocol has at most one item (and there is at most
+// one item without protocol). The engine gets one server for http and https: the
 // "http=" item, else the "https=" one, else an item without protocol, else the
 // "socks=" one (spoken as SOCKS5). "ftp=" and "gopher=" items are accepted and
 // not used.
@@ -27,6 +28,7 @@ enum class ServerError {
   BadHost,          // no host, a bad name, or an IPv6 address without brackets
   BadPort,          // not 1..65535, or ":" with nothing after it
   NoWebServer,      // only items for protocols the engine does not use
+  RepeatedProtocol, // two servers for one protocol (or two without protocol)
 };
 
 struct ParsedServer {
