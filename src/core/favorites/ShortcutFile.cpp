@@ -123,8 +123,11 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
     insertNeedsBreak = next == start + line.size();
     const std::size_t eq = t.find('=');
     if (eq != std::string_view::npos && CompareNoCase(TrimBlanks(t.substr(0, eq)), TrimBlanks(cleanKey)) == 0) {
+      // The key keeps its stored spelling; only the value changes.
       std::string out(text.substr(0, start));
-      out += newLine;
+      out += TrimBlanks(t.substr(0, eq));
+      out += '=';
+      out += CleanProfileValue(value);
       out += text.substr(start + line.size());
       return out;
     }

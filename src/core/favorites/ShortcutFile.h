@@ -40,7 +40,8 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 bool ReadFolderMarker(const std::string& folder);
 
 // The text with `key`=`value` set in `section`, every other byte kept: the
-// first line of that key in the first section of that name is replaced; a
+// first line of that key in the first section of that name is replaced (the
+// key keeps its stored spelling); a
 // missing key is added after the section's last non-blank line; a missing
 // section is added at the end. New lines use the text's line ends (CR LF for
 // an empty text). Control characters in the key and value become blanks and

@@ -55,7 +55,7 @@ TEST(ShortcutFile, SetProfileValueKeepsEveryOtherByte) {
     std::string text, section, key, value, expected;
   } cases[] = {
       {"replaces in place", "junk\r\n[Vorn]\r\n; note\r\nmostfav = 0\r\nX=1\r\n", "Vorn", "MostFav", "1",
-       "junk\r\n[Vorn]\r\n; note\r\nMostFav=1\r\nX=1\r\n"},
+       "junk\r\n[Vorn]\r\n; note\r\nmostfav=1\r\nX=1\r\n"},
       {"adds after the section's last line", "[InternetShortcut]\nURL=u\n\n[Other]\nA=1\n", "InternetShortcut",
        "IconIndex", "0", "[InternetShortcut]\nURL=u\nIconIndex=0\n\n[Other]\nA=1\n"},
       {"adds the section", "[InternetShortcut]\r\nURL=u", "Vorn", "MostFav", "1",
