@@ -124,6 +124,7 @@ struct Tag {
   bool closing = false;
   std::string href;  // the HREF attribute of an A tag
   bool hasHref = false;
+  bool complete = false;  // its ">" was found
 };
 
 // Reads the tag starting at `at` (just after "<"); moves `at` past its ">".
@@ -170,7 +171,10 @@ Tag ReadTag(std::string_view html, std::size_t& at) {
       tag.hasHref = true;
     }
   }
-  if (at < html.size()) ++at;  // ">"
+  if (at < html.size()) {
+    ++at;  // ">"
+    tag.complete = true;
+  }
   return tag;
 }
 
@@ -199,7 +203,8 @@ class Parser {
         if (collecting_ != Collect::None) AddText("<");
         continue;
       }
-      OnTag(ReadTag(html, at));
+      const Tag tag = ReadTag(html, at);
+      if (tag.complete) OnTag(tag);  // a tag cut off by the end of the text is none
     }
     FinishText();
     FlushPendingFolder();
@@ -257,9 +262,11 @@ class Parser {
   void OnTag(const Tag& tag) {
     const std::string& n = tag.name;
     if (n == "h3") {
-      FinishText();
-      FlushPendingFolder();
-      if (!tag.closing) collecting_ = Collect::FolderTitle;
+      FinishText();  // an end tag: the folder's title is complete
+      if (!tag.closing) {
+        FlushPendingFolder();
+        collecting_ = Collect::FolderTitle;
+      }
     } else if (n == "a") {
       FinishText();
       if (!tag.closing) {
