@@ -73,7 +73,10 @@ std::string ExportText(const ProxyCategory& category) {
     const std::string address = OneLine(entry.address);
     const std::string_view a = address;
     if (a.starts_with("--")) continue;
-    if (a.find('=', 1) == std::string_view::npos) {
+    // A list of several servers ("http=a:1 socks=b:2") does not fit one
+    // "host@PROTOCOL" line: it is written whole, which imports back as is.
+    const std::string trimmed = Trimmed(a);
+    if (a.find('=', 1) == std::string_view::npos || trimmed.find_first_of(" \t;") != std::string::npos) {
       out.append(a).append("@HTTP");
     } else {
       const std::size_t eq = a.find('=');

@@ -14,7 +14,8 @@ namespace tavi::proxy {
 
 // The lines of a proxy-server category, entries whose address begins with
 // "--" left out. "socks=10.0.0.1:1080" named Office gives
-// "10.0.0.1:1080@SOCKS#Office"; an address without protocol is "@HTTP".
+// "10.0.0.1:1080@SOCKS#Office"; an address without protocol is "@HTTP", and
+// so is a list of several servers, written whole.
 std::string ExportText(const ProxyCategory& category);
 
 struct ImportReport {

@@ -185,7 +185,7 @@ Item ParseItem(std::string_view item) {
 ParsedServer ParseProxyServer(std::string_view text) {
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && c != ' ' && c != '\t' && c != '\r' && c != '\n') || b >= 0x7F) return {ServerError::BadCharacter, {}};
+    if (b < 0x20 || b >= 0x7F) return {ServerError::BadCharacter, {}};
   }
   const auto items = Items(text);
   if (items.empty()) return {ServerError::Empty, {}};

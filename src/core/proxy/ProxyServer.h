@@ -8,7 +8,7 @@
 // The text form of a proxy server as the catalogue stores it, and the setting
 // the page engine is given for it.
 //
-// A server text is one or more items separated by blanks (or ";"). An item is
+// A server text is one or more items separated by spaces (or ";"). An item is
 // "host:port", or "protocol=host:port" for one protocol. A host is a name, an
 // IPv4 address or an IPv6 address in brackets ("[::1]:3128"); "http://" or
 // "socks5://" may stand before it. Without a port, http servers use 80 and
@@ -23,7 +23,7 @@ namespace tavi::proxy {
 enum class ServerError {
   None,
   Empty,            // nothing but blanks
-  BadCharacter,     // a control character or a non-ASCII byte
+  BadCharacter,     // a control character (a tab too) or a non-ASCII byte
   UnknownProtocol,  // "xyz=host:port"
   BadHost,          // no host, a bad name, or an IPv6 address without brackets
   BadPort,          // not 1..65535, or ":" with nothing after it

@@ -21,7 +21,7 @@ TEST(ProxyListExport, OneLinePerServerWithItsProtocol) {
             "10.0.0.2:1080@SOCKS#N\n"
             "10.0.0.2:8080@HTTP#M\n"
             "a:1@HTTP#named --\n"
-            "a:1 https=b:2@HTTP#Multi\n");
+            "http=a:1 https=b:2@HTTP#Multi\n");  // several servers: written whole
 }
 
 TEST(ProxyListImport, LinesBecomeEntries) {
@@ -77,7 +77,8 @@ TEST(ProxyListImport, FilesThatAreNotProxyListsAddNothing) {
 
 TEST(ProxyListImport, ExportedListsImportBack) {
   ProxyCategory c{"C", "", false, false,
-                  {{"A", "socks=10.0.0.1:1080", 3, -1}, {"B", "10.0.0.2:8080", 3, -1}, {"V6", "[::1]:3128", 3, -1}}};
+                  {{"A", "socks=10.0.0.1:1080", 3, -1}, {"B", "10.0.0.2:8080", 3, -1}, {"V6", "[::1]:3128", 3, -1},
+                   {"Multi", "http=a:1 socks=b:2", 3, -1}}};
   ProxyCategory back;
   ImportText(ExportText(c), back, false);
   EXPECT_EQ(back.entries, c.entries);

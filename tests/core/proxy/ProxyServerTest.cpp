@@ -50,7 +50,9 @@ TEST(ProxyServer, BadServerTextsSayWhy) {
   };
   const Row rows[] = {
       {"", ServerError::Empty},
-      {" \t ", ServerError::Empty},
+      {"   ", ServerError::Empty},
+      {"a:1\tb:2", ServerError::BadCharacter},
+      {"a:1\r\nb:2", ServerError::BadCharacter},
       {"10.0.0.1 :8080", ServerError::BadHost},  // a blank splits the item
       {"10.0.0.1 8080", ServerError::BadHost},   // "8080" is no host
       {"1.2.3:80", ServerError::BadHost},
