@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "filter/FilterText.h"
 #include "proxy/ProxyServer.h"
 #include "proxy/TextFields.h"
 #include "settings/IniDocument.h"
@@ -18,13 +19,6 @@ std::string UpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 
@@ -110,7 +104,7 @@ ImportReport ImportText(std::string_view text, ProxyCategory& category, bool cle
     std::string address(addressPart);
     const auto protocol = parts.fields.find('@');
     if (protocol != parts.fields.end() && protocol->second != "HTTP")
-      address = LowerAscii(protocol->second) + "=" + address;
+      address = filter::ToLowerAscii(protocol->second) + "=" + address;
     if (!ParseProxyServer(address).ok()) {
       ++report.skipped;
       continue;

@@ -25,8 +25,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Four decimal parts up to 255.
-bool ValidIpv4(std::string_view text) {
+}  // namespace
+
+bool IsIpv4Address(std::string_view text) {
   int parts = 0;
   std::size_t k = 0;
   while (k <= text.size()) {
@@ -46,6 +47,8 @@ bool ValidIpv4(std::string_view text) {
   return parts == 4;
 }
 
+namespace {
+
 // A name, or an IPv4 address: a host of digits and dots only must be a whole
 // address (so "10.0.0.1 8080", a blank typed for the colon, is refused).
 bool ValidHostName(std::string_view host) {
@@ -55,7 +58,7 @@ bool ValidHostName(std::string_view host) {
     if (!IsAlpha(c) && !IsDigit(c) && c != '.' && c != '-' && c != '_') return false;
     if (!IsDigit(c) && c != '.') numeric = false;
   }
-  return !numeric || ValidIpv4(host);
+  return !numeric || IsIpv4Address(host);
 }
 
 // Eight groups of up to four hex digits, "::" at most once for a run of zero
@@ -78,7 +81,7 @@ bool ValidIpv6(std::string_view a) {
     const std::string_view group = a.substr(i, j - i);
     if (group.find('.') != std::string_view::npos) {
       // A dotted IPv4 tail.
-      if (j != a.size() || !ValidIpv4(group)) return false;
+      if (j != a.size() || !IsIpv4Address(group)) return false;
       groups += 2;
       break;
     }

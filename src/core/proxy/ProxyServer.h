@@ -39,6 +39,9 @@ struct ParsedServer {
 
 ParsedServer ParseProxyServer(std::string_view text);
 
+// Four decimal parts of at most 255 ("10.0.0.1").
+bool IsIpv4Address(std::string_view text);
+
 // The by-pass list: patterns separated by blanks or ";".
 std::vector<std::string> ParseByPass(std::string_view text);
 

@@ -38,4 +38,18 @@ std::string CutToChars(std::string_view text, std::size_t maxChars) {
   return std::string(text.substr(0, i));
 }
 
+bool SplitNumberedKey(std::string_view key, std::string& prefix, std::size_t& number) {
+  std::size_t i = 0;
+  while (i < key.size() && ((key[i] >= 'a' && key[i] <= 'z') || (key[i] >= 'A' && key[i] <= 'Z'))) ++i;
+  const std::string_view digits = key.substr(i);
+  if (i == 0 || digits.empty() || digits.size() > 9 || digits.front() == '0') return false;
+  number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  prefix = filter::ToLowerAscii(key.substr(0, i));
+  return true;
+}
+
 }  // namespace tavi::proxy

@@ -20,4 +20,9 @@ std::string Trimmed(std::string_view text);
 // character.
 std::string CutToChars(std::string_view text, std::size_t maxChars);
 
+// A numbered key of a list section: "p12" gives the prefix "p" (lower case)
+// and 12. False unless the key is letters followed by a number written
+// without leading zeros (so "p012" is not the key "p12").
+bool SplitNumberedKey(std::string_view key, std::string& prefix, std::size_t& number);
+
 }  // namespace tavi::proxy

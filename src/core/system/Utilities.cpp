@@ -3,7 +3,6 @@
 #include <iterator>
 #include <map>
 
-#include "filter/FilterText.h"
 #include "proxy/TextFields.h"
 #include "settings/IniDocument.h"
 
@@ -14,21 +13,6 @@ struct Keys {
   std::string name, cmds, sta, cls;
   bool hasName = false, hasSta = false, hasCls = false;
 };
-
-// "cmds12" -> ("cmds", 12), the number written as std::to_string writes it.
-bool SplitKey(std::string_view key, std::string& prefix, std::size_t& number) {
-  std::size_t i = 0;
-  while (i < key.size() && ((key[i] >= 'a' && key[i] <= 'z') || (key[i] >= 'A' && key[i] <= 'Z'))) ++i;
-  const std::string_view digits = key.substr(i);
-  if (i == 0 || digits.empty() || digits.size() > 9 || digits.front() == '0') return false;
-  number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + static_cast<std::size_t>(c - '0');
-  }
-  prefix = filter::ToLowerAscii(key.substr(0, i));
-  return true;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -43,7 +27,7 @@ std::vector<Utility> ReadUtilities(const settings::IniDocument& store) {
   std::string prefix;
   std::size_t n = 0;
   for (const settings::IniEntry& e : section->entries) {
-    if (e.verbatim || !SplitKey(e.key, prefix, n)) continue;
+    if (e.verbatim || !proxy::SplitNumberedKey(e.key, prefix, n)) continue;
     Keys& k = keys[n];
     if (prefix == "name") k.name = e.value, k.hasName = true;
     else if (prefix == "cmds") k.cmds = e.value;

@@ -4,6 +4,7 @@
 #include "filter/FilterText.h"
 #include "platform/InternetLayer.h"
 #include "platform/Registry.h"
+#include "proxy/ProxyServer.h"
 
 namespace tavi::system {
 
@@ -35,26 +36,7 @@ void WorkOffline::Toggle() {
 
 namespace {
 
-bool IsLoopbackIpv4(std::string_view host) {
-  // Four decimal parts, the first 127.
-  int parts = 0;
-  std::size_t i = 0;
-  while (i <= host.size()) {
-    std::size_t end = host.find('.', i);
-    if (end == std::string_view::npos) end = host.size();
-    const std::string_view part = host.substr(i, end - i);
-    if (part.empty() || part.size() > 3) return false;
-    int value = 0;
-    for (char c : part) {
-      if (c < '0' || c > '9') return false;
-      value = value * 10 + (c - '0');
-    }
-    if (value > 255 || (parts == 0 && value != 127)) return false;
-    ++parts;
-    i = end + 1;
-  }
-  return parts == 4;
-}
+bool IsLoopbackIpv4(std::string_view host) { return proxy::IsIpv4Address(host) && host.starts_with("127."); }
 
 }  // namespace
 
