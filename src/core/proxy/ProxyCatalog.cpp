@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "filter/FilterText.h"
 #include "proxy/TextFields.h"
 #include "settings/IniDocument.h"
 
