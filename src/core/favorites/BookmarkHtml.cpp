@@ -18,8 +18,10 @@ namespace tavi::favorites {
 
 namespace {
 
-// Titles longer than this are cut while they are read.
+// Titles are cut to this many bytes; the text read for one is bounded too
+// (room for every character written as its longest reference).
 constexpr std::size_t kMaxTitleBytes = 4096;
+constexpr std::size_t kMaxTitleSourceBytes = 8 * kMaxTitleBytes;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsNameChar(char c) {
@@ -216,26 +218,34 @@ class Parser {
   enum class Collect { None, FolderTitle, LinkTitle };
 
   void AddText(std::string_view text) {
-    if (text_.size() < kMaxTitleBytes) text_.append(text.substr(0, kMaxTitleBytes - text_.size()));
+    if (text_.size() < kMaxTitleSourceBytes) text_.append(text.substr(0, kMaxTitleSourceBytes - text_.size()));
+  }
+
+  static std::string Title(std::string_view source) {
+    std::string title = CollapseBlanks(DecodeEntities(source));
+    if (title.size() > kMaxTitleBytes) title = std::string(TrimBlanks(CutUtf8(title, kMaxTitleBytes)));
+    return title;
   }
 
   // Ends the title being read, if any.
   void FinishText() {
     if (collecting_ == Collect::FolderTitle) {
-      pendingFolder_ = CollapseBlanks(DecodeEntities(text_));
+      pendingFolder_ = Title(text_);
     } else if (collecting_ == Collect::LinkTitle) {
       std::string url = CleanUrl(href_);
       if (!url.empty() && url.size() <= kMaxUrlLength)
-        folders_.back().children.push_back({false, CollapseBlanks(DecodeEntities(text_)), std::move(url), {}});
+        folders_.back().children.push_back({false, Title(text_), std::move(url), {}});
     }
     collecting_ = Collect::None;
     text_.clear();
   }
 
-  // A folder title that no list followed: an empty folder.
+  // A folder title that no list followed: an empty folder (none below the
+  // depth limit).
   void FlushPendingFolder() {
     if (!pendingFolder_) return;
-    folders_.back().children.push_back({true, std::move(*pendingFolder_), {}, {}});
+    if (folders_.size() <= static_cast<std::size_t>(kMaxBookmarkDepth))
+      folders_.back().children.push_back({true, std::move(*pendingFolder_), {}, {}});
     pendingFolder_.reset();
   }
 

@@ -125,13 +125,10 @@ std::string ReplaceGroupSection(std::string_view text, const GroupSection& secti
     out += body;
     return out;
   }
-  if (body.empty()) {
-    out = std::string(text.substr(0, span.headerStart));
-    out += text.substr(span.bodyEnd);
-    return out;
-  }
+  // An emptied section keeps its header, so that no later section of that
+  // name takes its place.
   out = std::string(text.substr(0, span.bodyStart));
-  if (!span.headerHasEnd) out += nl;
+  if (!span.headerHasEnd && !body.empty()) out += nl;
   out += body;
   out += text.substr(span.bodyEnd);
   return out;

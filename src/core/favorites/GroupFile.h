@@ -45,8 +45,8 @@ GroupSection ParseGroupSection(std::string_view text);
 // the profile functions write keys one after another: a name equal to an
 // earlier one without regard to case replaces that member's address in
 // place. Control characters become blanks and "=" in names becomes "_", so
-// that every member is one line that reads back as written. With neither
-// members nor other lines the section is removed.
+// that every member is one line that reads back as written. A section left
+// without lines keeps its header.
 std::string ReplaceGroupSection(std::string_view text, const GroupSection& section);
 
 // The members as they read back after ReplaceGroupSection (the same merging

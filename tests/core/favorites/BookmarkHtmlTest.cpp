@@ -94,7 +94,7 @@ TEST(BookmarkHtml, DeepAndHugeDocuments) {
   std::string html;
   html.reserve(50u << 20);
   for (int i = 0; i < 1000; ++i) html += "<DT><H3>f</H3><DL><p>";
-  html += "<DT><A HREF=\"http://deep/\">deep</A>";
+  html += "<DT><H3>no list</H3><DT><A HREF=\"http://deep/\">deep</A>";
   while (html.size() < (50u << 20)) html += "<DL><p>";
   const Nodes nodes = ParseBookmarkHtml(html);
   EXPECT_EQ(Depth(nodes), kMaxBookmarkDepth);

@@ -46,9 +46,12 @@ TEST(GroupFile, ReplacingTheSectionRoundTrips) {
   EXPECT_EQ(ParseGroupSection(written).members, NormalizeMembers(s.members));
   EXPECT_EQ(ParseGroupSection(written).otherLines, s.otherLines);
 
-  // Added when missing (CR LF for a new text), removed when empty.
+  // Added when missing (CR LF for a new text); an emptied section keeps its
+  // header, so a later section of that name does not take its place.
   EXPECT_EQ(ReplaceGroupSection("", {{{"blank1", "u"}}, {}}), "[TabsetGroup]\r\nblank1=u\r\n");
-  EXPECT_EQ(ReplaceGroupSection("[A]\nx=1\n[TabsetGroup]\nb=u\n[B]\n", {}), "[A]\nx=1\n[B]\n");
+  EXPECT_EQ(ReplaceGroupSection("[A]\nx=1\n[TabsetGroup]\nb=u\n[TabsetGroup]\nc=v\n", {}),
+            "[A]\nx=1\n[TabsetGroup]\n[TabsetGroup]\nc=v\n");
+  EXPECT_EQ(ReplaceGroupSection("", {}), "");
   EXPECT_EQ(ReplaceGroupSection("[TabsetGroup]", {{{"b", "u"}}, {}}), "[TabsetGroup]\r\nb=u\r\n");
 }
 
