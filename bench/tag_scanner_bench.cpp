@@ -69,7 +69,7 @@ BENCHMARK(BM_FindReferences)->Unit(benchmark::kMillisecond);
 // Rewrite pass alone, every reference replaced (the most output).
 void BM_RewriteReferences(benchmark::State& state) {
   const std::string& html = TenMegabytePage();
-  const ReferenceReplacer replace = [](std::string_view v) { return std::optional<std::string>("page_files/x"); };
+  const ReferenceReplacer replace = [](std::string_view) { return std::optional<std::string>("page_files/x"); };
   for (auto _ : state) benchmark::DoNotOptimize(RewriteReferences(html, replace, true));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
 }

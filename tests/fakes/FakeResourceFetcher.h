@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ class FakeResourceFetcher : public output::ResourceFetcher {
     served_[address] = content;
   }
 
-  output::FetchedResource Fetch(const std::string& address, const std::string& referrer) override {
+  output::FetchedResource Fetch(const std::string& address, const std::string& referrer, std::stop_token) override {
     const std::lock_guard lock(mutex_);
     requests_.push_back(address);
     referrers_.push_back(referrer);

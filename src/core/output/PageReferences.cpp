@@ -61,7 +61,13 @@ FoundReferences FindReferences(std::string_view html) {
 
 std::string RewriteReferences(std::string_view html, const ReferenceReplacer& replace, bool clearBase) {
   std::string out;
-  out.reserve(html.size() + html.size() / 16);
+  AppendRewrittenReferences(out, html, replace, clearBase);
+  return out;
+}
+
+void AppendRewrittenReferences(std::string& out, std::string_view html, const ReferenceReplacer& replace,
+                               bool clearBase) {
+  out.reserve(out.size() + html.size() + html.size() / 16);
   std::size_t copied = 0;
   auto replaceValue = [&](const TagAttribute& attr, std::string_view newValue) {
     out.append(html.substr(copied, attr.replaceBegin - copied));
@@ -90,7 +96,6 @@ std::string RewriteReferences(std::string_view html, const ReferenceReplacer& re
     if (std::optional<std::string> newValue = replace(value)) replaceValue(*attr, *newValue);
   }
   out.append(html.substr(copied));
-  return out;
 }
 
 }  // namespace tavi::output

@@ -43,5 +43,8 @@ using ReferenceReplacer = std::function<std::optional<std::string>(std::string_v
 // the page's own relative references resolve beside the saved file. Every
 // other byte is copied unchanged.
 std::string RewriteReferences(std::string_view html, const ReferenceReplacer& replace, bool clearBase);
+// The same, appended to `out`.
+void AppendRewrittenReferences(std::string& out, std::string_view html, const ReferenceReplacer& replace,
+                               bool clearBase);
 
 }  // namespace tavi::output

@@ -108,13 +108,14 @@ std::optional<AutoSaveJob> PrepareAutoSave(AutoSaveKind kind, std::string_view s
   return std::nullopt;
 }
 
-bool CopyPageImage(std::string_view address, const std::string& file, ResourceFetcher& fetcher) {
+bool CopyPageImage(std::string_view address, const std::string& file, ResourceFetcher& fetcher,
+                   std::stop_token stop) {
   if (std::optional<std::string> local = LocalPathOfFileAddress(address)) {
     const std::optional<std::string> content = ReadWholeFile(*local, kMaxImageBytes);
     return content && WriteFileReplacing(file, *content);
   }
   if (!IsWebAddress(address)) return false;
-  const FetchedResource fetched = fetcher.Fetch(WithoutFragment(address), std::string(address));
+  const FetchedResource fetched = fetcher.Fetch(WithoutFragment(address), std::string(address), stop);
   return fetched.ok && WriteFileReplacing(file, fetched.content);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -90,7 +91,8 @@ std::optional<AutoSaveJob> PrepareAutoSave(AutoSaveKind kind, std::string_view s
 // Copies the image shown at `address` into `file`: a local page's file
 // ("file:" address) is read directly, a web address is fetched. False when
 // that fails.
-bool CopyPageImage(std::string_view address, const std::string& file, ResourceFetcher& fetcher);
+bool CopyPageImage(std::string_view address, const std::string& file, ResourceFetcher& fetcher,
+                   std::stop_token stop = {});
 
 // The status line after an Auto Save: the "Saved to" text, a space and the
 // folder.

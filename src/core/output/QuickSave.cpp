@@ -90,7 +90,7 @@ std::string RewriteSavedPage(std::string_view html, std::string_view pageAddress
     if (!entry || !entry->copied) return std::nullopt;
     return std::string(relativePrefix) + PercentEncodePath(entry->fileName);
   };
-  out += RewriteReferences(html, replace, anyCopied);
+  AppendRewrittenReferences(out, html, replace, anyCopied);
   return out;
 }
 
@@ -117,7 +117,7 @@ QuickSaveResult RunQuickSave(const QuickSaveInput& input, ResourceFetcher& fetch
         const std::size_t i = next.fetch_add(1);
         if (i >= total) return;
         const ResourceMap::Entry& entry = page.map.At(i);
-        const FetchedResource fetched = fetcher.Fetch(entry.address, input.pageAddress);
+        const FetchedResource fetched = fetcher.Fetch(entry.address, input.pageAddress, stop);
         if (fetched.ok && WriteFileReplacing(JoinPath(folder, entry.fileName), fetched.content)) copied[i] = 1;
         const std::lock_guard lock(progressMutex);
         ++done;

@@ -31,8 +31,10 @@ class ResourceFetcher {
   virtual ~ResourceFetcher() = default;
   // The content of `address` (an "http:" or "https:" address), requested for
   // the page at `referrer`. Called from the job's threads, by up to
-  // `parallelFetches` of them at once (see RunQuickSave); may block.
-  virtual FetchedResource Fetch(const std::string& address, const std::string& referrer) = 0;
+  // `parallelFetches` of them at once (see RunQuickSave); may block, but
+  // returns (failed) soon after `stop` is requested, so that a job can be
+  // stopped and joined from the thread that serves the requests.
+  virtual FetchedResource Fetch(const std::string& address, const std::string& referrer, std::stop_token stop) = 0;
 };
 
 // Where a Quick Save writes.

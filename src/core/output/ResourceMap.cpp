@@ -44,7 +44,7 @@ bool ResourceMap::Add(std::string_view address) {
 }
 
 const ResourceMap::Entry* ResourceMap::Find(std::string_view address) const {
-  const auto it = index_.find(WithoutFragment(address));
+  const auto it = index_.find(address.substr(0, address.find('#')));
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
