@@ -211,19 +211,42 @@ std::string Adversarial(const std::vector<std::string>& list, bool generatedList
   // keyed the entry by occurs, but never the whole piece. Entries are taken
   // spread over the list; a chunk that some entry matches on its own is left
   // out.
-  std::vector<std::string> chunks;
   const std::size_t n = entries.wildcardEntries.size();
   const std::size_t stride = std::max<std::size_t>(1, n / std::max<std::size_t>(1, opt.keys * 2));
-  for (std::size_t start = 0; start < stride && chunks.size() < opt.keys; ++start) {
-    for (std::size_t i = start; i < n && chunks.size() < opt.keys; i += stride) {
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (std::size_t start = 0; start < stride; ++start)
+    for (std::size_t i = start; i < n; i += stride) order.push_back(i);
+  std::size_t next = 0;
+  std::vector<std::string> chunks;
+  auto topUp = [&] {
+    while (chunks.size() < opt.keys && next < order.size()) {
       std::string chunk;
-      for (std::string_view piece : tavi::filter::SplitPieces(entries.wildcardEntries[i])) {
+      for (std::string_view piece : tavi::filter::SplitPieces(entries.wildcardEntries[order[next++]])) {
         if (piece.size() < 9) continue;
         chunk.append(piece.substr(0, piece.size() - 1)).push_back(sep);
         chunk.append(piece.substr(1)).push_back(sep);
       }
       if (!chunk.empty() && !index.Matches(prefix + chunk)) chunks.push_back(std::move(chunk));
     }
+  };
+  // An entry of several pieces may still match across chunks: while the
+  // chunks, twice over, are matched, the plain rule names the entries, the
+  // chunks holding any of their pieces go and others take their place.
+  topUp();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string twice = prefix;
+    for (int k = 0; k < 2; ++k)
+      for (const std::string& c : chunks) twice += c;
+    if (!index.Matches(twice)) break;
+    for (const std::string& e : entries.wildcardEntries) {
+      if (!tavi::filter::ContentEntryMatches(e, twice)) continue;
+      for (std::string_view piece : tavi::filter::SplitPieces(e)) {
+        if (piece.empty()) continue;
+        std::erase_if(chunks, [&](const std::string& c) { return c.find(piece) != std::string::npos; });
+      }
+    }
+    topUp();
   }
   std::string address = prefix;
   for (bool room = !chunks.empty(); room;) {
