@@ -171,11 +171,18 @@ std::string CutUtf8(std::string_view text, std::size_t maxBytes) {
   return std::string(text.substr(0, end));
 }
 
-std::vector<DirEntry> ReadFolder(const std::string& folder) {
+OpenFolder::OpenFolder(const std::string& folder) : dir_(::opendir(folder.empty() ? "." : folder.c_str())) {}
+
+OpenFolder::~OpenFolder() {
+  if (dir_) ::closedir(static_cast<DIR*>(dir_));
+}
+
+std::vector<DirEntry> OpenFolder::Entries() {
   std::vector<DirEntry> out;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return out;
+  if (!dir_) return out;
+  DIR* dir = static_cast<DIR*>(dir_);
   const int dirFd = ::dirfd(dir);
+  ::rewinddir(dir);
   while (dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -202,13 +209,38 @@ std::vector<DirEntry> ReadFolder(const std::string& folder) {
     }
     out.push_back(std::move(entry));
   }
-  ::closedir(dir);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
     const int c = CompareNoCase(a.name, b.name);
     return c != 0 ? c < 0 : a.name < b.name;
   });
   return out;
 }
+
+std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::size_t cap) const {
+  if (!dir_) return std::nullopt;
+  // O_NONBLOCK: a FIFO put in a file's place must not make the read wait.
+  const int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::string out;
+  out.resize(std::min<std::size_t>(cap, 4096));
+  std::size_t have = 0;
+  while (have < cap) {
+    if (have == out.size()) out.resize(std::min(cap, out.size() * 2));
+    const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(have);
+  return out;
+}
+
+std::vector<DirEntry> ReadFolder(const std::string& folder) { return OpenFolder(folder).Entries(); }
 
 std::string_view LineEndOf(std::string_view text) {
   const std::size_t lf = text.find('\n');

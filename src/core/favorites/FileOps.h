@@ -57,6 +57,27 @@ struct DirEntry {
 // read.
 std::vector<DirEntry> ReadFolder(const std::string& folder);
 
+// A folder held open while its entries are listed and its files read (files
+// are opened relative to the folder, without walking its path again).
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& folder);
+  ~OpenFolder();
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  bool ok() const { return dir_ != nullptr; }
+  // The entries as ReadFolder gives them (read once).
+  std::vector<DirEntry> Entries();
+  // At most `cap` bytes of the file `name` in the folder; nullopt when it
+  // cannot be opened or read (a folder, a FIFO without data). Meant for the
+  // entries Entries() found to be files.
+  std::optional<std::string> ReadFile(const std::string& name, std::size_t cap) const;
+
+ private:
+  void* dir_ = nullptr;  // DIR*
+};
+
 // Walks the lines of a text: LF, CR LF and CR end a line.
 class LineReader {
  public:

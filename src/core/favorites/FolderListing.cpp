@@ -25,9 +25,10 @@ bool IsPlainName(const std::string& name) {
 FolderListing ListFolder(const std::string& path, bool showHidden) {
   FolderListing out;
   out.path = WithSlash(path);
-  if (KindOf(out.path) != PathKind::Folder) return out;
+  OpenFolder folder(out.path);
+  if (!folder.ok()) return out;
   out.readable = true;
-  for (DirEntry& e : ReadFolder(out.path)) {
+  for (DirEntry& e : folder.Entries()) {
     if (!showHidden && IsHiddenName(e.name)) continue;
     if (e.kind == PathKind::Folder) {
       out.folders.push_back(std::move(e.name));
@@ -35,9 +36,10 @@ FolderListing ListFolder(const std::string& path, bool showHidden) {
       ListedFile f;
       f.isUrl = EndsWithNoCase(e.name, ".url");
       if (f.isUrl) {
-        if (auto info = ReadInternetShortcut(out.path + e.name)) {
-          f.url = std::move(info->url);
-          f.mostFavorite = info->mostFavorite;
+        if (auto text = folder.ReadFile(e.name, kMaxShortcutFileBytes)) {
+          ShortcutInfo info = ParseInternetShortcut(*text);
+          f.url = std::move(info.url);
+          f.mostFavorite = info.mostFavorite;
         }
       }
       f.name = std::move(e.name);
