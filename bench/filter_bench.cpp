@@ -1,7 +1,9 @@
 // Content-filter benchmark on a list and an address set from files.
 //
-//   bench_filter_bench --rules FILE --urls FILE [--passes N] [--limit N]
+//   bench_filter_bench [--rules FILE --urls FILE] [--passes N] [--limit N]
 //                      [--decisions FILE] [--plain N]
+//                      [--adversarial-keys N] [--adversarial-bytes N]
+//                      [--adversarial-runs N] [--adversarial-plain-runs N]
 //
 // Rules: one entry per line, in the filter list's syntax. Prints one JSON line:
 // load_ms (list text to a published index), rss_delta_mb, index_mb,
@@ -12,6 +14,16 @@
 // out preemption; clock_ns is the cost of a bare clock pair), the same for the
 // popup list built from the same entries, and with --plain N the plain rule on
 // the first N addresses. --decisions writes one 0/1 line per address.
+//
+// "adversarial": one long address (--adversarial-bytes, default 2 MiB, the
+// longest the engine passes on) woven from the keys of --adversarial-keys
+// entries of the list (default 1000; 0 leaves the case out), none of which
+// matches it: every key recurs all along the address. Reported: the index's
+// time per call (min and median of --adversarial-runs, lower-casing
+// included), how many "*" entries it tested and whether it fell back to
+// testing all of them, and the plain rule's time on the same address (min of
+// --adversarial-plain-runs, default 1; 0 leaves it out). Without --rules and
+// --urls only this case runs, on a generated list.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +32,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,6 +41,8 @@
 #include <vector>
 
 #include "filter/ContentFilter.h"
+#include "filter/FilterText.h"
+#include "filter/PatternIndex.h"
 #include "filter/PopupList.h"
 
 namespace {
@@ -130,9 +146,155 @@ void Measure(const std::vector<std::string>& urls, int passes, Decide&& decide,
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: bench_filter_bench --rules FILE --urls FILE [--passes N] [--limit N] "
-               "[--decisions FILE] [--plain N]\n");
+               "usage: bench_filter_bench [--rules FILE --urls FILE] [--passes N] [--limit N] "
+               "[--decisions FILE] [--plain N] [--adversarial-keys N] [--adversarial-bytes N] "
+               "[--adversarial-runs N] [--adversarial-plain-runs N]\n");
   return 2;
+}
+
+// A list for the adversarial case when no workload is given: host-like "*"
+// entries, some with a path piece, and a few exact addresses.
+std::vector<std::string> GeneratedList(std::size_t n) {
+  static constexpr std::string_view kTld[] = {".com", ".net", ".org", ".io", ".de", ".online"};
+  std::mt19937 rng(7);
+  auto word = [&](int lo, int hi) {
+    std::string w;
+    for (int k = std::uniform_int_distribution<int>(lo, hi)(rng); k > 0; --k)
+      w += static_cast<char>('a' + std::uniform_int_distribution<int>(0, 25)(rng));
+    return w;
+  };
+  std::vector<std::string> list;
+  list.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    const std::string host = word(5, 14) + std::string(kTld[i % std::size(kTld)]);
+    if (kind == 0) list.push_back("https://" + host + "/" + word(3, 8) + ".js");
+    else if (kind < 3) list.push_back("*" + host + "/" + word(3, 8) + "/*");
+    else list.push_back("*" + host + "*");
+  }
+  return list;
+}
+
+struct AdversarialOptions {
+  std::size_t keys = 1000;
+  std::size_t bytes = 2 * 1024 * 1024;
+  int runs = 3;
+  int plainRuns = 1;
+};
+
+// Builds the adversarial address for `list` and times the index and the plain
+// rule on it. Returns the report's "adversarial" object.
+std::string Adversarial(const std::vector<std::string>& list, bool generatedList,
+                        const AdversarialOptions& opt,
+                        std::shared_ptr<const ContentFilterIndex> published = nullptr) {
+  using tavi::filter::PatternIndex;
+  const tavi::filter::ContentFilterEntries entries = tavi::filter::PrepareContentFilterEntries(list);
+  std::vector<std::string_view> patterns(entries.wildcardEntries.begin(), entries.wildcardEntries.end());
+  for (const std::string& e : entries.exactEntries) patterns.push_back(e);
+  const PatternIndex index = PatternIndex::Build(patterns, PatternIndex::Lists::kContentFilter);
+
+  // A separator found in no entry, so that no piece spans two chunks.
+  char sep = '\x01';
+  for (char c : std::string_view(" ~`^|{}<>\"\\")) {
+    bool used = false;
+    for (std::string_view p : patterns) used = used || p.find(c) != std::string_view::npos;
+    if (!used) {
+      sep = c;
+      break;
+    }
+  }
+  const std::string prefix = std::string("http://h/") + sep;
+
+  // One chunk per chosen entry: each of its pieces of 9 bytes or more as two
+  // overlapping copies that lack its first and its last byte. Together they
+  // hold every 4- and 8-byte window of the piece, so whatever window the index
+  // keyed the entry by occurs, but never the whole piece. Entries are taken
+  // spread over the list; a chunk that some entry matches on its own is left
+  // out.
+  const std::size_t n = entries.wildcardEntries.size();
+  const std::size_t stride = std::max<std::size_t>(1, n / std::max<std::size_t>(1, opt.keys * 2));
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (std::size_t start = 0; start < stride; ++start)
+    for (std::size_t i = start; i < n; i += stride) order.push_back(i);
+  std::size_t next = 0;
+  std::vector<std::string> chunks;
+  auto topUp = [&] {
+    while (chunks.size() < opt.keys && next < order.size()) {
+      std::string chunk;
+      for (std::string_view piece : tavi::filter::SplitPieces(entries.wildcardEntries[order[next++]])) {
+        if (piece.size() < 9) continue;
+        chunk.append(piece.substr(0, piece.size() - 1)).push_back(sep);
+        chunk.append(piece.substr(1)).push_back(sep);
+      }
+      if (!chunk.empty() && !index.Matches(prefix + chunk)) chunks.push_back(std::move(chunk));
+    }
+  };
+  // An entry of several pieces may still match across chunks: while the
+  // chunks, twice over, are matched, the plain rule names the entries, the
+  // chunks holding any of their pieces go and others take their place.
+  topUp();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string twice = prefix;
+    for (int k = 0; k < 2; ++k)
+      for (const std::string& c : chunks) twice += c;
+    if (!index.Matches(twice)) break;
+    for (const std::string& e : entries.wildcardEntries) {
+      if (!tavi::filter::ContentEntryMatches(e, twice)) continue;
+      for (std::string_view piece : tavi::filter::SplitPieces(e)) {
+        if (piece.empty()) continue;
+        std::erase_if(chunks, [&](const std::string& c) { return c.find(piece) != std::string::npos; });
+      }
+    }
+    topUp();
+  }
+  std::string address = prefix;
+  for (bool room = !chunks.empty(); room;) {
+    for (const std::string& c : chunks) {
+      room = address.size() + c.size() <= opt.bytes;
+      if (!room) break;
+      address += c;
+    }
+  }
+
+  PatternIndex::Work work;
+  const bool indexBlocked = index.Matches(address, work);
+
+  if (published == nullptr) published = ContentFilterIndex::Build(list);
+  std::vector<double> indexMs;
+  bool blocked = false;
+  for (int r = 0; r < opt.runs; ++r) {
+    const auto t0 = Clock::now();
+    blocked = published->Blocks(address);
+    indexMs.push_back(Ms(Clock::now() - t0));
+  }
+  double plainMs = -1;
+  bool plainBlocked = false;
+  for (int r = 0; r < opt.plainRuns; ++r) {
+    const auto t0 = Clock::now();
+    plainBlocked = tavi::filter::ContentFilterBlocksPlain(entries, address);
+    const double ms = Ms(Clock::now() - t0);
+    plainMs = plainMs < 0 ? ms : std::min(plainMs, ms);
+  }
+
+  char out[768];
+  std::snprintf(
+      out, sizeof out,
+      "{\"list\":\"%s\",\"entries\":%zu,\"wildcard\":%zu,\"keys\":%zu,\"address_bytes\":%zu,"
+      "\"blocked\":%s,\"index_ms\":{\"min\":%.3f,\"median\":%.3f},\"tested\":%zu,"
+      "\"tested_all\":%s%s",
+      generatedList ? "generated" : "workload", list.size(), n, chunks.size(), address.size(),
+      blocked || indexBlocked ? "true" : "false",
+      indexMs.empty() ? 0.0 : *std::min_element(indexMs.begin(), indexMs.end()), Median(indexMs),
+      work.verified, work.testedAll ? "true" : "false", opt.plainRuns > 0 ? "" : "}");
+  std::string json = out;
+  if (opt.plainRuns > 0) {
+    std::snprintf(out, sizeof out, ",\"plain_ms\":%.3f,\"plain_blocked\":%s,\"plain_over_index\":%.1f}",
+                  plainMs, plainBlocked ? "true" : "false",
+                  indexMs.empty() ? 0.0 : plainMs / std::max(1e-6, Median(indexMs)));
+    json += out;
+  }
+  return json;
 }
 
 }  // namespace
@@ -141,6 +303,7 @@ int main(int argc, char** argv) {
   std::string rulesPath, urlsPath, decisionsPath;
   int passes = 5;
   long limit = 0, plain = 0;
+  AdversarialOptions adversarial;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -150,9 +313,20 @@ int main(int argc, char** argv) {
     else if (a == "--passes" && hasValue) passes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--limit" && hasValue) limit = std::atol(argv[++i]);
     else if (a == "--plain" && hasValue) plain = std::atol(argv[++i]);
+    else if (a == "--adversarial-keys" && hasValue) adversarial.keys = std::strtoul(argv[++i], nullptr, 10);
+    else if (a == "--adversarial-bytes" && hasValue) adversarial.bytes = std::strtoul(argv[++i], nullptr, 10);
+    else if (a == "--adversarial-runs" && hasValue) adversarial.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--adversarial-plain-runs" && hasValue) adversarial.plainRuns = std::max(0, std::atoi(argv[++i]));
     else return Usage();
   }
-  if (rulesPath.empty() || urlsPath.empty()) return Usage();
+  if (rulesPath.empty() != urlsPath.empty()) return Usage();
+  if (rulesPath.empty()) {
+    // No workload: the adversarial case alone, on a generated list.
+    if (adversarial.keys == 0) return Usage();
+    std::printf("{\"engine\":\"tavi\",\"adversarial\":%s}\n",
+                Adversarial(GeneratedList(50000), true, adversarial).c_str());
+    return 0;
+  }
 
   std::string rulesText, urlsText;
   if (!ReadFile(rulesPath, rulesText) || !ReadFile(urlsPath, urlsText)) {
@@ -233,14 +407,16 @@ int main(int argc, char** argv) {
       "\"largest_bucket\":%zu},"
       "\"popup\":{\"hits\":%zu,\"build_ms\":%.2f,\"pass_ns_per_req\":{\"min\":%.1f,\"median\":%.1f},"
       "\"req_ns\":{\"median\":%.1f,\"p99\":%.1f,\"max\":%.1f,\"max_best_of_3\":%.1f,"
-      "\"over_1ms\":%zu}}%s",
+      "\"over_1ms\":%zu}}",
       urls.size(), blocked, Ms(t1 - t0), rssAfter - rssBefore,
       static_cast<double>(index->MemoryBytes()) / (1024.0 * 1024.0),
       *std::min_element(passNs.begin(), passNs.end()), Median(passNs), req.median, req.p99, req.max,
       req.maxBestOf3, req.over1ms, Median(clockNs), st.exactPatterns, st.wildcardPatterns, st.keyedBy8, st.keyedBy4, st.unkeyed,
       st.largestBucket, popupHits, Ms(p1 - p0),
       *std::min_element(popupPassNs.begin(), popupPassNs.end()), Median(popupPassNs),
-      popupReq.median, popupReq.p99, popupReq.max, popupReq.maxBestOf3, popupReq.over1ms, plain > 0 ? "" : "}\n");
-  if (plain > 0) std::printf(",\"plain_ns_per_req\":%.1f}\n", plainNs);
+      popupReq.median, popupReq.p99, popupReq.max, popupReq.maxBestOf3, popupReq.over1ms);
+  if (plain > 0) std::printf(",\"plain_ns_per_req\":%.1f", plainNs);
+  if (adversarial.keys > 0) std::printf(",\"adversarial\":%s", Adversarial(list.entries(), false, adversarial, index).c_str());
+  std::printf("}\n");
   return 0;
 }

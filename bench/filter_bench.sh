@@ -1,7 +1,9 @@
 #!/bin/sh
 # Content-filter benchmark: makes the workload (if missing), runs the filter
-# benchmark program on it, prints its JSON line, and compares its decisions
-# with the reference rule's, address by address.
+# benchmark program on it, prints its JSON line (the workload figures and the
+# adversarial long-address case, each beside the plain rule's), and compares
+# its decisions with the reference rule's, address by address. When the
+# workload cannot be made, the adversarial case runs alone on a generated list.
 #
 #   bench/filter_bench.sh [BENCH_PROGRAM] [extra program arguments...]
 #
@@ -21,7 +23,11 @@ if [ ! -x "$prog" ]; then
   exit 2
 fi
 if [ ! -f "$workload/rules.txt" ] || [ ! -f "$workload/urls.txt" ]; then
-  node "$shared/filter/gen_workload.mjs" --out "$workload" >&2
+  if ! node "$shared/filter/gen_workload.mjs" --out "$workload" >&2 ||
+    [ ! -f "$workload/rules.txt" ] || [ ! -f "$workload/urls.txt" ]; then
+    echo "no workload in $workload: adversarial case only, on a generated list" >&2
+    exec "$prog" "$@"
+  fi
 fi
 
 "$prog" --rules "$workload/rules.txt" --urls "$workload/urls.txt" \

@@ -171,6 +171,15 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     {2003, "Tavi could not read %1 and could not move it aside.\nIt is left as it is, and Tavi will not "
            "save it while it runs."sv},
     {2004, "Tavi could not save %1.\nChanges to it may be lost when Tavi ends."sv},
+    // Proxy lists: an import that found no proxy server, or skipped lines
+    {2010, "The file holds no proxy server. Nothing was imported."sv},
+    {2011, "Some lines of the file are not proxy servers; they were skipped."sv},
+    // Proxy Server dialog: an address that is not a proxy server
+    {2012, "This is not a proxy server. Write host:port (an IPv6 address in brackets, e.g. [::1]:3128), "
+           "or Protocol=host:port items separated by spaces."sv},
+    // External utilities: a command line that cannot be run
+    {2013, "The command of this external utility cannot be run: a double quote is not closed, "
+           "or no program is named."sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

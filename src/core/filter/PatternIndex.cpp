@@ -296,39 +296,112 @@ bool PatternIndex::RuleMatches(std::uint32_t rule, std::string_view address) con
   return true;
 }
 
+namespace {
+
+// The buckets one call has tested, by their position in the bucket array. Most
+// addresses hit a handful, kept in a short array; past it they move to an
+// open-addressed set, filled only up to half so that probes stay short. Lives
+// on the caller's stack; the set's memory is written only once it is needed.
+class TestedBuckets {
+ public:
+  enum class Result { kNew, kSeen, kFull };
+
+  Result Add(std::uint32_t bucket) noexcept {
+    if (!spilled_) {
+      if (std::find(short_, short_ + count_, bucket) != short_ + count_) return Result::kSeen;
+      if (count_ < kShort) {
+        short_[count_++] = bucket;
+        return Result::kNew;
+      }
+      std::fill(std::begin(set_), std::end(set_), kFree);
+      for (std::uint32_t b : short_) Insert(b);
+      spilled_ = true;
+    }
+    std::uint32_t* at = Slot(bucket);
+    if (*at == bucket) return Result::kSeen;
+    if (count_ == kMax) return Result::kFull;
+    *at = bucket;
+    ++count_;
+    return Result::kNew;
+  }
+
+ private:
+  static constexpr std::size_t kShort = 16;
+  static constexpr unsigned kSetBits = 11;
+  static constexpr std::size_t kMax = (std::size_t{1} << kSetBits) / 2;
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+
+  // The slot holding `bucket`, or the free slot where it belongs.
+  std::uint32_t* Slot(std::uint32_t bucket) noexcept {
+    constexpr std::size_t mask = (std::size_t{1} << kSetBits) - 1;
+    std::size_t i = (bucket * 0x9E3779B9u) >> (32 - kSetBits);
+    while (set_[i] != kFree && set_[i] != bucket) i = (i + 1) & mask;
+    return &set_[i];
+  }
+  void Insert(std::uint32_t bucket) noexcept { *Slot(bucket) = bucket; }
+
+  std::size_t count_ = 0;
+  bool spilled_ = false;
+  std::uint32_t short_[kShort];
+  std::uint32_t set_[std::size_t{1} << kSetBits];  // written when spilled_
+};
+
+}  // namespace
+
 template <std::size_t N>
-bool PatternIndex::ScanWindows(const GramTable& table, std::string_view address) const noexcept {
-  if (table.buckets.empty() || address.size() < N) return false;
-  // A key found twice in one address is verified once (a bounded memory of
-  // keys; past it a repeat is merely verified again).
-  constexpr std::size_t kSeen = 16;
-  const GramSlot* seen[kSeen];
-  std::size_t seenCount = 0;
+PatternIndex::Scan PatternIndex::ScanWindows(const GramTable& table, std::string_view address,
+                                             Work& work) const noexcept {
+  if (table.buckets.empty() || address.size() < N) return Scan::kNoMatch;
+  TestedBuckets tested;
   const char* p = address.data();
   const std::size_t last = address.size() - N;
   for (std::size_t i = 0; i <= last; ++i) {
     const GramSlot* slot = table.Find(LoadWindow<N>(p + i));
     if (slot == nullptr) continue;
-    if (std::find(seen, seen + seenCount, slot) != seen + seenCount) continue;
-    if (seenCount < kSeen) seen[seenCount++] = slot;
+    switch (tested.Add(static_cast<std::uint32_t>(slot - table.buckets.data()))) {
+      case TestedBuckets::Result::kSeen: continue;
+      case TestedBuckets::Result::kFull: return Scan::kTooManyKeys;
+      case TestedBuckets::Result::kNew: break;
+    }
     if (slot->count == 1) {
-      if (RuleMatches(slot->begin, address)) return true;
+      ++work.verified;
+      if (RuleMatches(slot->begin, address)) return Scan::kMatch;
       continue;
     }
     const std::uint32_t* ids = table.rules.data() + slot->begin;
-    for (std::uint32_t k = 0; k < slot->count; ++k)
-      if (RuleMatches(ids[k], address)) return true;
+    for (std::uint32_t k = 0; k < slot->count; ++k) {
+      ++work.verified;
+      if (RuleMatches(ids[k], address)) return Scan::kMatch;
+    }
+  }
+  return Scan::kNoMatch;
+}
+
+// Every "*" pattern once, in list order: the plain rule's own work.
+bool PatternIndex::AnyRuleMatches(std::string_view address, Work& work) const noexcept {
+  work.testedAll = true;
+  for (std::size_t at = 0; at < ruleData_.size();) {
+    const std::uint32_t* r = ruleData_.data() + at;
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < r[0]; ++i) bytes += r[1 + i];
+    ++work.verified;
+    if (RuleMatches(static_cast<std::uint32_t>(at), address)) return true;
+    at += 1 + r[0] + (bytes + 3) / 4;
   }
   return false;
 }
 
-bool PatternIndex::Matches(std::string_view address) const noexcept {
+bool PatternIndex::Matches(std::string_view address, Work& work) const noexcept {
   if (matchesEverything_) return true;
   if (!exactSlots_.empty() && ContainsExact(address)) return true;
-  if (ScanWindows<8>(by8_, address)) return true;
-  if (ScanWindows<4>(by4_, address)) return true;
-  for (std::uint32_t id : unkeyed_)
+  Scan scan = ScanWindows<8>(by8_, address, work);
+  if (scan == Scan::kNoMatch) scan = ScanWindows<4>(by4_, address, work);
+  if (scan == Scan::kMatch) return true;
+  if (scan == Scan::kTooManyKeys) return AnyRuleMatches(address, work);
+  for (std::uint32_t id : unkeyed_) {
+    ++work.verified;
     if (RuleMatches(id, address)) return true;
+  }
   return false;
 }
 

@@ -13,6 +13,13 @@
 // patterns stored under them with the plain rule. Patterns whose pieces are all
 // shorter than 4 bytes sit in a small list tested for every address.
 //
+// One call tests each stored pattern at most once, however often its key
+// recurs in the address: the buckets already tested are remembered on the
+// stack (a short array, then a fixed set). An address that hits more distinct
+// keys than that set holds is decided by testing every "*" pattern once in
+// list order, so a call never does more than about twice the plain rule's work
+// plus one pass over the address's windows.
+//
 // Matches() reads only immutable data, allocates nothing and may run on any
 // number of threads at once.
 
@@ -48,8 +55,19 @@ class PatternIndex {
   // end is open and "*" alone matches nothing.
   static PatternIndex Build(const std::vector<std::string_view>& patterns, Lists lists);
 
+  // What one Matches call did: how many "*" patterns it tested against the
+  // address with the plain rule, and whether it ended by testing all of them.
+  struct Work {
+    std::size_t verified = 0;
+    bool testedAll = false;
+  };
+
   // True when some pattern matches `address` (compared byte for byte).
-  bool Matches(std::string_view address) const noexcept;
+  bool Matches(std::string_view address) const noexcept {
+    Work work;
+    return Matches(address, work);
+  }
+  bool Matches(std::string_view address, Work& work) const noexcept;
 
   std::size_t MemoryBytes() const noexcept;
   const Stats& stats() const noexcept { return stats_; }
@@ -96,12 +114,15 @@ class PatternIndex {
   static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
   static constexpr std::uint64_t kKeyMul = 0x9E3779B97F4A7C15ull;  // odd; top bits mix every input bit
 
+  enum class Scan { kNoMatch, kMatch, kTooManyKeys };
+
   bool ContainsExact(std::string_view address) const noexcept;
   bool RuleMatches(std::uint32_t rule, std::string_view address) const noexcept;
+  bool AnyRuleMatches(std::string_view address, Work& work) const noexcept;
   template <typename Fn>
   void ForEachPiece(std::uint32_t rule, Fn&& fn) const;
   template <std::size_t N>
-  bool ScanWindows(const GramTable& table, std::string_view address) const noexcept;
+  Scan ScanWindows(const GramTable& table, std::string_view address, Work& work) const noexcept;
   static void FillTable(GramTable& table, std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed);
 
   FinalPiece final_ = FinalPiece::kAtEnd;

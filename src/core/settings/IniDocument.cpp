@@ -343,6 +343,25 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     }
 }
 
+void IniDocument::ReplaceSection(std::string_view section,
+                                 const std::vector<std::pair<std::string, std::string>>& entries) {
+  IniSection* s = FindSectionMutable(section);
+  if (!s) {
+    sections_.push_back(IniSection{std::string(section), {}});
+    s = &sections_.back();
+  }
+  s->entries.clear();
+  s->entries.reserve(entries.size());
+  std::unordered_map<std::string, std::size_t> seen;
+  for (const auto& [key, value] : entries) {
+    auto [it, inserted] = seen.emplace(LowerCopy(key), s->entries.size());
+    if (inserted)
+      s->entries.push_back(IniEntry{false, key, value});
+    else
+      s->entries[it->second].value = value;
+  }
+}
+
 void IniDocument::DeleteSection(std::string_view section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it)
     if (EqualsIgnoreCase(it->name, section)) {

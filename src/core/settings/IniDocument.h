@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavi::settings {
@@ -81,6 +82,11 @@ class IniDocument {
 
   void DeleteKey(std::string_view section, std::string_view key);
   void DeleteSection(std::string_view section);
+  // Replaces every line of the section with these key entries in order (a
+  // key given twice keeps its first place and its last value), or appends
+  // the section when missing. Linear in the number of entries, for lists of
+  // thousands of keys that PutString would write in quadratic time.
+  void ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries);
 
   std::size_t SectionCount() const { return sections_.size(); }
   const IniSection& Section(std::size_t index) const { return sections_.at(index); }

@@ -167,6 +167,7 @@ const KeySpec kKeys[] = {
     {kS, "LinkListleft", 40, LO, SO, &I<&O::linkListLeft>},
     {kS, "LinkListwidth", 300, LO, SO, &I<&O::linkListWidth>},
     {kS, "LinkListheight", 430, LO, SO, &I<&O::linkListHeight>},
+    {kS, "FormDataKey", SV("5A3C96E1B4D20F87"), LO, P, &T<&O::formDataKey>},
 
     // Chrome
     {kS, "SkinName", SV(""), C, P, &T<&O::skinName>},

@@ -140,6 +140,7 @@ struct Options {
   int linkListLeft = 0;
   int linkListWidth = 0;
   int linkListHeight = 0;
+  std::string formDataKey;  // 16 hex digits: the key of the form data file's value encoding
 
   // Chrome
   std::string skinName;

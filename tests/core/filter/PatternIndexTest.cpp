@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -164,6 +165,72 @@ TEST(PatternIndex, AddressesRepeatingAKeyWindow) {
   for (int i = 0; i < 200; ++i) mixed += "aaaaaaaacccc" + std::to_string(i);
   EXPECT_FALSE(ix.Matches(mixed));
   EXPECT_TRUE(ix.Matches(mixed + "d"));
+}
+
+// Long addresses woven from the keys of many patterns, none of which (or only
+// one) matches: every key recurs all along the address, so an index that
+// tested a pattern at each occurrence of its key would do work growing with
+// the square of the address length. Each case bounds the patterns tested in
+// one call and checks the answer against the plain rule.
+TEST(PatternIndex, AddressesWovenFromManyKeysTestEachPatternAtMostOnce) {
+  // Key i of width 8 ("zk000017") or 4 ("y017"); its pattern "*KEY*/never-here"
+  // matches only an address holding "/never-here" after the key. The list ends
+  // with "*.gif".
+  auto key = [](int width, int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, width == 8 ? "zk%06d" : "y%03d", i);
+    return std::string(b);
+  };
+  struct Case {
+    int width;         // of the keys
+    int patterns;      // keyed ones in the list
+    int keys;          // of them woven into the address
+    std::size_t bytes;
+    const char* tail;  // appended to the address
+    bool want;
+    std::size_t maxTested;
+    bool testsAll;  // gives up on the keys and tests every pattern once
+  };
+  const Case cases[] = {
+      {8, 20, 20, 200'000, "", false, 20, false},  // a few more keys than a short memory holds
+      {8, 20, 20, 200'000, "/never-here", true, 20, false},
+      {8, 20, 20, 200'000, "x.gif", true, 21, false},
+      {8, 17, 17, 50'000, "", false, 17, false},
+      {4, 40, 40, 100'000, "", false, 40, false},
+      {8, 1000, 300, 100'000, "", false, 300, false},
+      {4, 900, 300, 100'000, "", false, 300, false},
+      // More keys than one call keeps track of: at most the plain rule's
+      // count on top of what was tested before.
+      {8, 3000, 3000, 100'000, "", false, 2 * 3001, true},
+      {8, 3000, 3000, 100'000, "x.gif", true, 2 * 3001, true},  // the last pattern decides
+      {8, 3000, 3000, 100'000, "/never-here", true, 1, false},  // the first key decides
+  };
+  for (const auto lists : {PatternIndex::Lists::kContentFilter, PatternIndex::Lists::kPopupList}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> patterns;
+      for (int i = 0; i < c.patterns; ++i) patterns.push_back("*" + key(c.width, i) + "*/never-here");
+      patterns.push_back("*.gif");
+      const PatternIndex ix = PatternIndex::Build(Views(patterns), lists);
+      std::string address = "http://h/";
+      while (address.size() < c.bytes)
+        for (int i = 0; i < c.keys; ++i) address += key(c.width, i) + "-";
+      address += c.tail;
+
+      bool plain = false;
+      for (const std::string& p : patterns)
+        plain = plain || (lists == PatternIndex::Lists::kContentFilter ? ContentEntryMatches(p, address)
+                                                                       : PopupPatternMatches(p, address));
+      PatternIndex::Work work;
+      const std::string what = "width " + std::to_string(c.width) + ", " +
+                               std::to_string(c.keys) + " of " + std::to_string(c.patterns) +
+                               " keys, tail '" + c.tail + "', popup list " +
+                               std::to_string(lists == PatternIndex::Lists::kPopupList);
+      EXPECT_EQ(plain, c.want) << what;
+      EXPECT_EQ(ix.Matches(address, work), plain) << what;
+      EXPECT_LE(work.verified, c.maxTested) << what;
+      EXPECT_EQ(work.testedAll, c.testsAll) << what;
+    }
+  }
 }
 
 TEST(ContentFilterIndex, AddressesLongerThanTheStackBufferAreDecidedInFull) {

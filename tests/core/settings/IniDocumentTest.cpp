@@ -110,6 +110,14 @@ TEST(IniDocument, DeleteKeyAndSection) {
   EXPECT_EQ(doc.Serialize(), "[A]\r\n;k\r\nj=2\r\n[C]\r\n");
 }
 
+TEST(IniDocument, ReplaceSectionKeepsItsPlaceAndMergesRepeatedKeys) {
+  IniDocument doc;
+  doc.Parse("[A]\r\nold=1\r\n; note\r\n[B]\r\nb=2\r\n");
+  doc.ReplaceSection("a", {{"k1", "x"}, {"K2", "y"}, {"k1", "z"}});
+  doc.ReplaceSection("C", {{"c", "3"}});
+  EXPECT_EQ(doc.Serialize(), "[A]\r\nk1=z\r\nK2=y\r\n[B]\r\nb=2\r\n[C]\r\nc=3\r\n");
+}
+
 TEST(IniDocument, GetStringDefaultOnlyWhenMissing) {
   const IniDocument doc = Parsed("[S]\nempty=\nv=x");
   EXPECT_EQ(doc.GetString("S", "empty", "def"), "");
