@@ -30,7 +30,7 @@
 #include "StickyNameDialog.h"
 #include "StatusBarWidget.h"
 #include "TabBarWidget.h"
-#include "WindowMenus.h"
+#include "QtFrameArrangement.h"
 #include "Toolbar.h"
 #include "ToolbarHost.h"
 #include "commands/CommandId.h"
@@ -41,6 +41,7 @@
 #include "settings/Options.h"
 #include "settings/Passes.h"
 #include "settings/SettingsSaver.h"
+#include "view/BrowserView.h"
 #include "windows/Lifecycle.h"
 #include "windows/TabMenuCommands.h"
 #include "windows/WindowCommands.h"
@@ -59,16 +60,16 @@ class TabMenuTarget : public windows::TabMenuCommands {
   // "Add to Popup Filter" to the filters.
   bool Execute(int id, const commands::CommandContext& context) override {
     if (id == ToInt(CommandId::TabAddToPopupFilter)) {
-      windows::CChildFrame* f = list_.Find(list_.tabs().MenuWindow());
+      windows::ChildFrame* f = list_.Find(list_.tabs().MenuWindow());
       return f && f->HasView() && filters_.ExecuteForWindow(id, f->view());
     }
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
-    windows::CChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
+    windows::ChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
     return frame && address_.commands().ExecuteTabCommand(id, frame->pageTitle, frame->view().state().currentUrl);
   }
   commands::CommandState Query(int id) const override {
     if (id == ToInt(CommandId::TabAddToPopupFilter)) {
-      windows::CChildFrame* f = list_.Find(list_.tabs().MenuWindow());
+      windows::ChildFrame* f = list_.Find(list_.tabs().MenuWindow());
       if (!f || !f->HasView()) return {};
       return filters_.QueryForWindow(id, f->view());
     }
@@ -93,7 +94,7 @@ class ActiveViewTarget : public commands::CommandTarget {
         router.RegisterWindowCommands(commands::Scope::ActiveView, d.id, d.id);
   }
   bool Execute(int id, const commands::CommandContext&) override {
-    windows::CChildFrame* f = list_.ActiveWindow();
+    windows::ChildFrame* f = list_.ActiveWindow();
     if (!f || !f->HasView()) return false;
     if (id == ToInt(CommandId::AutoPopupFilter)) return filters_.ExecuteForWindow(id, f->view());
     if (id == ToInt(CommandId::Back)) {
@@ -107,7 +108,7 @@ class ActiveViewTarget : public commands::CommandTarget {
     return false;
   }
   commands::CommandState Query(int id) const override {
-    windows::CChildFrame* f = list_.ActiveWindow();
+    windows::ChildFrame* f = list_.ActiveWindow();
     if (!f || !f->HasView()) return {};
     if (id == ToInt(CommandId::AutoPopupFilter)) return filters_.QueryForWindow(id, f->view());
     if (id == ToInt(CommandId::Back)) return {f->view().control().CanGoBack(), false, std::nullopt};
@@ -144,12 +145,9 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
       [this](int id) { ExecuteCommand(id); });
   filterCommands_ = std::make_unique<filter::FilterCommands>(filter::FilterCommands::Deps{
       ctx_.options, ctx_.filters, ctx_.frameUi, [this](int n) { return ctx_.language.GetString(n); },
-      [this]() -> view::CVornView* {
-        windows::CChildFrame* f = windows_->ActiveWindow();
+      [this]() -> filter::FilterWindow* {
+        windows::ChildFrame* f = windows_->ActiveWindow();
         return f && f->HasView() ? &f->view() : nullptr;
-      },
-      [this](view::CVornView& v) {
-        if (windows::CChildFrame* f = windows_->FindByView(v)) windows_->PostClose(f->id());
       },
       ctx_.settingsChanged, ctx_.switchContentFilter,
       [this](filter::FilterSheet& sheet) { return FilterSheetDialog::Run(sheet, ctx_.language, this); }});
@@ -163,18 +161,18 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   stickyPrompt_ = std::make_unique<QtStickyNamePrompt>(ctx_.language, this);
   guard_ = std::make_unique<windows::ProtectionGuard>(*windows_, *passwordPrompt_, ctx_.frameUi);
   windows_->SetActivationGate(guard_.get());
-  guard_->SetViewVisibility([this](windows::CChildFrame& frame, bool visible) {
+  guard_->SetViewVisibility([this](windows::ChildFrame& frame, bool visible) {
     QWebEngineView* page = ViewOf(&frame);
     if (!page) return;
     // Shown again only where pages are shown: not behind a maximised window.
     QMdiSubWindow* active = area_->activeSubWindow();
     page->setVisible(visible && (!active || !active->isMaximized() || page == activeView()));
   });
-  windowMenus_ = new WindowMenus(*this, *area_, *guard_);
+  arrangement_ = new QtFrameArrangement(*this, *area_, *guard_);
   windowCommands_ = std::make_unique<windows::WindowCommands>(windows::WindowCommands::Deps{
-      *windows_, ctx_.options, ctx_.frameUi, *guard_, *stickyPrompt_, *windowMenus_});
+      *windows_, ctx_.options, ctx_.frameUi, *guard_, *stickyPrompt_, *arrangement_});
   windowCommands_->RegisterCommands(ctx_.router);
-  WindowMenus::ConnectProgramCommands(*windowCommands_, ctx_.paths.programFolder);
+  QtFrameArrangement::ConnectProgramCommands(*windowCommands_, ctx_.paths.programFolder);
   windows_->undo().Load(ctx_.settings);
 
   tabBar_ = new TabBarWidget(windows_->tabs());
@@ -204,9 +202,9 @@ MainWindow::MainWindow(AppContext& ctx) : ctx_(ctx), popupFilter_(ctx.clock, ctx
   for (CommandId id : kFrameCommands) ctx_.router.Register(*this, id);
   menus_ = new MenuBuilder(ctx_.router, [this] { return CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return CurrentContext(); });
-  windowMenus_->Install(*menus_, *windowCommands_, *windows_);
+  arrangement_->Install(*menus_, *windowCommands_, *windows_);
   menus_->SetImageProvider([this](int image) { return tabBar_ ? tabBar_->iconStrip().icon(image) : QIcon(); });
-  windowMenus_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
+  arrangement_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
   BuildMenus();
   ctx_.language.AddListener(this);
 }
@@ -311,12 +309,12 @@ void MainWindow::PostDeferredStartup() {
 
 bool MainWindow::LivesInTray() const { return ctx_.options.sysTray != 0; }
 
-void MainWindow::ToggleHidden() { windowMenus_->ToggleHidden(); }
+void MainWindow::ToggleHidden() { arrangement_->ToggleHidden(); }
 
 void MainWindow::NavigateActiveOrNew(const std::string& address) {
-  if (windows::CChildFrame* active = windows_->ActiveWindow()) {
+  if (windows::ChildFrame* active = windows_->ActiveWindow()) {
     active->view().NavigateTo(address);
-  } else if (windows::CChildFrame* frame = windows_->OpenBrowserWindow(0, 1, "", nullptr, 0)) {
+  } else if (windows::ChildFrame* frame = windows_->OpenBrowserWindow(0, 1, "", nullptr, 0)) {
     frame->view().NavigateTo(address);
   }
   ctx_.frameUi.BringToFront();
@@ -364,14 +362,14 @@ bool MainWindow::PopupListMatch(const std::string& address) const {
   return ctx_.popupListMatch ? ctx_.popupListMatch(address) : false;
 }
 
-QWebEngineView* MainWindow::ViewOf(windows::CChildFrame* frame) const {
+QWebEngineView* MainWindow::ViewOf(windows::ChildFrame* frame) const {
   if (!frame) return nullptr;
   return static_cast<QtChildWindow&>(frame->window()).webControl().view();
 }
 
 std::vector<QWebEngineView*> MainWindow::views() const {
   std::vector<QWebEngineView*> out;
-  for (windows::CChildFrame* f : windows_->WindowsInTabOrder()) out.push_back(ViewOf(f));
+  for (windows::ChildFrame* f : windows_->WindowsInTabOrder()) out.push_back(ViewOf(f));
   return out;
 }
 
@@ -406,9 +404,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::LeaveFullScreen() {
-  windowMenus_->SetFullScreen(false);
+  arrangement_->SetFullScreen(false);
   if (isFullScreen()) showNormal();
 }
+
+bool MainWindow::AllowPopup(view::BrowserView& opener) { return opener.AskAutoPopupFilter(popupFilter_); }
 
 bool MainWindow::HasActiveWindow() const { return windows_->ActiveWindow() != nullptr; }
 
@@ -431,7 +431,7 @@ void MainWindow::SaveBarRecords(settings::IniDocument& store) {
 
 std::vector<app::OpenPage> MainWindow::OpenPages() const {
   std::vector<app::OpenPage> pages;
-  for (windows::CChildFrame* f : windows_->WindowsInTabOrder())
+  for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
     pages.push_back({f->view().state().currentUrl, f->view().state().closing});
   return pages;
 }

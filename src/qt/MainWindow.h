@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppContext.h"
-#include "app/DdeService.h"
+#include "app/ShellRequestService.h"
 #include "app/HandOff.h"
 #include "app/Session.h"
 #include "app/Startup.h"
@@ -23,7 +23,7 @@ class QProgressBar;
 
 namespace tavi::windows {
 class WindowList;
-class CChildFrame;
+class ChildFrame;
 class ProtectionGuard;
 class WindowCommands;
 }  // namespace tavi::windows
@@ -39,7 +39,7 @@ class ActiveViewTarget;
 class AddressBarHost;
 class QtPasswordPrompt;
 class QtStickyNamePrompt;
-class WindowMenus;
+class QtFrameArrangement;
 class ToolbarHost;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
@@ -48,7 +48,7 @@ class ToolbarHost;
 class MainWindow : public QMainWindow,
                    public app::StartupHost,
                    public app::HandOffTarget,
-                   public app::DdeTarget,
+                   public app::ShellRequestTarget,
                    public chrome::LanguageListener,
                    public commands::CommandTarget,
                    public windows::MainFrameServices,
@@ -76,7 +76,7 @@ class MainWindow : public QMainWindow,
   bool LivesInTray() const override;
   void ToggleHidden() override;
 
-  // app::DdeTarget
+  // app::ShellRequestTarget
   void NavigateActiveOrNew(const std::string& address) override;
   void OpenInNewActiveWindow(const std::string& address) override { OpenAddress(address, true); }
 
@@ -102,7 +102,7 @@ class MainWindow : public QMainWindow,
   std::string GetString(int number) const override { return ctx_.language.GetString(number); }
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;
-  bool AllowPopup(view::CVornView& opener) override { return popupFilter_.Allow(opener); }
+  bool AllowPopup(view::BrowserView& opener) override;
   filter::FilterCommands& filterCommands() { return *filterCommands_; }
   std::string DefaultSearchTemplate() const override;
 
@@ -138,7 +138,7 @@ class MainWindow : public QMainWindow,
   windows::WindowList& windowList() { return *windows_; }
   // Window lifecycle: close/undo/lock/protect commands and the window menus.
   windows::WindowCommands& windowCommands() { return *windowCommands_; }
-  WindowMenus& windowMenus() { return *windowMenus_; }
+  QtFrameArrangement& arrangement() { return *arrangement_; }
   QMdiArea* windowArea() const { return area_; }
   TabBarWidget* tabBar() const { return tabBar_; }
   // The address bar and address handling.
@@ -167,7 +167,7 @@ class MainWindow : public QMainWindow,
  private:
   void BuildMenus();
   void ShowTabMenu(quint64 window, const QPoint& globalPos);
-  QWebEngineView* ViewOf(windows::CChildFrame* frame) const;
+  QWebEngineView* ViewOf(windows::ChildFrame* frame) const;
 
   AppContext& ctx_;
   QMdiArea* area_ = nullptr;
@@ -191,7 +191,7 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<QtPasswordPrompt> passwordPrompt_;
   std::unique_ptr<QtStickyNamePrompt> stickyPrompt_;
   std::unique_ptr<windows::ProtectionGuard> guard_;
-  WindowMenus* windowMenus_ = nullptr;
+  QtFrameArrangement* arrangement_ = nullptr;
   std::unique_ptr<windows::WindowCommands> windowCommands_;
 };
 

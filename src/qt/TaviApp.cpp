@@ -27,7 +27,7 @@
 #include "AddressBarHost.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
-#include "app/DdeService.h"
+#include "app/ShellRequestService.h"
 #include "app/DesktopEntry.h"
 #include "app/FileRegistry.h"
 #include "app/FolderSetup.h"
@@ -95,7 +95,7 @@ struct TaviApp::State {
   std::unique_ptr<EngineProfile> profile;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<app::DdeService> dde;
+  std::unique_ptr<app::ShellRequestService> dde;
   std::unique_ptr<app::HandOffReceiver> receiver;
   // Posted tasks run in this object's context: they are dropped once the
   // application that posted them is gone.
@@ -225,7 +225,7 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
     // A shell request for the running instance; without one there is nobody to serve it.
     const bool execute = cl.ddeExecute.has_value();
     const std::string message =
-        app::MakeDdeMessage(cl.ddeApp, cl.ddeTopic, execute, execute ? *cl.ddeExecute : *cl.ddeRequest);
+        app::MakeShellRequest(cl.ddeApp, cl.ddeTopic, execute, execute ? *cl.ddeExecute : *cl.ddeRequest);
     auto reply = first ? std::nullopt : s.channel->Send(message);
     if (!reply) {
       std::cerr << "tavi: no running Tavi to take the request\n";
@@ -401,7 +401,7 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   app::ApplyProxyStartState(s.settings, s.internet, [&s](int id) { s.window->SendCommand(id); });
 
   // The running instance now takes hand-offs and shell requests.
-  s.dde = std::make_unique<app::DdeService>(*s.window, s.shell);
+  s.dde = std::make_unique<app::ShellRequestService>(*s.window, s.shell);
   s.dde->ReadFolderVerbs(*s.registry);
   s.receiver = std::make_unique<app::HandOffReceiver>(
       s.frameUi, *s.window, [&s](const std::string& payload) { return s.dde->HandleMessage(payload); });

@@ -12,7 +12,7 @@
 #include "chrome/SkinManager.h"
 #include "commands/CommandRouter.h"
 #include "commands/Menus.h"
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 #include "view/HistoryList.h"
 
 namespace tavi::qt {
@@ -76,7 +76,7 @@ void MainToolbar::FillDropdown(QMenu* menu, int command) {
   menu->clear();
   const commands::Menu mainMenu = commands::MainMenu();
   chrome::DropdownMenu drop = chrome::DropdownFor(command, mainMenu);
-  view::CVornView* view = d_.activeView ? d_.activeView() : nullptr;
+  view::BrowserView* view = d_.activeView ? d_.activeView() : nullptr;
   if (drop.kind == chrome::DropdownKind::Back || drop.kind == chrome::DropdownKind::Forward) {
     if (!view) return;
     const bool back = drop.kind == chrome::DropdownKind::Back;
@@ -86,7 +86,7 @@ void MainToolbar::FillDropdown(QMenu* menu, int command) {
       QAction* a = menu->addAction(ToQ(item.text));
       const int steps = item.steps;
       connect(a, &QAction::triggered, this, [this, back, steps] {
-        view::CVornView* v = d_.activeView ? d_.activeView() : nullptr;
+        view::BrowserView* v = d_.activeView ? d_.activeView() : nullptr;
         if (!v) return;
         if (back) v->GoBackBy(steps);
         else v->GoForwardBy(steps);

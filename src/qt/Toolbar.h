@@ -19,7 +19,7 @@ namespace tavi::commands {
 class CommandRouter;
 }
 namespace tavi::view {
-class CVornView;
+class BrowserView;
 }
 
 namespace tavi::qt {
@@ -42,7 +42,7 @@ class MainToolbar : public CommandToolBar {
     // Folders searched in order for the built-in bitmaps.
     std::vector<std::string> bitmapFolders;
     // The active window's view, or null.
-    std::function<view::CVornView*()> activeView;
+    std::function<view::BrowserView*()> activeView;
   };
   MainToolbar(Deps deps, QWidget* parent = nullptr);
 

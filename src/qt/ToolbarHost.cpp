@@ -28,8 +28,8 @@ namespace {
 constexpr CommandId kCommands[] = {CommandId::ViewToolBar, CommandId::CustomizeToolbar, CommandId::DisplayLocalIp,
                                    CommandId::DisplayMemory, CommandId::DisplayModemSpeed};
 
-view::CVornView* ActiveViewOf(windows::WindowList& windows) {
-  windows::CChildFrame* f = windows.ActiveWindow();
+view::BrowserView* ActiveViewOf(windows::WindowList& windows) {
+  windows::ChildFrame* f = windows.ActiveWindow();
   return f && f->HasView() ? &f->view() : nullptr;
 }
 }  // namespace
@@ -57,7 +57,7 @@ ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowLi
           ctx_.router, context_, skin_, ctx_.clock, [this] { return ctx_.options.displayIp != 0; },
           [this] { return ctx_.options.dispSpeed != 0; }, [this] { return ctx_.options.displayMem != 0; },
           [this] {
-            view::CVornView* v = ActiveViewOf(windows_);
+            view::BrowserView* v = ActiveViewOf(windows_);
             return v ? v->state().progress : -1;
           },
           [this] { return static_cast<int>(windows_.WindowsInTabOrder().size()); },

@@ -9,7 +9,7 @@
 
 #include "fakes/FakeBrowserControl.h"
 #include "settings/Options.h"
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 #include "view/ViewHost.h"
 
 namespace tavi::fakes {
@@ -35,7 +35,7 @@ class FakeViewHost : public view::ViewHost {
   bool hasDownloadTool = false;
   bool allowPopups = true;
   bool lastStatusEmpty = false;
-  std::function<view::CVornView*(int, int, const std::string&, view::CVornView*, int)> openWindow;
+  std::function<view::BrowserView*(int, int, const std::string&, view::BrowserView*, int)> openWindow;
   std::function<int(const std::string&)> findDuplicate;  // overrides `duplicates`
 
   // --- What the view reported -----------------------------------------------------
@@ -49,7 +49,7 @@ class FakeViewHost : public view::ViewHost {
   std::map<int, int> tabIcons;
   int allowPopupQuestions = 0;
   int downloadToolAttachments = 0;
-  std::vector<view::CVornView*> pageOpenedWindows;
+  std::vector<view::BrowserView*> pageOpenedWindows;
 
   int Count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -66,7 +66,7 @@ class FakeViewHost : public view::ViewHost {
   void ClearForceActivate() override { forceActivate = false; calls.push_back("ClearForceActivate"); }
   void SetPageTitle(const std::string& title) override { pageTitle = title; }
   void PostClose() override { calls.push_back("PostClose"); }
-  void NotePageOpenedWindow(view::CVornView& window) override { pageOpenedWindows.push_back(&window); }
+  void NotePageOpenedWindow(view::BrowserView& window) override { pageOpenedWindows.push_back(&window); }
   int FindTabOfWindow() const override { return tabIndex; }
   void SetTabText(int index, const std::string& text) override {
     tabTexts[index] = text;
@@ -106,8 +106,8 @@ class FakeViewHost : public view::ViewHost {
   std::string GetString(int number) const override {
     return number == 131 ? std::string("Blank") : "#" + std::to_string(number);
   }
-  view::CVornView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                     view::CVornView* opener, int force) override {
+  view::BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                     view::BrowserView* opener, int force) override {
     calls.push_back("OpenBrowserWindow(" + std::to_string(reusePolicy) + "," + std::to_string(navigateKind) + ")");
     return openWindow ? openWindow(reusePolicy, navigateKind, address, opener, force) : nullptr;
   }
@@ -119,7 +119,7 @@ class FakeViewHost : public view::ViewHost {
     auto it = duplicates.find(address);
     return it == duplicates.end() ? -1 : it->second;
   }
-  bool AllowPopup(view::CVornView&) override {
+  bool AllowPopup(view::BrowserView&) override {
     ++allowPopupQuestions;
     return allowPopups;
   }
@@ -147,7 +147,7 @@ class FakeWindowSet {
   struct Window {
     FakeBrowserControl control;
     FakeViewHost host;
-    std::unique_ptr<view::CVornView> view;
+    std::unique_ptr<view::BrowserView> view;
   };
 
   FakeWindowSet(const settings::Options& options, const platform::Clock& clock, platform::Poster& poster)
@@ -159,16 +159,16 @@ class FakeWindowSet {
     auto w = std::make_unique<Window>();
     Window& ref = *w;
     windows.push_back(std::move(w));
-    ref.view = std::make_unique<view::CVornView>(ref.control, ref.host, options_, clock_, poster_);
+    ref.view = std::make_unique<view::BrowserView>(ref.control, ref.host, options_, clock_, poster_);
     if (shown) {
       ref.host.frameVisible = true;
       ref.host.tabIndex = static_cast<int>(windows.size()) - 1;
       ref.view->state().inTabBar = true;
     }
     ref.host.tabOnShow = static_cast<int>(windows.size()) - 1;
-    ref.host.openWindow = [this](int reuse, int kind, const std::string& address, view::CVornView* opener,
+    ref.host.openWindow = [this](int reuse, int kind, const std::string& address, view::BrowserView* opener,
                                  int force) { return Open(reuse, kind, address, opener, force); };
-    view::CVornView* self = ref.view.get();
+    view::BrowserView* self = ref.view.get();
     ref.host.findDuplicate = [this, self](const std::string& address) {
       if (!options_.enableDupFilter) return -1;
       for (const auto& other : windows) {
@@ -182,7 +182,7 @@ class FakeWindowSet {
     return ref;
   }
 
-  view::CVornView* Open(int reusePolicy, int navigateKind, const std::string& address, view::CVornView* opener,
+  view::BrowserView* Open(int reusePolicy, int navigateKind, const std::string& address, view::BrowserView* opener,
                         int force) {
     if (refuseOpen) return nullptr;
     Window& w = Add(false);
@@ -202,7 +202,7 @@ class FakeWindowSet {
     return w.view.get();
   }
 
-  Window* Find(const view::CVornView* v) {
+  Window* Find(const view::BrowserView* v) {
     for (auto& w : windows) {
       if (w->view.get() == v) return w.get();
     }

@@ -41,11 +41,11 @@ class AddressE2e : public tavi::e2e::ProgramTest {
   tavi::address::AddressCommands& commands() { return win().address().commands(); }
   QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
   QString Title() {
-    tavi::windows::CChildFrame* f = win().windowList().ActiveWindow();
+    tavi::windows::ChildFrame* f = win().windowList().ActiveWindow();
     return f ? QString::fromStdString(f->pageTitle) : QString();
   }
   QString ActiveUrl() {
-    tavi::windows::CChildFrame* f = win().windowList().ActiveWindow();
+    tavi::windows::ChildFrame* f = win().windowList().ActiveWindow();
     return f ? QString::fromStdString(f->view().state().currentUrl) : QString();
   }
 

@@ -120,7 +120,7 @@ TEST_F(FilterE2e, AltPSwitchesTheAutoFilterOfTheActiveWindow) {
 TEST_F(FilterE2e, ListedAddressTypedIntoAWindowIsRefusedAndTheWindowStays) {
   Start({}, "[Popups]\r\npopup1=*title=Listed*\r\n", http.pageUrl(QStringLiteral("Start")));
   ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("Start")}; }));
-  tavi::windows::CChildFrame* window = list().ActiveWindow();
+  tavi::windows::ChildFrame* window = list().ActiveWindow();
   ASSERT_TRUE(window);
   window->view().NavigateTo(http.pageUrl(QStringLiteral("ListedTyped")).toStdString());
   ASSERT_TRUE(WaitFor([&] { return window->view().state().filtered; }));

@@ -45,7 +45,7 @@ class KeyboardE2e : public tavi::e2e::ProgramTest {
   tavi::windows::WindowList& list() { return win().windowList(); }
   QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
   QString Title() {
-    tavi::windows::CChildFrame* f = list().ActiveWindow();
+    tavi::windows::ChildFrame* f = list().ActiveWindow();
     return f ? QString::fromStdString(f->pageTitle) : QString();
   }
   QWidget* PageWidget() {

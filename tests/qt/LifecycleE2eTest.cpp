@@ -26,7 +26,7 @@
 #include "TabBarWidget.h"
 #include "PasswordDialog.h"
 #include "TaviApp.h"
-#include "WindowMenus.h"
+#include "QtFrameArrangement.h"
 #include "commands/CommandId.h"
 #include "commands/Menus.h"
 #include "settings/IniDocument.h"
@@ -191,11 +191,11 @@ TEST_F(LifecycleE2e, HiddenModeComesBackThroughToggleHidden) {
   ASSERT_TRUE(WaitFor([&] { return list().tabs().Count() == 1; }));
   win().ToggleHidden();  // visible: nothing happens
   EXPECT_TRUE(win().isVisible());
-  EXPECT_FALSE(win().windowMenus().hidden());
+  EXPECT_FALSE(win().arrangement().hidden());
 
   win().ExecuteCommand(ToInt(CommandId::Hidden));
   EXPECT_FALSE(win().isVisible());
-  EXPECT_TRUE(win().windowMenus().hidden());
+  EXPECT_TRUE(win().arrangement().hidden());
 
   // A second start with --toggle-hidden shows the running one again.
   QProcess second;
@@ -206,7 +206,7 @@ TEST_F(LifecycleE2e, HiddenModeComesBackThroughToggleHidden) {
   ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(WaitFor([&] { return win().isVisible(); }));
-  EXPECT_FALSE(win().windowMenus().hidden());
+  EXPECT_FALSE(win().arrangement().hidden());
 }
 
 TEST_F(LifecycleE2e, FromClipboardOpensTheCopiedAddress) {

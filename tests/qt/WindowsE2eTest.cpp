@@ -128,7 +128,7 @@ TEST_F(WindowsE2e, DraggingATabReordersTheWindowListAndAMiddleClickClosesOne) {
     return t == QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two")};
   })) << qPrintable(TabTitles().join(','));
   const QStringList before = TabTitles();
-  const std::vector<tavi::windows::CChildFrame*> order = list().WindowsInTabOrder();
+  const std::vector<tavi::windows::ChildFrame*> order = list().WindowsInTabOrder();
 
   // Drag the last tab onto the first.
   tavi::qt::TabBarWidget* bar = win().tabBar();
@@ -138,7 +138,7 @@ TEST_F(WindowsE2e, DraggingATabReordersTheWindowListAndAMiddleClickClosesOne) {
   MouseOnTabBar(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
   MouseOnTabBar(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
   MouseOnTabBar(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  const std::vector<tavi::windows::CChildFrame*> dragged = list().WindowsInTabOrder();
+  const std::vector<tavi::windows::ChildFrame*> dragged = list().WindowsInTabOrder();
   ASSERT_EQ(dragged.size(), 3u);
   EXPECT_EQ(dragged[0], order[2]);
   EXPECT_EQ(dragged[1], order[0]);

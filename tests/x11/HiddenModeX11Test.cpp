@@ -8,7 +8,7 @@
 #include "E2eSupport.h"
 #include "MainWindow.h"
 #include "TaviApp.h"
-#include "WindowMenus.h"
+#include "QtFrameArrangement.h"
 #include "XClient.h"
 #include "commands/CommandId.h"
 #include "windows/WindowList.h"
@@ -40,7 +40,7 @@ TEST_F(HiddenModeX11, AltGraveBringsTheHiddenProgramBackAndDoesNothingWhileItIsS
   Start();
   win().show();
   ASSERT_TRUE(WaitFor([&] { return win().windowList().tabs().Count() == 1; }));
-  const GlobalHotKey& hotKey = win().windowMenus().hotKey();
+  const GlobalHotKey& hotKey = win().arrangement().hotKey();
   tavi::x11test::ActivationCount activations(hotKey);
 
   // Shown: the key is not grabbed, another program may have it.
@@ -51,16 +51,16 @@ TEST_F(HiddenModeX11, AltGraveBringsTheHiddenProgramBackAndDoesNothingWhileItIsS
   Settle();
   EXPECT_EQ(activations.count(), 0);
   EXPECT_TRUE(win().isVisible());
-  EXPECT_FALSE(win().windowMenus().hidden());
+  EXPECT_FALSE(win().arrangement().hidden());
 
   win().ExecuteCommand(ToInt(CommandId::Hidden));
   EXPECT_FALSE(win().isVisible());
-  EXPECT_TRUE(win().windowMenus().hidden());
+  EXPECT_TRUE(win().arrangement().hidden());
   EXPECT_TRUE(hotKey.registered());
   EXPECT_FALSE(user.Grab(tavi::x11test::kAlt));  // held on the server
 
   user.AltGrave();
-  EXPECT_TRUE(WaitFor([&] { return win().isVisible() && !win().windowMenus().hidden(); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return win().isVisible() && !win().arrangement().hidden(); }, 10000));
   EXPECT_EQ(activations.count(), 1);
   EXPECT_FALSE(hotKey.registered());
   EXPECT_TRUE(user.AllCombosFree());

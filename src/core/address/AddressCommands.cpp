@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 #include "windows/WindowList.h"
 
 namespace tavi::address {
@@ -29,14 +29,14 @@ bool IsFunctionKey(int id) { return id >= ToInt(CommandId::FunctionKeyF2) && id 
 bool WindowListAddressWindows::HasActiveWindow() const { return list_.ActiveWindow() != nullptr; }
 
 void WindowListAddressWindows::NavigateActive(const std::string& address, bool setCurrentUrl) {
-  windows::CChildFrame* frame = list_.ActiveWindow();
+  windows::ChildFrame* frame = list_.ActiveWindow();
   if (!frame) return;
   if (setCurrentUrl) frame->view().state().currentUrl = address;
   frame->view().NavigateTo(address);
 }
 
 bool WindowListAddressWindows::NavigateNew(const std::string& address, bool setCurrentUrl) {
-  windows::CChildFrame* frame = list_.OpenBrowserWindow(0, 1, "", nullptr, 0);
+  windows::ChildFrame* frame = list_.OpenBrowserWindow(0, 1, "", nullptr, 0);
   if (!frame) return false;
   if (setCurrentUrl) frame->view().state().currentUrl = address;
   frame->view().NavigateTo(address);
@@ -45,7 +45,7 @@ bool WindowListAddressWindows::NavigateNew(const std::string& address, bool setC
 
 bool WindowListAddressWindows::NavigateTab(int index, const std::string& address) {
   const windows::TabItem* item = list_.tabs().Item(index);
-  windows::CChildFrame* frame = item ? list_.Find(item->window) : nullptr;
+  windows::ChildFrame* frame = item ? list_.Find(item->window) : nullptr;
   if (!frame) return false;
   frame->view().NavigateTo(address);
   return true;

@@ -32,7 +32,7 @@ std::optional<std::string> AddressList::GetAddressItem(int index) const {
 
 int AddressList::FindAddressItem(const std::string& text, int after) const {
   for (int i = std::max(after + 1, 0); i < static_cast<int>(items_.size()); ++i)
-    if (EqualsNoCase(std::string_view(items_[static_cast<size_t>(i)]).substr(0, kItemReadLength), text)) return i;
+    if (base::EqualsIgnoreCase(std::string_view(items_[static_cast<size_t>(i)]).substr(0, kItemReadLength), text)) return i;
   return -1;
 }
 

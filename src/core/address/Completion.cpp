@@ -43,7 +43,7 @@ std::vector<std::string> CompletionCandidates(const std::string& typed, const st
     if (out.size() >= limit) return;
     if (CompletionKey(candidate).compare(0, prefix.size(), prefix) != 0) return;
     for (const std::string& have : out)
-      if (EqualsNoCase(have, candidate)) return;
+      if (base::EqualsIgnoreCase(have, candidate)) return;
     out.push_back(candidate);
   };
   for (const std::string& t : typedList) consider(t);

@@ -66,7 +66,7 @@ bool IsDomainName(std::string_view host) {
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
     if (!std::all_of(label.begin(), label.end(), IsHostLabelChar)) return false;
   }
-  if (labels.size() == 1) return EqualsNoCase(labels[0], "localhost");
+  if (labels.size() == 1) return base::EqualsIgnoreCase(labels[0], "localhost");
   // The top-level name is never a number ("1.5" is no host).
   return !AllDigits(labels.back());
 }
@@ -147,9 +147,9 @@ std::string FileAddress(std::string_view absolutePath) {
 
 std::optional<std::string> LocalPathOf(std::string_view address) {
   if (!address.empty() && address.front() == '/') return std::string(address);
-  if (address.size() < 7 || !EqualsNoCase(address.substr(0, 7), "file://")) return std::nullopt;
+  if (address.size() < 7 || !base::EqualsIgnoreCase(address.substr(0, 7), "file://")) return std::nullopt;
   std::string_view rest = address.substr(7);
-  if (rest.size() >= 9 && EqualsNoCase(rest.substr(0, 9), "localhost")) rest.remove_prefix(9);
+  if (rest.size() >= 9 && base::EqualsIgnoreCase(rest.substr(0, 9), "localhost")) rest.remove_prefix(9);
   if (rest.empty() || rest.front() != '/') return std::nullopt;
   // Query and fragment are not part of the file.
   rest = rest.substr(0, rest.find_first_of("?#"));
@@ -180,7 +180,7 @@ std::string NormalisePath(std::string_view path, std::string_view base) {
 
 bool IsScriptAddress(std::string_view text) {
   constexpr std::string_view kScript = "javascript:";
-  return text.size() >= kScript.size() && EqualsNoCase(text.substr(0, kScript.size()), kScript);
+  return text.size() >= kScript.size() && base::EqualsIgnoreCase(text.substr(0, kScript.size()), kScript);
 }
 
 CompletedAddress CompleteAddress(std::string_view input, const LocalFiles& files) {

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/TextUtil.h"
+#include "base/Text.h"
 
 namespace tavi::app {
 
@@ -14,7 +14,7 @@ bool IsFlag(const std::string& token, const char* name, bool slashAllowed) {
   else if (token.rfind("-", 0) == 0) body = token.substr(1);
   else if (slashAllowed && token.rfind("/", 0) == 0) body = token.substr(1);
   else return false;
-  return EqualsNoCase(body, name);
+  return base::EqualsIgnoreCase(body, name);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "address/EngineAddress.h"
-#include "app/TextUtil.h"
+#include "base/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +93,7 @@ std::vector<std::string> CreatePrivateFolders(const AppPaths& paths) {
 
 std::string OpenableAddress(const std::string& address) {
   const std::optional<std::string> path = address::LocalPathOf(address);
-  if (!path || !EndsWithNoCase(*path, ".url")) return address;
+  if (!path || !base::EndsWithIgnoreCase(*path, ".url")) return address;
   return ReadInternetShortcutUrl(*path);
 }
 

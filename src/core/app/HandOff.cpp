@@ -1,7 +1,7 @@
 #include "app/HandOff.h"
 
 #include "app/FolderSetup.h"
-#include "app/TextUtil.h"
+#include "base/Text.h"
 
 namespace tavi::app {
 

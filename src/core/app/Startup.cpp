@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/FolderSetup.h"
-#include "app/TextUtil.h"
+#include "base/Text.h"
 #include "settings/IniDocument.h"
 
 namespace tavi::app {

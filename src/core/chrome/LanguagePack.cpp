@@ -1,4 +1,5 @@
 #include "chrome/LanguagePack.h"
+#include "base/Text.h"
 
 #include "settings/IniDocument.h"
 
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 
 using settings::EqualsIgnoreCase;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -241,8 +241,8 @@ void LanguagePack::Scan() {
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     std::string x = a.filename().string(), y = b.filename().string();
     std::string lx = x, ly = y;
-    std::transform(lx.begin(), lx.end(), lx.begin(), Lower);
-    std::transform(ly.begin(), ly.end(), ly.begin(), Lower);
+    std::transform(lx.begin(), lx.end(), lx.begin(), [](char c) { return base::LowerAscii(c); });
+    std::transform(ly.begin(), ly.end(), ly.begin(), [](char c) { return base::LowerAscii(c); });
     return lx != ly ? lx < ly : x < y;
   });
   for (const fs::path& path : files) {

@@ -123,7 +123,7 @@ bool StatusReadings::Update(bool showIp, bool showSpeed, bool showMemory) {
       // The first reading only sets the base; a counter that went back (an
       // interface went away) starts a new base rather than a negative rate.
       if (previousBytes_ && before && *bytes >= *previousBytes_) {
-        const double elapsed = static_cast<double>(platform::ElapsedTicks(*before, now)) /
+        const double elapsed = static_cast<double>(base::ElapsedTicks(*before, now)) /
                                static_cast<double>(clock_.CounterFrequency());
         speed_ = elapsed > 0 ? FormatReceiveRate(static_cast<double>(*bytes - *previousBytes_) / elapsed) : speed_;
       } else {

@@ -22,7 +22,7 @@ std::size_t ContentFilterList::AddLines(std::string_view text) {
 }
 
 std::string NormaliseContentEntry(std::string_view entry) {
-  return ToLowerAscii(TrimWhiteSpace(entry));
+  return base::LowerAscii(base::TrimWhite(entry));
 }
 
 ContentFilterEntries PrepareContentFilterEntries(const std::vector<std::string>& list) {
@@ -42,7 +42,7 @@ bool ContentFilterMatch(const ContentFilterEntries& entries, std::string_view lo
 }
 
 bool ContentFilterBlocksPlain(const ContentFilterEntries& entries, std::string_view address) {
-  const std::string lower = ToLowerAscii(address);
+  const std::string lower = base::LowerAscii(address);
   return entries.exactEntries.count(lower) != 0 || ContentFilterMatch(entries, lower);
 }
 
@@ -52,7 +52,7 @@ std::shared_ptr<const ContentFilterIndex> ContentFilterIndex::Build(
   std::vector<std::size_t> ends;
   ends.reserve(list.size());
   for (const std::string& raw : list) {
-    const std::string_view trimmed = TrimWhiteSpace(raw);
+    const std::string_view trimmed = base::TrimWhite(raw);
     for (char c : trimmed) normalised.push_back(LowerAscii(c));
     ends.push_back(normalised.size());
   }

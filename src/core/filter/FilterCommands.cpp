@@ -6,7 +6,6 @@
 #include "platform/BrowserControl.h"
 #include "platform/FrameUi.h"
 #include "settings/Options.h"
-#include "view/CVornView.h"
 
 namespace tavi::filter {
 
@@ -15,12 +14,6 @@ using commands::CommandState;
 using commands::ToInt;
 
 FilterCommands::FilterCommands(Deps deps) : d_(std::move(deps)) {}
-
-FilterCommands::Window FilterCommands::WindowOf(view::CVornView& view) const {
-  return {view.state(), view.control(), [this, &view] {
-            if (d_.closeWindow) d_.closeWindow(view);
-          }};
-}
 
 void FilterCommands::RegisterWith(commands::CommandRouter& router) {
   router.Register(*this, CommandId::AddToPopupFilter);
@@ -32,9 +25,9 @@ void FilterCommands::RegisterWith(commands::CommandRouter& router) {
 bool FilterCommands::Execute(int id, const commands::CommandContext&) {
   switch (static_cast<CommandId>(id)) {
     case CommandId::AddToPopupFilter: {
-      view::CVornView* window = d_.activeView ? d_.activeView() : nullptr;
+      FilterWindow* window = d_.activeWindow ? d_.activeWindow() : nullptr;
       if (!window) return false;
-      AddToPopupFilter(WindowOf(*window));
+      AddToPopupFilter(*window);
       return true;
     }
     case CommandId::EnablePopupFilterList:
@@ -56,7 +49,7 @@ bool FilterCommands::Execute(int id, const commands::CommandContext&) {
 CommandState FilterCommands::Query(int id) const {
   switch (static_cast<CommandId>(id)) {
     case CommandId::AddToPopupFilter:
-      return {d_.activeView && d_.activeView() != nullptr, false, std::nullopt};
+      return {d_.activeWindow && d_.activeWindow() != nullptr, false, std::nullopt};
     case CommandId::EnablePopupFilterList: return {true, d_.options.enablePop != 0, std::nullopt};
     case CommandId::EditFilterList: return {static_cast<bool>(d_.runFilterSheet), false, std::nullopt};
     case CommandId::EnableContentFilter: return {true, d_.options.useUrlFilter != 0, std::nullopt};
@@ -64,42 +57,39 @@ CommandState FilterCommands::Query(int id) const {
   }
 }
 
-bool FilterCommands::ExecuteForWindow(int id, const Window& window) {
+bool FilterCommands::ExecuteForWindow(int id, FilterWindow& window) {
   switch (static_cast<CommandId>(id)) {
     case CommandId::TabAddToPopupFilter:
       AddToPopupFilter(window);
       return true;
     case CommandId::AutoPopupFilter:
-      window.state.autoPopupFilter = !window.state.autoPopupFilter;
+      window.SetAutoPopupFilter(!window.AutoPopupFilter());
       return true;
     default:
       return false;
   }
 }
 
-CommandState FilterCommands::QueryForWindow(int id, const Window& window) const {
+CommandState FilterCommands::QueryForWindow(int id, FilterWindow& window) const {
   switch (static_cast<CommandId>(id)) {
     case CommandId::TabAddToPopupFilter: return {true, false, std::nullopt};
-    case CommandId::AutoPopupFilter: {
-      view::CVornView::State& st = window.state;
-      if (st.progress == view::ProgressState::kFinishedUnseen) st.progress = view::ProgressState::kIdle;
-      return {true, st.autoPopupFilter, std::nullopt};
-    }
+    case CommandId::AutoPopupFilter:
+      window.MarkSeen();
+      return {true, window.AutoPopupFilter(), std::nullopt};
     default: return {};
   }
 }
 
-bool FilterCommands::AddToPopupFilter(const Window& window) {
-  std::string address = window.control.LocationURL();
-  if (address.empty()) address = window.state.currentUrl;
+bool FilterCommands::AddToPopupFilter(FilterWindow& window) {
+  std::string address = window.Location();
+  if (address.empty()) address = window.CurrentAddress();
   const std::string question = address + (d_.message ? d_.message(kAddToPopupFilterQuestion) : std::string());
   if (d_.ui.MessageBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
       platform::MsgAnswer::Yes) {
     return false;
   }
   d_.lists.popups().AddUnique(address);
-  window.state.closing = true;
-  if (window.close) window.close();  // the window is gone after this
+  window.CloseNow();  // the window is gone after this
   if (d_.settingsChanged) d_.settingsChanged();
   return true;
 }

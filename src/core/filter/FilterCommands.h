@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "commands/CommandRouter.h"
-#include "view/CVornView.h"
 
 namespace tavi::platform {
 class BrowserControl;
@@ -28,6 +27,23 @@ namespace tavi::filter {
 class FilterLists;
 class FilterSheet;
 
+// A browser window as the filter commands see it.
+class FilterWindow {
+ public:
+  virtual ~FilterWindow() = default;
+  // The page's location as its control reports it (empty before the first
+  // commit), and the address the window was asked to show.
+  virtual std::string Location() const = 0;
+  virtual std::string CurrentAddress() const = 0;
+  // The window's own auto popup filter.
+  virtual bool AutoPopupFilter() const = 0;
+  virtual void SetAutoPopupFilter(bool on) = 0;
+  // A page that finished loading in the background counts as looked at.
+  virtual void MarkSeen() = 0;
+  // Marks the window as closing and closes it now: it is gone afterwards.
+  virtual void CloseNow() = 0;
+};
+
 class FilterCommands : public commands::CommandTarget {
  public:
   // Numbered messages.
@@ -40,10 +56,8 @@ class FilterCommands : public commands::CommandTarget {
     platform::FrameUi& ui;
     // The language pack's text of a numbered message.
     std::function<std::string(int)> message;
-    // The active browser window's view; null while no window is open.
-    std::function<view::CVornView*()> activeView;
-    // Closes the window of `view` now (its frame is destroyed).
-    std::function<void(view::CVornView&)> closeWindow;
+    // The active browser window; null while no window is open.
+    std::function<FilterWindow*()> activeWindow;
     // Sets the settings-changed flag (a save at the next idle time).
     std::function<void()> settingsChanged;
     // Installs (true) or removes (false) the content filter's request hook.
@@ -52,16 +66,6 @@ class FilterCommands : public commands::CommandTarget {
     // is then applied), false on Cancel.
     std::function<bool(FilterSheet&)> runFilterSheet;
   };
-
-  // A browser window as the window commands see it: its state, its control
-  // and how to close it now.
-  struct Window {
-    view::CVornView::State& state;
-    const platform::BrowserControl& control;
-    std::function<void()> close;
-  };
-  // The window of a view, closed through Deps::closeWindow.
-  Window WindowOf(view::CVornView& view) const;
 
   explicit FilterCommands(Deps deps);
 
@@ -75,16 +79,14 @@ class FilterCommands : public commands::CommandTarget {
   // active view), for the window targets to forward. Querying 33009 is the
   // idle-time refresh of the active window's menu state: a page that finished
   // loading counts as looked at from then on.
-  bool ExecuteForWindow(int id, view::CVornView& view) { return ExecuteForWindow(id, WindowOf(view)); }
-  commands::CommandState QueryForWindow(int id, view::CVornView& view) const { return QueryForWindow(id, WindowOf(view)); }
-  bool ExecuteForWindow(int id, const Window& window);
-  commands::CommandState QueryForWindow(int id, const Window& window) const;
+  bool ExecuteForWindow(int id, FilterWindow& window);
+  commands::CommandState QueryForWindow(int id, FilterWindow& window) const;
 
   // Asks whether to add the window's address (its location, or its current
   // address when that is empty) to the popup list; on Yes adds it unless it is
   // listed already, closes the window and requests a settings save. True when
   // the user said Yes.
-  bool AddToPopupFilter(const Window& window);
+  bool AddToPopupFilter(FilterWindow& window);
 
   // window.external.addFilter(text, kind): asks (OK/Cancel) with the text,
   // then appends each line of it (split at line feeds, kept as they are) to

@@ -58,7 +58,7 @@ std::vector<std::string> RowsToKeep(const std::vector<std::string>& rows, Keep k
 FilterSheet::Applied FilterSheet::Ok(settings::Options& options, FilterLists& lists) const {
   lists.popups().Replace(RowsToKeep(popupList_.rows(), [](const std::string& r) { return !r.empty(); }));
   lists.contentFilter().Replace(
-      RowsToKeep(contentList_.rows(), [](const std::string& r) { return !TrimWhiteSpace(r).empty(); }));
+      RowsToKeep(contentList_.rows(), [](const std::string& r) { return !base::TrimWhite(r).empty(); }));
   lists.RebuildIndex();
 
   options.enableDupFilter = filterDuplicates ? 1 : 0;

@@ -14,9 +14,9 @@ std::vector<std::string> ReadNumbered(const IniEntries& section, std::string_vie
                                       unsigned first) {
   std::unordered_map<std::string, const std::string*> byKey;
   byKey.reserve(section.size());
-  for (const auto& [key, value] : section) byKey.emplace(ToLowerAscii(key), &value);  // first wins
+  for (const auto& [key, value] : section) byKey.emplace(base::LowerAscii(key), &value);  // first wins
   std::vector<std::string> values;
-  const std::string lowerPrefix = ToLowerAscii(prefix);
+  const std::string lowerPrefix = base::LowerAscii(prefix);
   for (std::size_t n = first;; ++n) {
     const auto it = byKey.find(lowerPrefix + std::to_string(n));
     if (it == byKey.end() || it->second->empty()) break;
@@ -31,7 +31,7 @@ IniEntries WriteNumbered(const std::vector<std::string>& values, std::string_vie
   out.reserve(values.size());
   std::size_t n = first;
   for (const std::string& v : values) {
-    if ((trimmedOnRead ? TrimWhiteSpace(v) : std::string_view(v)).empty()) continue;
+    if ((trimmedOnRead ? base::TrimWhite(v) : std::string_view(v)).empty()) continue;
     out.emplace_back(std::string(prefix) + std::to_string(n++), v);
   }
   return out;
@@ -41,7 +41,7 @@ IniEntries WriteNumbered(const std::vector<std::string>& values, std::string_vie
 
 std::vector<std::string> ReadContentFilterSection(const IniEntries& section) {
   std::vector<std::string> entries = ReadNumbered(section, "url", 0);
-  for (std::string& e : entries) e = std::string(TrimWhiteSpace(e));
+  for (std::string& e : entries) e = std::string(base::TrimWhite(e));
   return entries;
 }
 

@@ -2,23 +2,6 @@
 
 namespace tavi::filter {
 
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
-namespace {
-constexpr bool IsWhiteSpace(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-}  // namespace
-
-std::string_view TrimWhiteSpace(std::string_view text) noexcept {
-  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::vector<std::string_view> SplitPieces(std::string_view pattern) {
   std::vector<std::string_view> pieces;

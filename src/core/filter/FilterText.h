@@ -4,18 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Text.h"
+
 namespace tavi::filter {
 
-// Lower-cases the ASCII letters A-Z; every other byte (UTF-8 included) is kept.
-// Request addresses reach the filter percent-encoded, so they are ASCII.
-constexpr char LowerAscii(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-std::string ToLowerAscii(std::string_view text);
-
-// Removes space, tab, line feed, vertical tab, form feed and carriage return
-// from both ends.
-std::string_view TrimWhiteSpace(std::string_view text) noexcept;
+// Request addresses reach the filter percent-encoded, so they are ASCII and
+// the ASCII case folding of base/Text.h is all they need.
+using base::LowerAscii;
 
 // Splits a pattern at every "*". A leading, trailing or doubled "*" gives an
 // empty piece; a pattern with k stars has k + 1 pieces.

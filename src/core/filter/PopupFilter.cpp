@@ -1,5 +1,7 @@
 #include "filter/PopupFilter.h"
 
+#include "base/Ticks.h"
+
 #include "platform/BrowserControl.h"
 #include "platform/Clock.h"
 #include "settings/IniDocument.h"
@@ -17,15 +19,12 @@ constexpr double kLeftClickLookSeconds = 4.0;
 // A request this soon after a right press (a context-menu command) is the user's.
 constexpr double kRightClickSeconds = 5.0;
 
-constexpr int kIdle = view::ProgressState::kIdle;
+constexpr int kIdle = kSettledProgress;
 
 }  // namespace
 
 std::optional<double> SecondsBetween(uint32_t stamp, uint32_t now, uint64_t frequency) {
-  const uint32_t frequency32 = static_cast<uint32_t>(frequency);
-  if (frequency32 == 0) return std::nullopt;
-  const uint32_t ticks = now - stamp;  // modulo 2^32
-  return static_cast<double>(ticks) / static_cast<double>(frequency32);
+  return base::ElapsedSeconds(stamp, now, static_cast<uint32_t>(frequency));
 }
 
 AutoFilterDecision DecideAutoFilter(const AutoFilterInput& in) {
@@ -64,9 +63,7 @@ PopupFilter::PopupFilter(const platform::Clock& clock, settings::IniDocument& se
 
 void PopupFilter::SetMarker(int value) { settings_.PutInt(kSettings, kMarkerKey, value); }
 
-bool PopupFilter::Allow(view::CVornView& opener) { return Allow(opener.state(), opener.control()); }
-
-bool PopupFilter::Allow(view::CVornView::State& opener, const platform::BrowserControl& control) {
+bool PopupFilter::Allow(PopupOpener& opener, const platform::BrowserControl& control) {
   if (!opener.autoPopupFilter) return true;
   if (opener.closing) return false;
 

@@ -15,8 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "view/CVornView.h"
-
 namespace tavi::platform {
 class BrowserControl;
 class Clock;
@@ -32,6 +30,23 @@ namespace tavi::filter {
 // between is harmless); std::nullopt when the low 32 bits of the frequency
 // are 0 (no usable clock).
 std::optional<double> SecondsBetween(uint32_t stamp, uint32_t now, uint64_t frequency);
+
+// A page's progress value that means "settled" (idle, or a navigation the
+// program started): the browser view's idle progress.
+inline constexpr int kSettledProgress = -1;
+
+// What the auto popup filter reads of the window whose page asks for a new
+// window, and what it changes there (progress, the pending left press).
+struct PopupOpener {
+  bool autoPopupFilter = false;
+  bool closing = false;
+  bool leftClickPending = false;
+  bool rightClickPending = false;
+  uint32_t leftClickTime = 0;
+  uint32_t rightClickTime = 0;
+  int progress = kSettledProgress;
+  std::string clickElementTag;
+};
 
 // Everything the decision reads, as values.
 struct AutoFilterInput {
@@ -69,10 +84,8 @@ class PopupFilter {
   // A page in `opener` asks for a new window: true lets it open. An opener
   // whose auto filter is off is always allowed, one being closed never.
   // Sets the opener's `progress` as the decision says; a refusal clears its
-  // `leftClickPending`.
-  bool Allow(view::CVornView& opener);
-  // The same over the opener's state and control.
-  bool Allow(view::CVornView::State& opener, const platform::BrowserControl& control);
+  // `leftClickPending`. `control` is the opener's (asked whether it is busy).
+  bool Allow(PopupOpener& opener, const platform::BrowserControl& control);
 
  private:
   void SetMarker(int value);

@@ -1,4 +1,5 @@
 #include "output/FileNames.h"
+#include "base/Text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@ namespace tavi::output {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -91,7 +91,7 @@ std::string ChooseExtension(std::string_view extension, std::span<const std::str
 
 std::string SiteName(std::string_view address) {
   std::string s(address);
-  for (char& c : s) c = (c == '\\') ? '/' : Lower(c);
+  for (char& c : s) c = (c == '\\') ? '/' : base::LowerAscii(c);
   std::size_t pos = s.find(':');
   pos = pos == std::string::npos ? 0 : pos + 1;
   while (pos < s.size() && s[pos] == '/') ++pos;

@@ -1,20 +1,10 @@
 #include "output/ResourceMap.h"
+#include "base/Text.h"
 
 #include "output/FileNames.h"
 #include "output/UrlText.h"
 
 namespace tavi::output {
-
-namespace {
-
-std::string LowerCopy(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
 
 std::string ResourceFileName(std::string_view address) {
   std::string_view path = address.substr(0, address.find_first_of("?#"));
@@ -30,14 +20,14 @@ bool ResourceMap::Add(std::string_view address) {
 
   const std::string base = ResourceFileName(key);
   std::string name = base;
-  if (namesTaken_.contains(LowerCopy(name))) {
+  if (namesTaken_.contains(base::LowerAscii(name))) {
     const SplitName parts = SplitExtension(base);
-    std::size_t& n = nextNumber_[LowerCopy(base)];  // numbers already tried for this name
+    std::size_t& n = nextNumber_[base::LowerAscii(base)];  // numbers already tried for this name
     do {
       name = parts.stem + "[" + std::to_string(++n) + "]" + parts.extension;
-    } while (namesTaken_.contains(LowerCopy(name)));
+    } while (namesTaken_.contains(base::LowerAscii(name)));
   }
-  namesTaken_.insert(LowerCopy(name));
+  namesTaken_.insert(base::LowerAscii(name));
   index_.emplace(key, entries_.size());
   entries_.push_back(Entry{std::move(key), std::move(name), false});
   return true;

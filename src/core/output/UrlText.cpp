@@ -1,4 +1,5 @@
 #include "output/UrlText.h"
+#include "base/Text.h"
 
 #include <cstdint>
 
@@ -10,7 +11,6 @@ namespace {
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,7 +53,7 @@ Parts Split(std::string_view s) {
   if (const std::size_t n = SchemeLength(s); n > 0) {
     p.hasScheme = true;
     p.scheme.assign(s.substr(0, n));
-    for (char& c : p.scheme) c = Lower(c);
+    for (char& c : p.scheme) c = base::LowerAscii(c);
     s.remove_prefix(n + 1);
   }
   if (s.size() >= 2 && s[0] == '/' && s[1] == '/') {
@@ -203,7 +203,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 std::string SchemeOf(std::string_view address) {
   const std::size_t n = SchemeLength(address);
   std::string scheme(address.substr(0, n));
-  for (char& c : scheme) c = Lower(c);
+  for (char& c : scheme) c = base::LowerAscii(c);
   return scheme;
 }
 

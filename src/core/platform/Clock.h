@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "base/Ticks.h"
+
 namespace tavi::platform {
 
 // The high-resolution counter. Only its low 32 bits are kept by callers, so
-// every elapsed-time computation must survive the wrap (see ElapsedTicks).
+// every elapsed-time computation must survive the wrap (see base/Ticks.h).
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -16,12 +18,9 @@ class Clock {
   virtual int64_t UnixSeconds() const = 0;
 };
 
-// Ticks from `start` to `now` on a 32-bit counter that may have wrapped once.
-inline uint32_t ElapsedTicks(uint32_t start, uint32_t now) { return now - start; }
-
+// Seconds from `start` (a CounterLow32 reading) until now.
 inline double ElapsedSeconds(const Clock& clock, uint32_t start) {
-  return static_cast<double>(ElapsedTicks(start, clock.CounterLow32())) /
-         static_cast<double>(clock.CounterFrequency());
+  return base::ElapsedSeconds(start, clock.CounterLow32(), clock.CounterFrequency()).value_or(0.0);
 }
 
 }  // namespace tavi::platform

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "filter/FilterText.h"
+#include "base/Text.h"
 #include "proxy/ProxyServer.h"
 #include "proxy/TextFields.h"
 #include "settings/IniDocument.h"
@@ -104,7 +104,7 @@ ImportReport ImportText(std::string_view text, ProxyCategory& category, bool cle
     std::string address(addressPart);
     const auto protocol = parts.fields.find('@');
     if (protocol != parts.fields.end() && protocol->second != "HTTP")
-      address = filter::ToLowerAscii(protocol->second) + "=" + address;
+      address = base::LowerAscii(protocol->second) + "=" + address;
     if (!ParseProxyServer(address).ok()) {
       ++report.skipped;
       continue;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "commands/CommandId.h"
-#include "filter/FilterText.h"
+#include "base/Text.h"
 #include "platform/Clock.h"
 #include "platform/FrameUi.h"
 #include "proxy/ProxyLists.h"
@@ -26,7 +26,7 @@ constexpr std::size_t kDisplayChars = 35;
 bool InRange(int id, CommandId first, CommandId last) { return id >= ToInt(first) && id <= ToInt(last); }
 
 bool IsHttpAddress(std::string_view text) {
-  const std::string lower = filter::ToLowerAscii(text.substr(0, 8));
+  const std::string lower = base::LowerAscii(text.substr(0, 8));
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
@@ -197,7 +197,7 @@ void ProxyManager::SelectProxyEntry(int k) {
 CommandState ProxyManager::ProxyDisplay(bool forMenu) const {
   if (refreshing_) return display_;
   const uint32_t now = deps_.clock.CounterLow32();
-  const uint64_t seconds = platform::ElapsedTicks(displayTicks_, now) / deps_.clock.CounterFrequency();
+  const uint64_t seconds = base::ElapsedTicks(displayTicks_, now) / deps_.clock.CounterFrequency();
   if (displayValid_ && !forMenu && !(proxyDisplayDue_ && seconds >= 1) && seconds < 10) return display_;
   refreshing_ = true;
   proxyDisplayDue_ = false;
@@ -290,7 +290,7 @@ void ProxyManager::ApplySetProxy(const SetProxyDialogModel::Result& result) {
   if (!webTemplate.empty()) deps_.options.defaultWebProxy = webTemplate;
 
   // The proxy side.
-  const std::string chosen = filter::ToLowerAscii(Trimmed(result.chosenProxy));
+  const std::string chosen = base::LowerAscii(Trimmed(result.chosenProxy));
   SetDefaultProxy(chosen);
   if (result.proxyWasInUse && !chosen.empty() && chosen.front() != '-') {
     UseCategory(result.chosenCategory);

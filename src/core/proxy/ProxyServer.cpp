@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "filter/FilterText.h"
+#include "base/Text.h"
 
 namespace tavi::proxy {
 namespace {
@@ -127,7 +127,7 @@ Item ParseItem(std::string_view item) {
   Item out;
   // "protocol=" (letters and digits only before the "=").
   if (const std::size_t eq = item.find('='); eq != std::string_view::npos) {
-    const std::string name = filter::ToLowerAscii(item.substr(0, eq));
+    const std::string name = base::LowerAscii(item.substr(0, eq));
     if (name == "http") out.protocol = Protocol::Http;
     else if (name == "https") out.protocol = Protocol::Https;
     else if (name == "socks" || name == "socks4" || name == "socks5") out.protocol = Protocol::Socks;
@@ -138,7 +138,7 @@ Item ParseItem(std::string_view item) {
   out.server.kind = out.protocol == Protocol::Socks ? platform::ProxyKind::Socks5 : platform::ProxyKind::Http;
   // An optional "scheme://" before the host.
   if (const std::size_t sep = item.find("://"); sep != std::string_view::npos) {
-    const std::string scheme = filter::ToLowerAscii(item.substr(0, sep));
+    const std::string scheme = base::LowerAscii(item.substr(0, sep));
     if (scheme == "http" || scheme == "https") {
       if (out.protocol == Protocol::Socks) return {ServerError::UnknownProtocol, {}, {}};
     } else if (scheme == "socks" || scheme == "socks4" || scheme == "socks5") {

@@ -1,6 +1,6 @@
 #include "proxy/TextFields.h"
 
-#include "filter/FilterText.h"
+#include "base/Text.h"
 
 namespace tavi::proxy {
 
@@ -13,7 +13,7 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-std::string Trimmed(std::string_view text) { return std::string(filter::TrimWhiteSpace(text)); }
+std::string Trimmed(std::string_view text) { return std::string(base::TrimWhite(text)); }
 
 namespace {
 
@@ -48,7 +48,7 @@ bool SplitNumberedKey(std::string_view key, std::string& prefix, std::size_t& nu
     if (c < '0' || c > '9') return false;
     number = number * 10 + static_cast<std::size_t>(c - '0');
   }
-  prefix = filter::ToLowerAscii(key.substr(0, i));
+  prefix = base::LowerAscii(key.substr(0, i));
   return true;
 }
 

@@ -16,14 +16,6 @@ namespace tavi::settings {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerCopy(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
 bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 IniEntry* FindEntry(IniSection& section, std::string_view key) {
@@ -52,12 +44,6 @@ constexpr std::string_view kTempMarker = ".tavi-tmp.";
 
 }  // namespace
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 int ParseIntLikeAtoi(std::string_view text) {
   std::size_t i = 0;
@@ -126,7 +112,7 @@ void IniDocument::Parse(std::string_view text) {
 
     if (!line.empty() && line.front() == '[') {
       std::string_view name = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view{};
-      if (!seenSections.insert(LowerCopy(name)).second) {
+      if (!seenSections.insert(base::LowerAscii(name)).second) {
         skipping = true;  // a repeated section: the first one wins
         current = nullptr;
         continue;
@@ -146,7 +132,7 @@ void IniDocument::Parse(std::string_view text) {
     }
     std::string_view key = line.substr(0, eq);
     std::string_view value = line.substr(eq + 1);
-    auto [it, inserted] = keysOfCurrent.emplace(LowerCopy(key), current->entries.size());
+    auto [it, inserted] = keysOfCurrent.emplace(base::LowerAscii(key), current->entries.size());
     if (inserted)
       current->entries.push_back(IniEntry{false, std::string(key), std::string(value)});
     else
@@ -354,7 +340,7 @@ void IniDocument::ReplaceSection(std::string_view section,
   s->entries.reserve(entries.size());
   std::unordered_map<std::string, std::size_t> seen;
   for (const auto& [key, value] : entries) {
-    auto [it, inserted] = seen.emplace(LowerCopy(key), s->entries.size());
+    auto [it, inserted] = seen.emplace(base::LowerAscii(key), s->entries.size());
     if (inserted)
       s->entries.push_back(IniEntry{false, key, value});
     else

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Text.h"
+
 namespace tavi::settings {
 
 // One line of a section: a key entry ("key=value") or a line without "=" kept
@@ -103,7 +105,7 @@ class IniDocument {
 };
 
 // ASCII case-insensitive equality (bytes >= 0x80 compare exactly).
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+using base::EqualsIgnoreCase;
 
 // The letter encoding of binary values and its inverse (nullopt on a letter
 // outside 'A'..'P'; a trailing single letter is ignored).

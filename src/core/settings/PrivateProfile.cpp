@@ -15,12 +15,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 }  // namespace
 
@@ -44,13 +38,13 @@ ProfileSection ProfileSection::Read(const std::string& path, const std::string& 
     if (!inSection) continue;
     const size_t eq = l.find('=');
     if (eq == std::string_view::npos) continue;
-    out.values_.emplace(Lower(Trim(l.substr(0, eq))), std::string(Trim(l.substr(eq + 1))));
+    out.values_.emplace(base::LowerAscii(Trim(l.substr(0, eq))), std::string(Trim(l.substr(eq + 1))));
   }
   return out;
 }
 
 std::string ProfileSection::Get(const std::string& key, size_t maxLength) const {
-  auto it = values_.find(Lower(key));
+  auto it = values_.find(base::LowerAscii(key));
   if (it == values_.end()) return {};
   std::string value = it->second.substr(0, maxLength);
   for (char c : value)

@@ -1,7 +1,7 @@
 #include "system/WorkOffline.h"
 
 #include "commands/CommandId.h"
-#include "filter/FilterText.h"
+#include "base/Text.h"
 #include "platform/InternetLayer.h"
 #include "platform/Registry.h"
 #include "proxy/ProxyServer.h"
@@ -43,7 +43,7 @@ bool IsLoopbackIpv4(std::string_view host) { return proxy::IsIpv4Address(host) &
 bool RefusedWhileOffline(std::string_view url) {
   const std::size_t colon = url.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string scheme = filter::ToLowerAscii(url.substr(0, colon));
+  const std::string scheme = base::LowerAscii(url.substr(0, colon));
   if (scheme != "http" && scheme != "https" && scheme != "ws" && scheme != "wss" && scheme != "ftp") return false;
   std::string_view rest = url.substr(colon + 1);
   if (!rest.starts_with("//")) return true;
@@ -58,7 +58,7 @@ bool RefusedWhileOffline(std::string_view url) {
   } else {
     host = authority.substr(0, authority.find(':'));
   }
-  std::string lower = filter::ToLowerAscii(host);
+  std::string lower = base::LowerAscii(host);
   if (!lower.empty() && lower.back() == '.') lower.pop_back();
   if (lower == "localhost" || lower.ends_with(".localhost") || lower == "[::1]") return false;
   return !IsLoopbackIpv4(lower);

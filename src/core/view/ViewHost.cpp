@@ -2,6 +2,6 @@
 
 namespace tavi::view {
 
-bool ViewHost::AllowPopup(CVornView&) { return true; }
+bool ViewHost::AllowPopup(BrowserView&) { return true; }
 
 }  // namespace tavi::view

@@ -7,7 +7,7 @@ class BrowserControl;
 
 namespace tavi::view {
 
-class CVornView;
+class BrowserView;
 
 // What a browser view needs from the window around it: its own child frame,
 // the tab bar, the main frame's bars and lists, and the window-opening
@@ -48,7 +48,7 @@ class ViewHost {
   // This window's page opened `window` for a script: the frame's remembered
   // script window becomes none when it already was `window`, else `window`
   // with the current counter value as its time stamp.
-  virtual void NotePageOpenedWindow(CVornView& window) = 0;
+  virtual void NotePageOpenedWindow(BrowserView& window) = 0;
 
   // --- The tab bar -----------------------------------------------------------
   // Index of this window's tab, or a negative value when it has none.
@@ -96,8 +96,8 @@ class ViewHost {
   // and activate whatever "ActiveNew" says. Returns the view of the window
   // opened or reused, or null when none could be made. The window returned is
   // hidden until its first navigation passes the filters.
-  virtual CVornView* OpenBrowserWindow(int reusePolicy, int navigateKind,
-                                       const std::string& address, CVornView* opener,
+  virtual BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind,
+                                       const std::string& address, BrowserView* opener,
                                        int forceActivate) = 0;
 
   // --- Filters and lists ---------------------------------------------------------
@@ -115,7 +115,7 @@ class ViewHost {
   // control's Busy(), and keeps "InAutoFilter" while it decides. Returns true
   // to allow the window. The default allows every request until the auto
   // popup filter is plugged in here.
-  virtual bool AllowPopup(CVornView& opener);
+  virtual bool AllowPopup(BrowserView& opener);
 
   // The template of the quick-search entry "*" (the default search), or empty
   // when there is none.

@@ -1,5 +1,7 @@
 #include "view/ViewRules.h"
 
+#include "base/Ticks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -28,10 +30,8 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 }  // namespace
 
 std::optional<double> ElapsedSeconds32(uint32_t stamp, uint32_t now, uint64_t frequency) {
-  const uint32_t frequency32 = static_cast<uint32_t>(frequency);
-  if (frequency32 == 0) return std::nullopt;
-  const uint32_t ticks = now - stamp;  // modulo 2^32
-  return static_cast<double>(ticks) / static_cast<double>(frequency32);
+  // The frequency is taken on 32 bits as well, as the stamps are.
+  return base::ElapsedSeconds(stamp, now, static_cast<uint32_t>(frequency));
 }
 
 LinkTiming FollowedLinkTiming(const LinkTimingInput& in) {

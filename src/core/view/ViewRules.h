@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 
 // The browser view's decisions as pure functions: every input is an argument,
-// the answer is a value. CVornView applies them.
+// the answer is a value. BrowserView applies them.
 
 namespace tavi::view {
 

@@ -1,7 +1,7 @@
 #include "windows/Lifecycle.h"
 
 #include "platform/FrameUi.h"
-#include "windows/CChildFrame.h"
+#include "windows/ChildFrame.h"
 #include "windows/TabIcons.h"
 #include "windows/WindowList.h"
 
@@ -30,7 +30,7 @@ int NeighbourTab(int current, int tabCount, bool next) {
 ProtectionGuard::ProtectionGuard(WindowList& list, PasswordPrompt& prompt, platform::FrameUi& ui)
     : list_(list), prompt_(prompt), ui_(ui) {}
 
-bool ProtectionGuard::CheckPassword(const CChildFrame& frame) {
+bool ProtectionGuard::CheckPassword(const ChildFrame& frame) {
   const std::optional<PasswordReply> reply = prompt_.AskPassword({}, remember_);
   if (!reply) return false;
   if (reply->password != frame.password) {
@@ -42,7 +42,7 @@ bool ProtectionGuard::CheckPassword(const CChildFrame& frame) {
 }
 
 bool ProtectionGuard::MayShowProgram() {
-  CChildFrame* active = list_.ActiveWindow();
+  ChildFrame* active = list_.ActiveWindow();
   return !active || !active->isProtected || CheckPassword(*active);
 }
 
@@ -52,7 +52,7 @@ void ProtectionGuard::NoteReply(const PasswordReply& reply) {
   else remembered_.clear();
 }
 
-bool ProtectionGuard::ToggleProtection(CChildFrame& frame) {
+bool ProtectionGuard::ToggleProtection(ChildFrame& frame) {
   const int index = list_.tabs().FindTabOfWindow(frame.id());
   const bool loading = frame.HasView() && frame.view().state().progress >= 0;
   const std::optional<PasswordReply> reply = prompt_.AskPassword(remembered_, remember_);
@@ -77,7 +77,7 @@ bool ProtectionGuard::ToggleProtection(CChildFrame& frame) {
   return true;
 }
 
-bool ProtectionGuard::AllowActivation(CChildFrame& frame) {
+bool ProtectionGuard::AllowActivation(ChildFrame& frame) {
   const WindowId id = frame.id();
   if (setViewVisible_) setViewVisible_(frame, false);
   const bool allowed = CheckPassword(frame);
@@ -87,15 +87,15 @@ bool ProtectionGuard::AllowActivation(CChildFrame& frame) {
   return allowed;
 }
 
-void ProtectionGuard::Refuse(CChildFrame& frame) {
+void ProtectionGuard::Refuse(ChildFrame& frame) {
   // The next window that can be shown without a password, in tab order after
   // the refused one; when every window is protected, a new blank one.
-  const std::vector<CChildFrame*> tabs = list_.WindowsInTabOrder();
+  const std::vector<ChildFrame*> tabs = list_.WindowsInTabOrder();
   int from = -1;
   for (size_t i = 0; i < tabs.size(); ++i)
     if (tabs[i] == &frame) from = static_cast<int>(i);
   for (size_t n = 1; n <= tabs.size(); ++n) {
-    CChildFrame* candidate = tabs[(static_cast<size_t>(from + static_cast<int>(tabs.size())) + n) % tabs.size()];
+    ChildFrame* candidate = tabs[(static_cast<size_t>(from + static_cast<int>(tabs.size())) + n) % tabs.size()];
     if (candidate != &frame && !candidate->isProtected && !candidate->view().state().closing) {
       list_.ActivateWindow(*candidate);
       const int index = list_.tabs().FindTabOfWindow(candidate->id());

@@ -11,7 +11,7 @@ class FrameUi;
 
 namespace tavi::windows {
 
-class CChildFrame;
+class ChildFrame;
 class WindowList;
 
 // Message numbers of the window lifecycle.
@@ -65,7 +65,7 @@ class ActivationGate {
   // Asked before a protected window that is not the last activated one is
   // activated, whoever asked (tab click, key, command, the desktop). False
   // refuses; the gate has then moved the activation elsewhere.
-  virtual bool AllowActivation(CChildFrame& frame) = 0;
+  virtual bool AllowActivation(ChildFrame& frame) = 0;
 };
 
 // Protection of windows by a password. Passwords live in memory only: they
@@ -76,7 +76,7 @@ class ProtectionGuard : public ActivationGate {
 
   // The one check of a protected window's password: asks with an empty
   // dialog; a wrong password shows message 32893. True on a match.
-  bool CheckPassword(const CChildFrame& frame);
+  bool CheckPassword(const ChildFrame& frame);
   // The check before the program is shown again (restore from minimised, the
   // hidden mode's hot key, the tray): true when the active window is not
   // protected or its password was given.
@@ -84,25 +84,25 @@ class ProtectionGuard : public ActivationGate {
 
   // "Pr&otect this Tab": protects an unprotected window or, after the
   // password check, unprotects it. Returns whether the state changed.
-  bool ToggleProtection(CChildFrame& frame);
+  bool ToggleProtection(ChildFrame& frame);
 
   // ActivationGate
-  bool AllowActivation(CChildFrame& frame) override;
+  bool AllowActivation(ChildFrame& frame) override;
 
   bool rememberSwitch() const { return remember_; }
 
   // Hides (false) or shows (true) a window's page: a protected window's page
   // is hidden while its password is asked.
-  void SetViewVisibility(std::function<void(CChildFrame&, bool)> set) { setViewVisible_ = std::move(set); }
+  void SetViewVisibility(std::function<void(ChildFrame&, bool)> set) { setViewVisible_ = std::move(set); }
 
  private:
-  void Refuse(CChildFrame& frame);
+  void Refuse(ChildFrame& frame);
   void NoteReply(const PasswordReply& reply);
 
   WindowList& list_;
   PasswordPrompt& prompt_;
   platform::FrameUi& ui_;
-  std::function<void(CChildFrame&, bool)> setViewVisible_;
+  std::function<void(ChildFrame&, bool)> setViewVisible_;
   std::string remembered_;
   bool remember_ = false;
 };

@@ -5,7 +5,7 @@ namespace tavi::platform {
 class BrowserControl;
 }
 namespace tavi::view {
-class CVornView;
+class BrowserView;
 }
 
 namespace tavi::windows {
@@ -29,7 +29,7 @@ class MainFrameServices {
   virtual void StartProgram(const std::string& path) = 0;
 
   virtual bool PopupListMatch(const std::string& /*address*/) const { return false; }
-  virtual bool AllowPopup(view::CVornView& /*opener*/) { return true; }
+  virtual bool AllowPopup(view::BrowserView& /*opener*/) { return true; }
   virtual std::string DefaultSearchTemplate() const { return {}; }
   virtual bool AttachDownloadTool(platform::BrowserControl& /*control*/) { return false; }
   virtual void EnforceHomePageLock() {}

@@ -33,7 +33,7 @@ bool TabMenuCommands::Execute(int id, const commands::CommandContext&) {
 }
 
 commands::CommandState TabMenuCommands::Query(int id) const {
-  CChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
+  ChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
   if (!frame) return {};
   if (id == ToInt(CommandId::TabClose)) return {true, false, std::nullopt};
   if (id == ToInt(CommandId::TabLock)) return {true, frame->locked != 0, std::nullopt};

@@ -47,21 +47,21 @@ bool WindowCommands::Confirm() {
 }
 
 void WindowCommands::CloseAllUnlocked() {
-  const std::vector<CChildFrame*> windows = d_.list.WindowsInTabOrder();
+  const std::vector<ChildFrame*> windows = d_.list.WindowsInTabOrder();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    CChildFrame* f = *it;
+    ChildFrame* f = *it;
     if (f->locked || !f->HasView() || f->view().state().closing) continue;
     d_.list.RequestClose(*f);
   }
 }
 
-void WindowCommands::CloseOthersNow(const CChildFrame* kept) {
+void WindowCommands::CloseOthersNow(const ChildFrame* kept) {
   // By id: each close may activate and destroy windows.
   std::vector<WindowId> ids;
-  for (CChildFrame* f : d_.list.WindowsInTabOrder()) ids.push_back(f->id());
+  for (ChildFrame* f : d_.list.WindowsInTabOrder()) ids.push_back(f->id());
   const WindowId keptId = kept ? kept->id() : kNoWindow;
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    CChildFrame* f = d_.list.Find(*it);
+    ChildFrame* f = d_.list.Find(*it);
     if (!f || *it == keptId || f->locked) continue;
     f->view().state().closing = true;
     d_.list.CloseWindow(*f);
@@ -84,13 +84,13 @@ bool WindowCommands::Arrange(void (FrameArrangement::*action)()) {
 }
 
 void WindowCommands::ActivateTab(int index) {
-  CChildFrame* f = d_.list.Find(d_.list.tabs().WindowAt(index));
+  ChildFrame* f = d_.list.Find(d_.list.tabs().WindowAt(index));
   if (!f) return;
   d_.list.ActivateWindow(*f);
   if (d_.list.ActiveWindow() == f) d_.list.tabs().SelectTab(index);
 }
 
-void WindowCommands::SetStickyName(CChildFrame& frame, const std::string& name) {
+void WindowCommands::SetStickyName(ChildFrame& frame, const std::string& name) {
   frame.stickyName = name;
   std::string shown = name;
   if (shown.empty()) shown = frame.pageTitle.empty() ? d_.list.services().GetString(kMsgBlank) : frame.pageTitle;
@@ -99,7 +99,7 @@ void WindowCommands::SetStickyName(CChildFrame& frame, const std::string& name) 
   frame.window().SetTitle(shown);
 }
 
-void WindowCommands::StopWindow(CChildFrame& frame, bool fromTabMenu) {
+void WindowCommands::StopWindow(ChildFrame& frame, bool fromTabMenu) {
   frame.view().Stop();
   const int index = d_.list.tabs().FindTabOfWindow(frame.id());
   if (index < 0) return;
@@ -125,7 +125,7 @@ std::vector<WindowMenuItem> WindowCommands::WindowMenuItems() const {
 
 bool WindowCommands::Execute(int id, const commands::CommandContext&) {
   WindowList& list = d_.list;
-  CChildFrame* active = list.ActiveWindow();
+  ChildFrame* active = list.ActiveWindow();
   if (InRange(id, CommandId::UndoListFirst, CommandId::UndoListLast)) {
     if (auto entry = list.undo().TakeSlot(id - ToInt(CommandId::UndoListFirst))) Reopen(*entry);
     return true;
@@ -159,12 +159,12 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
       return true;
     }
     case CommandId::RefreshAll: {
-      const std::vector<CChildFrame*> windows = list.WindowsInTabOrder();
+      const std::vector<ChildFrame*> windows = list.WindowsInTabOrder();
       for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->view().Refresh();
       return true;
     }
     case CommandId::StopAll:
-      for (CChildFrame* f : list.WindowsInTabOrder()) f->view().Stop();
+      for (ChildFrame* f : list.WindowsInTabOrder()) f->view().Stop();
       return true;
     case CommandId::Refresh:
       if (active) active->view().Refresh();
@@ -196,7 +196,7 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
                          platform::MsgIcon::Warning);
       return true;
     case CommandId::StartPage:
-      if (CChildFrame* f = list.OpenBrowserWindow(0, 1, "", nullptr, 0)) f->view().InitialNavigate(1, "");
+      if (ChildFrame* f = list.OpenBrowserWindow(0, 1, "", nullptr, 0)) f->view().InitialNavigate(1, "");
       return true;
     case CommandId::FullScreen:
       if (d_.arrangement.IsFullScreen()) d_.arrangement.SetFullScreen(false);
@@ -234,7 +234,7 @@ commands::CommandState WindowCommands::Query(int id) const {
   }
 }
 
-bool WindowCommands::RunTabCommand(CChildFrame& frame, int commandId) {
+bool WindowCommands::RunTabCommand(ChildFrame& frame, int commandId) {
   switch (static_cast<CommandId>(commandId)) {
     case CommandId::TabCloseAllOtherUnlocked:
       if (Confirm()) CloseOthersNow(&frame);

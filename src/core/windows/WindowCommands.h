@@ -86,16 +86,16 @@ class WindowCommands : public commands::CommandTarget, public TabCommandHandler 
   commands::CommandState Query(int id) const override;
 
   // TabCommandHandler (the tab menu's window)
-  bool RunTabCommand(CChildFrame& frame, int commandId) override;
+  bool RunTabCommand(ChildFrame& frame, int commandId) override;
 
  private:
   bool Confirm();
   // Closes now, from the last tab to the first, every unlocked window but `kept`.
-  void CloseOthersNow(const CChildFrame* kept);
+  void CloseOthersNow(const ChildFrame* kept);
   bool Arrange(void (FrameArrangement::*action)());
   void ActivateTab(int index);
-  void SetStickyName(CChildFrame& frame, const std::string& name);
-  void StopWindow(CChildFrame& frame, bool fromTabMenu);
+  void SetStickyName(ChildFrame& frame, const std::string& name);
+  void StopWindow(ChildFrame& frame, bool fromTabMenu);
 
   Deps d_;
   std::function<std::optional<std::string>()> readClipboard_;

@@ -1,4 +1,5 @@
 #include "windows/WindowList.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,10 +25,7 @@ constexpr CommandId kCommands[] = {
     CommandId::NewWindowForLinks, CommandId::StopOpenWindows};
 
 std::string LowerExtension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
+  return base::LowerAscii(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace
@@ -42,7 +40,7 @@ WindowList::~WindowList() {
   // One by one, out of the list first: the desktop reports activations while
   // windows are taken down.
   while (!frames_.empty()) {
-    std::unique_ptr<CChildFrame> doomed = std::move(frames_.back());
+    std::unique_ptr<ChildFrame> doomed = std::move(frames_.back());
     frames_.pop_back();
     if (active_ == doomed.get()) active_ = nullptr;
     doomed.reset();
@@ -53,35 +51,35 @@ void WindowList::RegisterCommands(commands::CommandRouter& router) {
   for (CommandId id : kCommands) router.Register(*this, id);
 }
 
-CChildFrame* WindowList::Find(WindowId id) const {
+ChildFrame* WindowList::Find(WindowId id) const {
   for (const auto& f : frames_)
     if (f->id() == id) return f.get();
   return nullptr;
 }
 
-CChildFrame* WindowList::FindByView(const view::CVornView& v) const {
+ChildFrame* WindowList::FindByView(const view::BrowserView& v) const {
   for (const auto& f : frames_)
     if (&f->view() == &v) return f.get();
   return nullptr;
 }
 
-CChildFrame* WindowList::ActiveWindow() const { return active_; }
+ChildFrame* WindowList::ActiveWindow() const { return active_; }
 
-std::vector<CChildFrame*> WindowList::AllWindows() const {
-  std::vector<CChildFrame*> out;
+std::vector<ChildFrame*> WindowList::AllWindows() const {
+  std::vector<ChildFrame*> out;
   for (const auto& f : frames_) out.push_back(f.get());
   return out;
 }
 
-std::vector<CChildFrame*> WindowList::WindowsInTabOrder() const {
-  std::vector<CChildFrame*> out;
+std::vector<ChildFrame*> WindowList::WindowsInTabOrder() const {
+  std::vector<ChildFrame*> out;
   for (WindowId id : tabs_.Windows())
-    if (CChildFrame* f = Find(id)) out.push_back(f);
+    if (ChildFrame* f = Find(id)) out.push_back(f);
   return out;
 }
 
-CChildFrame* WindowList::FindReusableBlankWindow() const {
-  for (CChildFrame* f : WindowsInTabOrder()) {
+ChildFrame* WindowList::FindReusableBlankWindow() const {
+  for (ChildFrame* f : WindowsInTabOrder()) {
     const auto& st = f->view().state();
     const std::string& address = st.currentUrl.empty() ? f->pageTitle : st.currentUrl;
     if (st.progress < 0 && !st.closing && address == "about:blank") return f;
@@ -89,15 +87,15 @@ CChildFrame* WindowList::FindReusableBlankWindow() const {
   return nullptr;
 }
 
-CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                           CChildFrame* opener, int forceActivate) {
-  CChildFrame* frame = nullptr;
+ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                           ChildFrame* opener, int forceActivate) {
+  ChildFrame* frame = nullptr;
   bool reused = false;
   if (reusePolicy != 2) {
     // The window a page script opened last, when it is still blank.
     if (d_.options.filteBlank != 0 && opener) {
-      if (CChildFrame* remembered = Find(opener->rememberedScriptWindow)) {
-        const double seconds = platform::ElapsedTicks(opener->rememberedTime, d_.clock.CounterLow32()) /
+      if (ChildFrame* remembered = Find(opener->rememberedScriptWindow)) {
+        const double seconds = base::ElapsedTicks(opener->rememberedTime, d_.clock.CounterLow32()) /
                                static_cast<double>(d_.clock.CounterFrequency());
         if (!remembered->view().state().closing &&
             ReuseBlankPopup(remembered->view().GetLocationURL(), seconds)) {
@@ -120,7 +118,7 @@ CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, co
     // first navigation. A new one is maximised unless the active one is not.
     const bool hasActive = d_.factory.HasActiveChild();
     const bool maximised = !hasActive || d_.factory.ActiveChildMaximised();
-    auto created = std::make_unique<CChildFrame>(*this, nextId_++);
+    auto created = std::make_unique<ChildFrame>(*this, nextId_++);
     if (!created->Create(d_.factory, !hasActive, maximised)) return nullptr;
     created->forceActivate = forceActivate;
     created->nextTabAtOpen = d_.options.nextTab;
@@ -152,7 +150,7 @@ CChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, co
   return frame;
 }
 
-void WindowList::ActivateWindow(CChildFrame& frame) {
+void WindowList::ActivateWindow(ChildFrame& frame) {
   if (!frame.HasView()) return;
   if (!MayActivate(frame)) return;
   if (active_ && active_ != &frame && active_->HasView()) active_->view().OnActivate(false);
@@ -163,13 +161,13 @@ void WindowList::ActivateWindow(CChildFrame& frame) {
   frame.view().OnActivate(true);
   // Looked at now: "finished in the background", "auto-saved" and the
   // loading frames give way to the window's resting icon.
-  view::CVornView::State& state = frame.view().state();
+  view::BrowserView::State& state = frame.view().state();
   const int tab = tabs_.FindTabOfWindow(frame.id());
   const int icon = TabImageOnActivate(state.tabIcon, state.progress >= 0, frame.locked != 0, frame.isProtected != 0);
   if (tab >= 0 && icon != state.tabIcon) state.tabIcon = tabs_.SetTabIcon(tab, icon);
 }
 
-bool WindowList::MayActivate(CChildFrame& frame) {
+bool WindowList::MayActivate(ChildFrame& frame) {
   if (!frame.isProtected || frame.id() == lastActivated_ || !gate_) return true;
   // A second activation of a protected window while its password is being
   // asked is refused, never let through.
@@ -182,7 +180,7 @@ bool WindowList::MayActivate(CChildFrame& frame) {
   return allowed;
 }
 
-void WindowList::NoteActivated(CChildFrame& frame) {
+void WindowList::NoteActivated(ChildFrame& frame) {
   lastActivated_ = frame.id();
   std::erase(activationOrder_, frame.id());
   activationOrder_.push_back(frame.id());
@@ -195,7 +193,7 @@ int WindowList::ProtectedCount() const {
   return n;
 }
 
-void WindowList::ToggleLock(CChildFrame& frame) {
+void WindowList::ToggleLock(ChildFrame& frame) {
   frame.locked = frame.locked ? 0 : 1;
   const int index = tabs_.FindTabOfWindow(frame.id());
   if (index >= 0 && frame.HasView()) {
@@ -207,8 +205,8 @@ void WindowList::ToggleLock(CChildFrame& frame) {
   if (tabs_.Style().flatButtons) tabs_.PostRelayout(false);
 }
 
-int WindowList::ShowInTabBar(CChildFrame& frame) {
-  CChildFrame* previous = active_;
+int WindowList::ShowInTabBar(ChildFrame& frame) {
+  ChildFrame* previous = active_;
   frame.window().Show();
   frame.view().state().inTabBar = true;
   const int nextTab = d_.options.nextTab;
@@ -230,9 +228,9 @@ int WindowList::ShowInTabBar(CChildFrame& frame) {
   return index;
 }
 
-int WindowList::FindDuplicateWindow(const std::string& address, const CChildFrame& except) const {
+int WindowList::FindDuplicateWindow(const std::string& address, const ChildFrame& except) const {
   if (d_.options.enableDupFilter == 0) return -1;
-  for (CChildFrame* f : WindowsInTabOrder()) {
+  for (ChildFrame* f : WindowsInTabOrder()) {
     if (f == &except || f->view().state().closing) continue;
     if (f->view().state().currentUrl == address) return tabs_.FindTabOfWindow(f->id());
   }
@@ -303,16 +301,16 @@ void WindowList::PostClose(WindowId id) {
   std::weak_ptr<int> alive = alive_;
   d_.poster.Post([this, alive, id] {
     if (alive.expired()) return;
-    if (CChildFrame* f = Find(id)) CloseWindow(*f);
+    if (ChildFrame* f = Find(id)) CloseWindow(*f);
   });
 }
 
-void WindowList::RequestClose(CChildFrame& frame) {
+void WindowList::RequestClose(ChildFrame& frame) {
   if (frame.HasView()) frame.view().state().closing = true;
   PostClose(frame.id());
 }
 
-void WindowList::CloseWindow(CChildFrame& frame) {
+void WindowList::CloseWindow(ChildFrame& frame) {
   if (!Find(frame.id()) || !frame.HasView()) return;
   auto& st = frame.view().state();
   st.closing = true;
@@ -334,7 +332,7 @@ void WindowList::CloseWindow(CChildFrame& frame) {
                                  : -1;
   if (target >= 0) {
     // A window that is closing itself (Close All) is not worth activating.
-    CChildFrame* f = Find(tabs_.WindowAt(target));
+    ChildFrame* f = Find(tabs_.WindowAt(target));
     if (f && f != &frame && !f->view().state().closing) {
       pendingActivation_ = target;
       ActivateWindow(*f);
@@ -350,7 +348,7 @@ void WindowList::CloseWindow(CChildFrame& frame) {
   if (it != frames_.end()) {
     // Out of the list first: the desktop reports the next activation while
     // the window is being destroyed.
-    std::unique_ptr<CChildFrame> doomed = std::move(*it);
+    std::unique_ptr<ChildFrame> doomed = std::move(*it);
     frames_.erase(it);
     doomed.reset();
   }
@@ -358,7 +356,7 @@ void WindowList::CloseWindow(CChildFrame& frame) {
   // active other window, as the desktop's own choice would be.
   if (wasActive && !active_) {
     for (auto r = activationOrder_.rbegin(); r != activationOrder_.rend(); ++r) {
-      CChildFrame* f = Find(*r);
+      ChildFrame* f = Find(*r);
       if (!f || f->view().state().closing || tabs_.FindTabOfWindow(f->id()) < 0) continue;
       ActivateWindow(*f);
       if (active_ == f) tabs_.SelectTab(tabs_.FindTabOfWindow(f->id()));
@@ -367,7 +365,7 @@ void WindowList::CloseWindow(CChildFrame& frame) {
   }
 }
 
-void WindowList::OnChildActivated(CChildFrame& frame, bool active) {
+void WindowList::OnChildActivated(ChildFrame& frame, bool active) {
   if (!frame.HasView() || !Find(frame.id())) return;  // not (or no longer) one of ours
   if (!active) {
     if (active_ == &frame) {
@@ -396,7 +394,7 @@ void WindowList::OnChildActivated(CChildFrame& frame, bool active) {
 bool WindowList::IsActiveWindow(WindowId window) const { return active_ && active_->id() == window; }
 
 void WindowList::ActivateWindowFromTab(WindowId window, int index) {
-  CChildFrame* f = Find(window);
+  ChildFrame* f = Find(window);
   if (!f) return;
   f->activatedFromTab = true;
   f->activatedTabIndex = index;
@@ -407,12 +405,12 @@ void WindowList::ActivateWindowFromTab(WindowId window, int index) {
   // A protected window asks its password after the click has finished (the
   // release reaches the tab bar, no drag stays behind).
   d_.poster.Post([this, window] {
-    if (CChildFrame* frame = Find(window)) ActivateWindow(*frame);
+    if (ChildFrame* frame = Find(window)) ActivateWindow(*frame);
   });
 }
 
 void WindowList::RunTabCommand(WindowId window, int commandId) {
-  CChildFrame* f = Find(window);
+  ChildFrame* f = Find(window);
   if (!f) return;
   if (commandId == ToInt(CommandId::TabClose)) {
     RequestClose(*f);

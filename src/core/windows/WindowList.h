@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Poster.h"
 #include "platform/Timers.h"
-#include "windows/CChildFrame.h"
+#include "windows/ChildFrame.h"
 #include "windows/MainFrameServices.h"
 #include "windows/TabBarModel.h"
 #include "windows/UndoRing.h"
@@ -31,7 +31,7 @@ class ActivationGate;
 class TabCommandHandler {
  public:
   virtual ~TabCommandHandler() = default;
-  virtual bool RunTabCommand(CChildFrame& frame, int commandId) = 0;
+  virtual bool RunTabCommand(ChildFrame& frame, int commandId) = 0;
 };
 
 // Timer id of the open queue.
@@ -69,24 +69,24 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
   // The window-opening operation. Returns the window opened or reused, or
   // null when no window could be made.
-  CChildFrame* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                 CChildFrame* opener, int forceActivate);
+  ChildFrame* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                 ChildFrame* opener, int forceActivate);
   // Makes a window the active one.
-  void ActivateWindow(CChildFrame& frame);
+  void ActivateWindow(ChildFrame& frame);
   // The first navigation of a window: shows it and gives it its tab.
-  int ShowInTabBar(CChildFrame& frame);
+  int ShowInTabBar(ChildFrame& frame);
 
   // Every window, hidden ones included, in creation order.
-  std::vector<CChildFrame*> AllWindows() const;
+  std::vector<ChildFrame*> AllWindows() const;
   // The windows that have a tab, in tab order.
-  std::vector<CChildFrame*> WindowsInTabOrder() const;
-  CChildFrame* Find(WindowId id) const;
-  CChildFrame* FindByView(const view::CVornView& v) const;
-  CChildFrame* ActiveWindow() const;
+  std::vector<ChildFrame*> WindowsInTabOrder() const;
+  ChildFrame* Find(WindowId id) const;
+  ChildFrame* FindByView(const view::BrowserView& v) const;
+  ChildFrame* ActiveWindow() const;
   size_t Count() const { return frames_.size(); }
 
   // Another window whose `currentUrl` equals `address` ("EnableDupFilter").
-  int FindDuplicateWindow(const std::string& address, const CChildFrame& except) const;
+  int FindDuplicateWindow(const std::string& address, const ChildFrame& except) const;
 
   // Opens several addresses: the first at once, the others through the open
   // queue. `limit` 0 = all (groups); favorites folders pass "MaxWins".
@@ -103,13 +103,13 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   // Closes a window now, whoever asked: its tab goes, its page goes into the
   // undo ring, the next window is chosen ("Sequence", `duplicateTab`) and
   // the frame and its view are destroyed.
-  void CloseWindow(CChildFrame& frame);
+  void CloseWindow(ChildFrame& frame);
   // Marks a window `closing` and posts its close request.
-  void RequestClose(CChildFrame& frame);
+  void RequestClose(ChildFrame& frame);
   void PostClose(WindowId id);
 
   // A child window became active or stopped being it.
-  void OnChildActivated(CChildFrame& frame, bool active);
+  void OnChildActivated(ChildFrame& frame, bool active);
 
   // The recently closed pages.
   UndoRing& undo() { return undo_; }
@@ -122,10 +122,10 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   // MayActivate.
   void SetActivationGate(ActivationGate* gate) { gate_ = gate; }
   void SetTabCommandHandler(TabCommandHandler* handler) { tabCommands_ = handler; }
-  bool MayActivate(CChildFrame& frame);
+  bool MayActivate(ChildFrame& frame);
   int ProtectedCount() const;
   // Toggles `locked` and the tab icon that shows it.
-  void ToggleLock(CChildFrame& frame);
+  void ToggleLock(ChildFrame& frame);
 
   // The main frame's shared "last status text was empty" flag.
   bool lastStatusEmpty = true;
@@ -152,16 +152,16 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   void OnTimer(int id) override;
 
  private:
-  CChildFrame* FindReusableBlankWindow() const;
+  ChildFrame* FindReusableBlankWindow() const;
   void StartQueueTimer();
   void CopyRulesToBrowseMode();
 
   Deps d_;
   TabBarModel tabs_;
   bool openPagesChanged_ = false;
-  std::vector<std::unique_ptr<CChildFrame>> frames_;  // creation order
+  std::vector<std::unique_ptr<ChildFrame>> frames_;  // creation order
   WindowId nextId_ = 1;
-  CChildFrame* active_ = nullptr;
+  ChildFrame* active_ = nullptr;
   struct Queued {
     std::string address;
     bool append = false;
@@ -176,7 +176,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   WindowId lastActivated_ = kNoWindow;
   std::vector<WindowId> activationOrder_;  // least to most recently activated
   int pendingActivation_ = -2;             // the tab being activated after a close
-  void NoteActivated(CChildFrame& frame);
+  void NoteActivated(ChildFrame& frame);
 };
 
 }  // namespace tavi::windows

@@ -3,7 +3,7 @@
 #include "address/EngineAddress.h"
 
 #include "StartupTestSupport.h"
-#include "app/DdeService.h"
+#include "app/ShellRequestService.h"
 #include "app/HandOff.h"
 #include "fakes/FakeFrameUi.h"
 #include "fakes/FakeInstanceChannel.h"
@@ -118,7 +118,7 @@ TEST(Dde, InitiateRequestExecute) {
   tavi::testing::RecordingShell shell;
   tavi::fakes::FakeRegistry registry;
   registry.SetString("Folder\\shell\\explore\\ddeexec", "", "[MyExplore(\"%l\")]");
-  DdeService dde(host, shell);
+  ShellRequestService dde(host, shell);
   dde.ReadFolderVerbs(registry);
   EXPECT_EQ(dde.FolderVerbs()[0], "ViewFolder");  // default when the store has none
   EXPECT_EQ(dde.FolderVerbs()[1], "MyExplore");
@@ -140,12 +140,12 @@ TEST(Dde, InitiateRequestExecute) {
 TEST(Dde, MessagesOverTheChannel) {
   RecordingHost host;
   tavi::testing::RecordingShell shell;
-  DdeService dde(host, shell);
+  ShellRequestService dde(host, shell);
   FakeFrameUi ui;
   HandOffReceiver receiver(ui, host, [&](const std::string& p) { return dde.HandleMessage(p); });
-  EXPECT_EQ(receiver.Receive(MakeDdeMessage("IExplore", "WWW_OpenURL", false, "http://a/,,")), "");
-  EXPECT_EQ(receiver.Receive(MakeDdeMessage("IExplore", "X", true, "http://b/,")), reply::kAck);
-  EXPECT_EQ(receiver.Receive(MakeDdeMessage("Netscape", "WWW_OpenURL", false, "http://c/,")), reply::kNoConversation);
+  EXPECT_EQ(receiver.Receive(MakeShellRequest("IExplore", "WWW_OpenURL", false, "http://a/,,")), "");
+  EXPECT_EQ(receiver.Receive(MakeShellRequest("IExplore", "X", true, "http://b/,")), reply::kAck);
+  EXPECT_EQ(receiver.Receive(MakeShellRequest("Netscape", "WWW_OpenURL", false, "http://c/,")), reply::kNoConversation);
   EXPECT_EQ(receiver.Receive("DDE\nbroken"), reply::kRefused);
   EXPECT_EQ(host.log, (std::vector<std::string>{"navigate http://a/", "new! http://b/"}));
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DdeService.h"
+#include "app/ShellRequestService.h"
 #include "app/HandOff.h"
 #include "app/Startup.h"
 #include "platform/Shell.h"
@@ -38,7 +38,7 @@ class TempDir {
 };
 
 // Records what the start-up and the receivers ask of the main frame.
-class RecordingHost : public app::StartupHost, public app::HandOffTarget, public app::DdeTarget {
+class RecordingHost : public app::StartupHost, public app::HandOffTarget, public app::ShellRequestTarget {
  public:
   void OpenAddress(const std::string& a, bool force) override {
     log.push_back(std::string(force ? "open! " : "open ") + a + (nextTab ? " [next]" : " [end]"));

@@ -26,6 +26,28 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
+// A window as the filter commands see it; a finished page (-10) is marked
+// seen as the browser view marks it.
+struct TestWindow : tavi::filter::FilterWindow {
+  std::string Location() const override { return control->LocationURL(); }
+  std::string CurrentAddress() const override { return currentUrl; }
+  bool AutoPopupFilter() const override { return autoPopupFilter; }
+  void SetAutoPopupFilter(bool on) override { autoPopupFilter = on; }
+  void MarkSeen() override {
+    if (progress == -10) progress = -1;
+  }
+  void CloseNow() override {
+    closing = true;
+    ++*closes;
+  }
+  std::string currentUrl;
+  bool autoPopupFilter = false;
+  bool closing = false;
+  int progress = -1;
+  const tavi::fakes::FakeBrowserControl* control = nullptr;
+  int* closes = nullptr;
+};
+
 class FilterCommandsTest : public ::testing::Test {
  protected:
   FilterCommandsTest() {
@@ -43,21 +65,22 @@ class FilterCommandsTest : public ::testing::Test {
             lists,
             ui,
             [](int n) { return "<" + std::to_string(n) + ">"; },
-            [this]() -> tavi::view::CVornView* { return nullptr; },
-            {},
+            []() -> tavi::filter::FilterWindow* { return nullptr; },
             [this] { ++saves; },
             [this](bool on) { switches.push_back(on); },
             [this](FilterSheet& sheet) { return sheetRunner ? sheetRunner(sheet) : false; }};
   }
-  FilterCommands::Window Window() {
-    return {window, control, [this] { ++closes; }};
+  TestWindow& Window() {
+    window.control = &control;
+    window.closes = &closes;
+    return window;
   }
 
   tavi::settings::Options options;
   tavi::filter::FilterLists lists;
   tavi::fakes::FakeFrameUi ui;
   tavi::fakes::FakeBrowserControl control;
-  tavi::view::CVornView::State window;
+  TestWindow window;
   std::function<bool(FilterSheet&)> sheetRunner;
   int saves = 0;
   int closes = 0;

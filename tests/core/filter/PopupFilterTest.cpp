@@ -114,7 +114,7 @@ class PopupFilterTest : public ::testing::Test {
   tavi::fakes::FakeClock clock;
   tavi::settings::IniDocument settings;
   MarkerWatchingControl control{settings};
-  tavi::view::CVornView::State opener;
+  tavi::filter::PopupOpener opener;
   PopupFilter filter{clock, settings};
 };
 

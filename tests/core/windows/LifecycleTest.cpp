@@ -19,7 +19,7 @@ using namespace tavi;
 using commands::CommandId;
 using commands::ToInt;
 using fakes::FakeChildWindow;
-using windows::CChildFrame;
+using windows::ChildFrame;
 using windows::WindowList;
 
 namespace {
@@ -90,7 +90,7 @@ class LifecycleTest : public ::testing::Test {
   }
 
   // Opens pages and lets them load; returns the windows in tab order.
-  std::vector<CChildFrame*> Open(const std::vector<std::string>& urls) {
+  std::vector<ChildFrame*> Open(const std::vector<std::string>& urls) {
     for (const auto& u : urls) list->OpenBrowserWindow(1, 2, u, nullptr, 0);
     for (auto& w : factory.windows) w->control.LoadRequested();
     poster.RunPosted();
@@ -98,13 +98,13 @@ class LifecycleTest : public ::testing::Test {
   }
   std::vector<std::string> TabUrls() {
     std::vector<std::string> urls;
-    for (CChildFrame* f : list->WindowsInTabOrder()) urls.push_back(f->view().state().currentUrl);
+    for (ChildFrame* f : list->WindowsInTabOrder()) urls.push_back(f->view().state().currentUrl);
     return urls;
   }
   std::string ActiveUrl() { return list->ActiveWindow() ? list->ActiveWindow()->view().state().currentUrl : ""; }
   void Run(CommandId id) { router.Execute(ToInt(id), {}); }
-  void TabCommand(CChildFrame* f, CommandId id) { list->RunTabCommand(f->id(), ToInt(id)); }
-  void CloseNow(CChildFrame* f) {
+  void TabCommand(ChildFrame* f, CommandId id) { list->RunTabCommand(f->id(), ToInt(id)); }
+  void CloseNow(ChildFrame* f) {
     TabCommand(f, CommandId::TabClose);
     poster.RunPosted();
   }
@@ -113,7 +113,7 @@ class LifecycleTest : public ::testing::Test {
     for (auto& b : ui.boxes) out.push_back(b.text);
     return out;
   }
-  void Protect(CChildFrame* f, const std::string& password) {
+  void Protect(ChildFrame* f, const std::string& password) {
     prompts.passwords.push_back(windows::PasswordReply{password, false});
     TabCommand(f, CommandId::TabProtect);
   }
@@ -218,7 +218,7 @@ TEST_F(LifecycleTest, NextWindowBySequence) {
   const Row rows[] = {{1, 1, "http://3/"}, {2, 1, "http://1/"}, {1, 2, "http://1/"}, {2, 0, "http://3/"},
                       {0, 1, "http://1/"}, {2, 2, "http://2/"}};
   for (const Row& r : rows) {
-    for (CChildFrame* f : list->WindowsInTabOrder()) list->CloseWindow(*f);
+    for (ChildFrame* f : list->WindowsInTabOrder()) list->CloseWindow(*f);
     options.sequence = r.sequence;
     auto w = Open({"http://1/", "http://2/", "http://3/"});
     for (int i : {1, 2, 0, r.closed}) list->ActivateWindow(*w[i]);
@@ -437,7 +437,7 @@ TEST_F(LifecycleTest, RefreshAndStopAll) {
   auto w = Open({"http://1/", "http://2/"});
   Run(CommandId::RefreshAll);
   Run(CommandId::StopAll);
-  for (CChildFrame* f : w) {
+  for (ChildFrame* f : w) {
     auto& c = static_cast<FakeChildWindow&>(f->window()).control;
     EXPECT_EQ(c.refreshCompletelyCalls, 1);
     EXPECT_GE(c.stopCalls, 1);
@@ -481,7 +481,7 @@ TEST_F(LifecycleTest, ThePageOfAProtectedWindowIsHiddenWhileItsPasswordIsAsked) 
   list->ActivateWindow(*w[0]);
   Protect(w[1], "pw");
   std::vector<std::string> log;
-  guard->SetViewVisibility([&](CChildFrame& f, bool visible) {
+  guard->SetViewVisibility([&](ChildFrame& f, bool visible) {
     log.push_back(f.view().state().currentUrl + (visible ? " shown" : " hidden") + " asked " +
                   std::to_string(prompts.asked.size()));
   });

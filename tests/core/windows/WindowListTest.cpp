@@ -15,7 +15,7 @@
 using namespace tavi;
 using fakes::FakeBrowserControl;
 using fakes::FakeChildWindow;
-using windows::CChildFrame;
+using windows::ChildFrame;
 using windows::WindowList;
 
 namespace {
@@ -48,8 +48,8 @@ class WindowListTest : public ::testing::Test {
     }
     return *list_;
   }
-  FakeChildWindow& WindowOf(CChildFrame* f) { return static_cast<FakeChildWindow&>(f->window()); }
-  FakeBrowserControl& ControlOf(CChildFrame* f) { return WindowOf(f).control; }
+  FakeChildWindow& WindowOf(ChildFrame* f) { return static_cast<FakeChildWindow&>(f->window()); }
+  FakeBrowserControl& ControlOf(ChildFrame* f) { return WindowOf(f).control; }
   // Plays the navigations the program asked of every window.
   void LoadAll() {
     for (size_t i = 0; i < factory.windows.size(); ++i) factory.windows[i]->control.LoadRequested();
@@ -57,7 +57,7 @@ class WindowListTest : public ::testing::Test {
   }
   std::vector<std::string> TabUrls() {
     std::vector<std::string> urls;
-    for (CChildFrame* f : list().WindowsInTabOrder()) urls.push_back(f->view().state().currentUrl);
+    for (ChildFrame* f : list().WindowsInTabOrder()) urls.push_back(f->view().state().currentUrl);
     return urls;
   }
   bool Execute(commands::CommandId id) { return router.Execute(commands::ToInt(id), {}); }
@@ -75,7 +75,7 @@ class WindowListTest : public ::testing::Test {
 };
 
 TEST_F(WindowListTest, FirstWindowIsVisibleAndMaximisedLaterOnesHiddenUntilTheyNavigate) {
-  CChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
   ASSERT_TRUE(first);
   EXPECT_TRUE(WindowOf(first).createdVisible);
   EXPECT_TRUE(WindowOf(first).createdMaximised);
@@ -86,7 +86,7 @@ TEST_F(WindowListTest, FirstWindowIsVisibleAndMaximisedLaterOnesHiddenUntilTheyN
   ASSERT_EQ(list().tabs().Count(), 1);
   EXPECT_EQ(list().ActiveWindow(), first);  // no other window: it became the active one
 
-  CChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
+  ChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
   EXPECT_FALSE(WindowOf(second).createdVisible);
   EXPECT_TRUE(WindowOf(second).createdMaximised);
   EXPECT_FALSE(WindowOf(second).IsVisible());
@@ -135,12 +135,12 @@ TEST_F(WindowListTest, TabGoesWhereNextTabSaidWhenTheWindowWasOpened) {
 TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
   list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
   LoadAll();
-  CChildFrame* forced = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 1);
+  ChildFrame* forced = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 1);
   LoadAll();
   EXPECT_EQ(list().ActiveWindow(), forced);
   EXPECT_EQ(list().tabs().CurrentWindow(), forced->id());
   options.activeNew = 1;
-  CChildFrame* third = list().OpenBrowserWindow(1, 2, "http://c/", nullptr, 0);
+  ChildFrame* third = list().OpenBrowserWindow(1, 2, "http://c/", nullptr, 0);
   LoadAll();
   EXPECT_EQ(list().ActiveWindow(), third);
 }
@@ -203,23 +203,23 @@ TEST_F(WindowListTest, QueuedAddressesOfTheCommandLineAreAppendedInOrder) {
 }
 
 TEST_F(WindowListTest, BlankWindowsAreReused) {
-  CChildFrame* blank = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
+  ChildFrame* blank = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
   LoadAll();
   ASSERT_EQ(blank->view().state().currentUrl, "about:blank");
   EXPECT_EQ(list().tabs().Count(), 1);
-  CChildFrame* reused = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* reused = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
   EXPECT_EQ(reused, blank);
   LoadAll();
   EXPECT_EQ(list().tabs().Count(), 1);
   EXPECT_EQ(blank->view().state().currentUrl, "http://a/");
   // Policy 2 never reuses.
-  CChildFrame* fresh = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
+  ChildFrame* fresh = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
   EXPECT_NE(fresh, blank);
 }
 
 TEST_F(WindowListTest, ScriptWindowThatStayedBlankIsReusedWithinAQuarterSecond) {
   options.filteBlank = 1;
-  CChildFrame* page = list().OpenBrowserWindow(1, 2, "http://page/", nullptr, 1);
+  ChildFrame* page = list().OpenBrowserWindow(1, 2, "http://page/", nullptr, 1);
   LoadAll();
   FakeBrowserControl* popup = ControlOf(page).OpenPopup("");
   ASSERT_TRUE(popup);
@@ -284,7 +284,7 @@ TEST_F(WindowListTest, ClosingTheActiveWindowActivatesTheNextTab) {
   options.activeNew = 1;
   for (const char* u : {"http://1/", "http://2/", "http://3/"}) list().OpenBrowserWindow(1, 2, u, nullptr, 0);
   LoadAll();
-  CChildFrame* middle = list().WindowsInTabOrder()[1];
+  ChildFrame* middle = list().WindowsInTabOrder()[1];
   list().ActivateWindow(*middle);
   list().RunTabCommand(middle->id(), commands::ToInt(commands::CommandId::TabClose));
   EXPECT_EQ(list().tabs().Count(), 3);  // the close is posted
@@ -314,11 +314,11 @@ TEST_F(WindowListTest, FailedCreationOpensNothing) {
 }  // namespace
 
 TEST_F(WindowListTest, ActivatingAWindowClearsItsFinishedAndLoadingIcons) {
-  CChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
-  CChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
+  ChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
   LoadAll();
   ASSERT_EQ(list().ActiveWindow(), first);
-  auto icon = [&](CChildFrame* f) { return list().tabs().Item(list().tabs().FindTabOfWindow(f->id()))->image; };
+  auto icon = [&](ChildFrame* f) { return list().tabs().Item(list().tabs().FindTabOfWindow(f->id()))->image; };
   EXPECT_EQ(icon(second), windows::kTabImageFinished);  // loaded behind the active window
   list().ActivateWindow(*second);
   EXPECT_EQ(icon(second), windows::kTabImageNone);
@@ -334,7 +334,7 @@ TEST_F(WindowListTest, ActivatingAWindowClearsItsFinishedAndLoadingIcons) {
 }
 
 TEST_F(WindowListTest, ANavigationInAnOpenTabMarksTheOpenPagesChanged) {
-  CChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
   LoadAll();
   EXPECT_TRUE(list().OpenPagesChanged());  // a tab came
   list().ClearOpenPagesChanged();

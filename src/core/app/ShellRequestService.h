@@ -14,9 +14,9 @@ namespace tavi::app {
 std::optional<std::string> AddressBeforeComma(const std::string& text);
 
 // The main frame's part in the shell service.
-class DdeTarget {
+class ShellRequestTarget {
  public:
-  virtual ~DdeTarget() = default;
+  virtual ~ShellRequestTarget() = default;
   // Navigate the active window to the address, or open a window and navigate
   // it when none is active; then bring the main window to the front.
   virtual void NavigateActiveOrNew(const std::string& address) = 0;
@@ -26,9 +26,9 @@ class DdeTarget {
 
 // The "IExplore" service: initiate, request and execute as the desktop shell
 // (or another program) sends them through the instance channel.
-class DdeService {
+class ShellRequestService {
  public:
-  DdeService(DdeTarget& target, platform::Shell& shell) : target_(target), shell_(shell) {}
+  ShellRequestService(ShellRequestTarget& target, platform::Shell& shell) : target_(target), shell_(shell) {}
 
   // Reads the folder verbs ("Folder\shell\open\ddeexec", ...) once, at start.
   void ReadFolderVerbs(const platform::Registry& registry);
@@ -51,14 +51,14 @@ class DdeService {
  private:
   void OpenFolderRequest(const std::string& verb, const std::string& command);
 
-  DdeTarget& target_;
+  ShellRequestTarget& target_;
   platform::Shell& shell_;
   std::vector<std::string> verbs_{3};  // open, explore, find (without their leading "[")
   bool handingToShell_ = false;
 };
 
 // Builds the channel message for a request or execute from another start.
-std::string MakeDdeMessage(const std::string& application, const std::string& topic, bool execute,
+std::string MakeShellRequest(const std::string& application, const std::string& topic, bool execute,
                            const std::string& text);
 
 }  // namespace tavi::app

@@ -1,4 +1,4 @@
-#include "WindowMenus.h"
+#include "QtFrameArrangement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,13 +24,13 @@ QString MenuItemText(const std::string& title) {
   return text;
 }
 
-WindowMenus::WindowMenus(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard)
+QtFrameArrangement::QtFrameArrangement(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard)
     : QObject(&main), main_(main), area_(area), guard_(guard) {
   main_.installEventFilter(this);
   connect(&hotKey_, &GlobalHotKey::activated, this, [this] { ToggleHidden(); });
 }
 
-bool WindowMenus::eventFilter(QObject* watched, QEvent* event) {
+bool QtFrameArrangement::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &main_ && event->type() == QEvent::Show && !ownStateChange_ && inTray()) {
     tray_->hide();  // shown another way (the hand-off): the icon goes
   }
@@ -56,7 +56,7 @@ bool WindowMenus::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void WindowMenus::Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list) {
+void QtFrameArrangement::Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list) {
   menus.SetDynamicItems(commands::popup::kWindowList, [&commands] {
     std::vector<commands::MenuItem> items;
     for (const windows::WindowMenuItem& w : commands.WindowMenuItems()) {
@@ -75,9 +75,9 @@ void WindowMenus::Install(MenuBuilder& menus, windows::WindowCommands& commands,
   });
 }
 
-void WindowMenus::Cascade() { area_.cascadeSubWindows(); }
+void QtFrameArrangement::Cascade() { area_.cascadeSubWindows(); }
 
-void WindowMenus::Tile(bool sideBySide) {
+void QtFrameArrangement::Tile(bool sideBySide) {
   QList<QMdiSubWindow*> windows;
   for (QMdiSubWindow* w : area_.subWindowList())
     if (w->isVisible() && !w->isMinimized()) windows << w;
@@ -99,25 +99,25 @@ void WindowMenus::Tile(bool sideBySide) {
 
 // "Tile Horizontal" lays the windows one above the other, "Tile Vertical"
 // side by side.
-void WindowMenus::TileHorizontal() { Tile(false); }
-void WindowMenus::TileVertical() { Tile(true); }
+void QtFrameArrangement::TileHorizontal() { Tile(false); }
+void QtFrameArrangement::TileVertical() { Tile(true); }
 
-void WindowMenus::RestoreActive() {
+void QtFrameArrangement::RestoreActive() {
   if (QMdiSubWindow* w = area_.activeSubWindow()) w->showNormal();
 }
 
-void WindowMenus::MinimizeActive() {
+void QtFrameArrangement::MinimizeActive() {
   if (QMdiSubWindow* w = area_.activeSubWindow()) w->showMinimized();
 }
 
-void WindowMenus::EnterHiddenMode() {
+void QtFrameArrangement::EnterHiddenMode() {
   if (!main_.isVisible()) return;
   main_.hide();
   hidden_ = true;
   hotKey_.Register();
 }
 
-void WindowMenus::ToggleHidden() {
+void QtFrameArrangement::ToggleHidden() {
   if (!hidden_) return;
   ownStateChange_ = true;
   main_.showMinimized();
@@ -135,7 +135,7 @@ void WindowMenus::ToggleHidden() {
   ownStateChange_ = false;
 }
 
-void WindowMenus::SetFullScreen(bool on) {
+void QtFrameArrangement::SetFullScreen(bool on) {
   if (on == fullScreen_) return;
   QMdiSubWindow* active = area_.activeSubWindow();
   if (on) {
@@ -166,7 +166,7 @@ void WindowMenus::SetFullScreen(bool on) {
   }
 }
 
-void WindowMenus::ConnectProgramCommands(windows::WindowCommands& commands, const std::string& programFolder) {
+void QtFrameArrangement::ConnectProgramCommands(windows::WindowCommands& commands, const std::string& programFolder) {
   commands.SetClipboardReader([]() -> std::optional<std::string> {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return std::nullopt;
@@ -180,14 +180,14 @@ void WindowMenus::ConnectProgramCommands(windows::WindowCommands& commands, cons
   });
 }
 
-void WindowMenus::GoToTray() {
+void QtFrameArrangement::GoToTray() {
   if (!main_.isMinimized() || !main_.isVisible()) return;
   if (!tray_) {
     QIcon icon = main_.windowIcon();
     if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
     tray_ = new QSystemTrayIcon(icon, this);
     tray_->setToolTip(QStringLiteral("Vorn"));
-    connect(tray_, &QSystemTrayIcon::activated, this, &WindowMenus::OnTrayActivated);
+    connect(tray_, &QSystemTrayIcon::activated, this, &QtFrameArrangement::OnTrayActivated);
   }
   tray_->show();
   ownStateChange_ = true;
@@ -195,7 +195,7 @@ void WindowMenus::GoToTray() {
   ownStateChange_ = false;
 }
 
-void WindowMenus::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+void QtFrameArrangement::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
   if (reason != QSystemTrayIcon::Trigger || !tray_) return;
   ownStateChange_ = true;
   main_.show();

@@ -1,4 +1,4 @@
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 
 #include <gtest/gtest.h>
 
@@ -484,7 +484,7 @@ TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
   ASSERT_NE(popup, nullptr);
   auto& pw = *windows.windows.back();
   EXPECT_EQ(popup, &pw.control);
-  EXPECT_EQ(w.host.pageOpenedWindows, (std::vector<CVornView*>{pw.view.get()}));
+  EXPECT_EQ(w.host.pageOpenedWindows, (std::vector<BrowserView*>{pw.view.get()}));
   const auto& ps = pw.view->state();
   EXPECT_TRUE(ps.openedByPage);
   EXPECT_EQ(ps.duplicateCheckPending, 1);

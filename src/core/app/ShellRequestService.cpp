@@ -1,9 +1,9 @@
-#include "app/DdeService.h"
+#include "app/ShellRequestService.h"
 
 #include <cstdlib>
 
 #include "app/HandOff.h"
-#include "app/TextUtil.h"
+#include "base/Text.h"
 
 namespace tavi::app {
 
@@ -37,32 +37,32 @@ std::optional<std::string> AddressBeforeComma(const std::string& text) {
   return address;
 }
 
-void DdeService::ReadFolderVerbs(const platform::Registry& registry) {
+void ShellRequestService::ReadFolderVerbs(const platform::Registry& registry) {
   for (int i = 0; i < 3; ++i) {
     auto value = registry.GetString(kVerbKeys[i], "");
     verbs_[i] = VerbName(value && !value->empty() ? *value : std::string(kVerbDefaults[i]));
   }
 }
 
-std::optional<std::string> DdeService::Initiate(const std::string& application, const std::string& topic) const {
+std::optional<std::string> ShellRequestService::Initiate(const std::string& application, const std::string& topic) const {
   if (handingToShell_) return std::nullopt;
-  if (!EqualsNoCase(application, "IExplore")) return std::nullopt;
-  if (EqualsNoCase(topic, "WWW_OpenURL")) return std::string("WWW_OpenURL");
+  if (!base::EqualsIgnoreCase(application, "IExplore")) return std::nullopt;
+  if (base::EqualsIgnoreCase(topic, "WWW_OpenURL")) return std::string("WWW_OpenURL");
   return std::string("WWW_OpenURLNewWindow");
 }
 
-void DdeService::Request(const std::string& item) {
+void ShellRequestService::Request(const std::string& item) {
   if (auto address = AddressBeforeComma(item)) target_.NavigateActiveOrNew(*address);
 }
 
-void DdeService::Execute(const std::string& command) {
+void ShellRequestService::Execute(const std::string& command) {
   // The verb is the text between "[" and "(".
   const size_t open = command.find('[');
   const size_t paren = command.find('(', open == std::string::npos ? 0 : open);
   if (open != std::string::npos && paren != std::string::npos) {
     const std::string verb = command.substr(open + 1, paren - open - 1);
     for (int i = 0; i < 3; ++i) {
-      if (!verbs_[i].empty() && EqualsNoCase(verb, verbs_[i])) {
+      if (!verbs_[i].empty() && base::EqualsIgnoreCase(verb, verbs_[i])) {
         OpenFolderRequest(i == 0 ? "open" : i == 1 ? "explore" : "find", command.substr(paren + 1));
         return;
       }
@@ -71,7 +71,7 @@ void DdeService::Execute(const std::string& command) {
   if (auto address = AddressBeforeComma(command)) target_.OpenInNewActiveWindow(*address);
 }
 
-void DdeService::OpenFolderRequest(const std::string& verb, const std::string& args) {
+void ShellRequestService::OpenFolderRequest(const std::string& verb, const std::string& args) {
   // args: "path", item-list, show-state)]
   std::string path;
   size_t pos = 0;
@@ -105,13 +105,13 @@ void DdeService::OpenFolderRequest(const std::string& verb, const std::string& a
   handingToShell_ = false;
 }
 
-std::string MakeDdeMessage(const std::string& application, const std::string& topic, bool execute,
+std::string MakeShellRequest(const std::string& application, const std::string& topic, bool execute,
                            const std::string& text) {
   return std::string(request::kDde) + "\n" + application + "\n" + topic + "\n" + (execute ? "execute" : "request") +
          "\n" + text;
 }
 
-std::string DdeService::HandleMessage(const std::string& payload) {
+std::string ShellRequestService::HandleMessage(const std::string& payload) {
   // app \n topic \n kind \n text (the text may itself hold line feeds)
   std::string parts[3];
   size_t pos = 0;

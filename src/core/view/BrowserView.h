@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "filter/FilterCommands.h"
+#include "filter/PopupFilter.h"
 #include "platform/BrowserControl.h"
 #include "view/ViewHost.h"
 
@@ -27,6 +29,7 @@ struct ProgressState {
   // Idle (loaded and seen), a navigation asked for by the program and not yet
   // reported, or a refused address.
   static constexpr int kIdle = -1;
+  static_assert(kIdle == filter::kSettledProgress);
   // 0..100: loading, in percent.
   static constexpr int kLoadingStart = 0;
   static constexpr int kLoadingEnd = 100;
@@ -57,7 +60,7 @@ struct KeyEvent {
   bool ctrl = false;
   bool aimedAtControl = false;  // the focus is in the browser control (or a child of it)
 };
-// How a key press is routed (see CVornView::PreTranslateKey).
+// How a key press is routed (see BrowserView::PreTranslateKey).
 struct KeyRouting {
   bool offerToControl = false;            // give it to the page first
   bool alsoToFrameWhenControlTakes = false;  // Ctrl+Tab, Ctrl+Left, Ctrl+Right, Ctrl+O, F6
@@ -77,8 +80,21 @@ struct KeyRouting {
 // and the late popup-list check at DocumentComplete. They use the host's
 // PopupListMatch and FindDuplicateWindow; only the auto popup filter's
 // decision for a new window is the host's (ViewHost::AllowPopup).
-class CVornView : public platform::BrowserEvents {
+class BrowserView : public platform::BrowserEvents, public filter::FilterWindow {
  public:
+  // filter::FilterWindow: the filter commands on this window.
+  std::string Location() const override;
+  std::string CurrentAddress() const override;
+  bool AutoPopupFilter() const override;
+  void SetAutoPopupFilter(bool on) override;
+  // A finished page has been looked at: -10 becomes -1.
+  void MarkSeen() override;
+  void CloseNow() override;
+
+  // The auto popup filter's decision on a new window this page asks for
+  // (the opener's click state and progress are read and updated).
+  bool AskAutoPopupFilter(filter::PopupFilter& filter);
+
   // Per-window state. Other parts of the program read and set these fields
   // directly (the window list, the filters, the page commands).
   struct State {
@@ -124,11 +140,11 @@ class CVornView : public platform::BrowserEvents {
   // The view attaches itself as the control's event receiver and detaches in
   // its destructor. All references must outlive the view. `options` is read
   // live (changes apply at the next event).
-  CVornView(platform::BrowserControl& control, ViewHost& host, const settings::Options& options,
+  BrowserView(platform::BrowserControl& control, ViewHost& host, const settings::Options& options,
             const platform::Clock& clock, platform::Poster& poster);
-  ~CVornView() override;
-  CVornView(const CVornView&) = delete;
-  CVornView& operator=(const CVornView&) = delete;
+  ~BrowserView() override;
+  BrowserView(const BrowserView&) = delete;
+  BrowserView& operator=(const BrowserView&) = delete;
 
   State& state() { return state_; }
   const State& state() const { return state_; }
@@ -159,8 +175,6 @@ class CVornView : public platform::BrowserEvents {
   // The child frame's activation: sets `active`; activation also marks the
   // page as seen.
   void OnActivate(bool active);
-  // A finished page has been looked at: -10 becomes -1.
-  void MarkSeen();
   // Applies [Settings] "BGColor" to the page (no-op without a document).
   void ApplyPageBackground();
   // The view's client area changed size; the control covers it enlarged by 2

@@ -1,4 +1,4 @@
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 
 #include <utility>
 
@@ -16,7 +16,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
-CVornView::CVornView(platform::BrowserControl& control, ViewHost& host,
+BrowserView::BrowserView(platform::BrowserControl& control, ViewHost& host,
                      const settings::Options& options, const platform::Clock& clock,
                      platform::Poster& poster)
     : control_(control), host_(host), options_(options), clock_(clock), poster_(poster) {
@@ -25,11 +25,11 @@ CVornView::CVornView(platform::BrowserControl& control, ViewHost& host,
   control_.SetEvents(this);
 }
 
-CVornView::~CVornView() { control_.SetEvents(nullptr); }
+BrowserView::~BrowserView() { control_.SetEvents(nullptr); }
 
 // --- Navigation ----------------------------------------------------------------
 
-void CVornView::InitialNavigate(int kind, const std::string& address) {
+void BrowserView::InitialNavigate(int kind, const std::string& address) {
   state_.programNavigation = true;
   if (kind == NavigateKind::kAddress && !address.empty()) {
     state_.currentUrl = address;
@@ -43,7 +43,7 @@ void CVornView::InitialNavigate(int kind, const std::string& address) {
   state_.webProxyTemplate = options_.defaultWebProxy;
 }
 
-void CVornView::NavigateTo(const std::string& address, const platform::NavigateOptions& options,
+void BrowserView::NavigateTo(const std::string& address, const platform::NavigateOptions& options,
                            bool onlyIfRewritten) {
   state_.currentUrl = address;
   state_.programNavigation = true;
@@ -64,50 +64,70 @@ void CVornView::NavigateTo(const std::string& address, const platform::NavigateO
   state_.progress = ProgressState::kIdle;
 }
 
-void CVornView::GoBackBy(int n) {
+void BrowserView::GoBackBy(int n) {
   for (int i = 0; i < n; ++i) {
     if (!control_.GoBack()) break;
   }
   state_.historyPendingSteps = n;
 }
 
-void CVornView::GoForwardBy(int n) {
+void BrowserView::GoForwardBy(int n) {
   for (int i = 0; i < n; ++i) {
     if (!control_.GoForward()) break;
   }
   state_.historyPendingSteps = -n;
 }
 
-void CVornView::Refresh() {
+void BrowserView::Refresh() {
   control_.RefreshCompletely();
   state_.progress = ProgressState::kLoadingStart;
 }
 
-void CVornView::RefreshNormal() {
+void BrowserView::RefreshNormal() {
   control_.Refresh();
   state_.progress = ProgressState::kLoadingStart;
 }
 
-void CVornView::Stop() { control_.Stop(); }
+void BrowserView::Stop() { control_.Stop(); }
 
-std::string CVornView::GetLocationURL() const { return control_.LocationURL(); }
-std::string CVornView::GetLocationName() const { return control_.LocationName(); }
-bool CVornView::IsBusy() const { return control_.Busy(); }
+std::string BrowserView::GetLocationURL() const { return control_.LocationURL(); }
+std::string BrowserView::GetLocationName() const { return control_.LocationName(); }
+bool BrowserView::IsBusy() const { return control_.Busy(); }
 
 // --- Window state ----------------------------------------------------------------
 
-void CVornView::OnActivate(bool active) {
+void BrowserView::OnActivate(bool active) {
   state_.active = active;
   if (active) MarkSeen();
 }
 
-void CVornView::MarkSeen() {
+std::string BrowserView::Location() const { return control_.LocationURL(); }
+std::string BrowserView::CurrentAddress() const { return state_.currentUrl; }
+bool BrowserView::AutoPopupFilter() const { return state_.autoPopupFilter; }
+void BrowserView::SetAutoPopupFilter(bool on) { state_.autoPopupFilter = on; }
+
+void BrowserView::CloseNow() {
+  state_.closing = true;
+  host_.PostClose();
+}
+
+bool BrowserView::AskAutoPopupFilter(filter::PopupFilter& filter) {
+  filter::PopupOpener opener{state_.autoPopupFilter, state_.closing,    state_.leftClickPending,
+                             state_.rightClickPending, state_.leftClickTime, state_.rightClickTime,
+                             state_.progress,         state_.clickElementTag};
+  const bool allow = filter.Allow(opener, control_);
+  state_.progress = opener.progress;
+  state_.leftClickPending = opener.leftClickPending;
+  return allow;
+}
+
+void BrowserView::MarkSeen() {
   if (state_.progress == ProgressState::kFinishedUnseen) state_.progress = ProgressState::kIdle;
 }
 
-void CVornView::ApplyPageBackground() { control_.SetBodyBackground(options_.bgColor); }
+void BrowserView::ApplyPageBackground() { control_.SetBodyBackground(options_.bgColor); }
 
-void CVornView::OnSize(int width, int height) {
+void BrowserView::OnSize(int width, int height) {
   width_ = width;
   height_ = height;
   sizeKnown_ = true;
@@ -115,13 +135,13 @@ void CVornView::OnSize(int width, int height) {
   control_.SetBounds(r.x, r.y, r.width, r.height);
 }
 
-KeyRouting CVornView::PreTranslateKey(const KeyEvent& event) {
+KeyRouting BrowserView::PreTranslateKey(const KeyEvent& event) {
   const KeyRouting routing = RouteKey(event);
   if (routing.countsAsClick && !state_.closing) RecordLeftClick(std::nullopt);
   return routing;
 }
 
-void CVornView::KeyPress(platform::PageKey key, bool ctrl) {
+void BrowserView::KeyPress(platform::PageKey key, bool ctrl) {
   KeyEvent event;
   switch (key) {
     case platform::PageKey::Enter: event.key = Key::Enter; break;
@@ -136,11 +156,11 @@ void CVornView::KeyPress(platform::PageKey key, bool ctrl) {
 
 // --- Clicks and time -----------------------------------------------------------------
 
-std::optional<double> CVornView::SecondsSince(uint32_t stamp) const {
+std::optional<double> BrowserView::SecondsSince(uint32_t stamp) const {
   return ElapsedSeconds32(stamp, clock_.CounterLow32(), clock_.CounterFrequency());
 }
 
-void CVornView::RecordLeftClick(std::optional<std::pair<int, int>> point) {
+void BrowserView::RecordLeftClick(std::optional<std::pair<int, int>> point) {
   // 0 means "no click": a press at counter value 0 is stamped 1 tick later.
   const uint32_t now = clock_.CounterLow32();
   state_.leftClickTime = now == 0 ? 1 : now;
@@ -160,14 +180,14 @@ void CVornView::RecordLeftClick(std::optional<std::pair<int, int>> point) {
                                });
 }
 
-void CVornView::RecordRightClick() {
+void BrowserView::RecordRightClick() {
   const uint32_t now = clock_.CounterLow32();
   state_.rightClickTime = now == 0 ? 1 : now;
   state_.rightClickPending = true;
   state_.leftClickPending = false;
 }
 
-void CVornView::MousePress(platform::MouseButton button, int x, int y) {
+void BrowserView::MousePress(platform::MouseButton button, int x, int y) {
   if (state_.closing || button == platform::MouseButton::Middle) return;
   if (!(options_.linkInNewWindow || host_.IsLocked() || state_.autoPopupFilter)) return;
   if (button == platform::MouseButton::Left) {
@@ -179,15 +199,15 @@ void CVornView::MousePress(platform::MouseButton button, int x, int y) {
 
 // --- Closing --------------------------------------------------------------------------
 
-void CVornView::Close() {
+void BrowserView::Close() {
   host_.PostClose();
   state_.closing = true;
   state_.filtered = false;
 }
 
-void CVornView::WindowClosing(bool, bool&) {}
+void BrowserView::WindowClosing(bool, bool&) {}
 
-void CVornView::ControlDestroyed() {
+void BrowserView::ControlDestroyed() {
   if (state_.closing) return;  // a close is already on its way
   state_.closing = true;
   host_.PostClose();
@@ -195,7 +215,7 @@ void CVornView::ControlDestroyed() {
 
 // --- BeforeNavigate2 ---------------------------------------------------------------------
 
-void CVornView::BeforeNavigate2(const std::string& url, const platform::FrameRef& frame,
+void BrowserView::BeforeNavigate2(const std::string& url, const platform::FrameRef& frame,
                                 bool hasPostData, bool& cancel) {
   cancel = false;
   if (state_.closing) return;
@@ -208,7 +228,7 @@ void CVornView::BeforeNavigate2(const std::string& url, const platform::FrameRef
   OnBeforeNavigate2(url, hasPostData, cancel);
 }
 
-void CVornView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel) {
+void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel) {
   const bool mainFrame = host_.MainFrameExists();
 
   // Followed-link rule.
@@ -230,7 +250,7 @@ void CVornView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool
 
   if (openInNewWindow && !state_.programNavigation && mainFrame &&
       LinkMayOpenElsewhere(url, state_.currentUrl)) {
-    CVornView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+    BrowserView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
     // A window list that hands back this very window leaves the link here.
     if (window && window != this) {
       State& ws = window->state();
@@ -269,7 +289,7 @@ void CVornView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool
   }
 }
 
-bool CVornView::FilterNavigation(const std::string& url) {
+bool BrowserView::FilterNavigation(const std::string& url) {
   bool cancel = false;
   const bool blank = url == "about:blank";
   auto passed = [this] {
@@ -310,7 +330,7 @@ bool CVornView::FilterNavigation(const std::string& url) {
 
 // --- NewWindow2 ---------------------------------------------------------------------------
 
-void CVornView::NewWindow2(NewWindowRequest& request, bool& cancel) {
+void BrowserView::NewWindow2(NewWindowRequest& request, bool& cancel) {
   cancel = true;
   request.newControl = nullptr;
   if (state_.closing) return;
@@ -319,7 +339,7 @@ void CVornView::NewWindow2(NewWindowRequest& request, bool& cancel) {
     return;
   }
   state_.leftClickPending = false;
-  CVornView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+  BrowserView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
   if (!window || window == this) return;
   host_.NotePageOpenedWindow(*window);
   State& ws = window->state();
@@ -337,7 +357,7 @@ void CVornView::NewWindow2(NewWindowRequest& request, bool& cancel) {
 
 // --- NavigateComplete2 ------------------------------------------------------------------------
 
-void CVornView::NavigateComplete2(const std::string& url, const platform::FrameRef& frame) {
+void BrowserView::NavigateComplete2(const std::string& url, const platform::FrameRef& frame) {
   state_.leftClickPending = false;
   state_.rightClickPending = false;
   state_.lastEventUrl = url;
@@ -354,7 +374,7 @@ void CVornView::NavigateComplete2(const std::string& url, const platform::FrameR
   OnNavigateComplete2();
 }
 
-void CVornView::OnNavigateComplete2() {
+void BrowserView::OnNavigateComplete2() {
   const std::string location = control_.LocationURL();
   if (state_.closing) return;
   const bool frameVisible = host_.IsFrameVisible();
@@ -371,12 +391,12 @@ void CVornView::OnNavigateComplete2() {
   }
 }
 
-void CVornView::SetSecure(bool secure) {
+void BrowserView::SetSecure(bool secure) {
   state_.secure = secure;
   if (state_.active) host_.SetSecure(secure);
 }
 
-void CVornView::RequestSecureState() {
+void BrowserView::RequestSecureState() {
   std::weak_ptr<int> alive = alive_;
   const uint64_t generation = pageGeneration_;
   control_.QueryDocumentProtocol([this, alive, generation](std::optional<std::string> protocol) {
@@ -388,13 +408,13 @@ void CVornView::RequestSecureState() {
 
 // --- DocumentComplete ---------------------------------------------------------------------------
 
-void CVornView::DocumentComplete(const std::string& url, const platform::FrameRef& frame) {
+void BrowserView::DocumentComplete(const std::string& url, const platform::FrameRef& frame) {
   if (state_.topLevelFrame && *state_.topLevelFrame == frame.id) state_.topLevelFrame.reset();
   state_.lastEventUrl = url;
   OnDocumentComplete(url);
 }
 
-void CVornView::OnDocumentComplete(const std::string& url) {
+void BrowserView::OnDocumentComplete(const std::string& url) {
   if (state_.closing) return;
   const std::string location = control_.LocationURL();
   state_.documentUrl = location.empty() ? url : location;
@@ -432,7 +452,7 @@ void CVornView::OnDocumentComplete(const std::string& url) {
   if (options_.autoSetBg) ApplyPageBackground();
 }
 
-void CVornView::SetFinishedTabIcon() {
+void BrowserView::SetFinishedTabIcon() {
   const int tab = host_.FindTabOfWindow();
   if (tab < 0) return;
   state_.tabIcon = host_.SetTabIcon(tab, FinishedIcon(state_.active, host_.IsLocked(), host_.IsProtected()));
@@ -440,7 +460,7 @@ void CVornView::SetFinishedTabIcon() {
 
 // --- Title, status, progress, commands ------------------------------------------------------------
 
-void CVornView::TitleChange(const std::string& title) {
+void BrowserView::TitleChange(const std::string& title) {
   if (state_.closing) return;
   host_.SetPageTitle(title);
   const std::string location = control_.LocationURL();
@@ -455,14 +475,14 @@ void CVornView::TitleChange(const std::string& title) {
   if (!options_.autoTab) host_.RelayoutTabs();
 }
 
-void CVornView::StatusTextChange(const std::string& text) {
+void BrowserView::StatusTextChange(const std::string& text) {
   if (state_.closing || !state_.active || !host_.MainFrameExists()) return;
   if (!ShowStatusText(text, options_.disScrollText != 0)) return;
   if (!(text.empty() && host_.LastStatusEmpty())) host_.SetMessageText(text);
   host_.SetLastStatusEmpty(text.empty());
 }
 
-void CVornView::ProgressChange(int progress, int progressMax) {
+void BrowserView::ProgressChange(int progress, int progressMax) {
   if (state_.closing) return;
   const int oldProgress = state_.progress;
   state_.progress = ProgressFromEvent(progress, progressMax);
@@ -484,7 +504,7 @@ void CVornView::ProgressChange(int progress, int progressMax) {
   }
 }
 
-void CVornView::CommandStateChange(int command, bool enabled) {
+void BrowserView::CommandStateChange(int command, bool enabled) {
   if (command == platform::kCommandNavigateBack) {
     state_.canGoBack = enabled;
   } else if (command == platform::kCommandNavigateForward) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ChildWindow.h"
-#include "view/CVornView.h"
+#include "view/BrowserView.h"
 #include "view/ViewHost.h"
 #include "windows/TabBarRules.h"
 
@@ -15,19 +15,19 @@ class WindowList;
 // One browser window: the child window on the desktop, its view and the
 // per-window state of the window management. It is the view's host and
 // forwards what concerns the main frame to the window list.
-class CChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
+class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
  public:
-  CChildFrame(WindowList& list, WindowId id);
-  ~CChildFrame() override;
+  ChildFrame(WindowList& list, WindowId id);
+  ~ChildFrame() override;
 
   // Creates the child window and its view; false when either cannot be made.
   bool Create(platform::ChildWindowFactory& factory, bool visible, bool maximised);
 
   WindowId id() const { return id_; }
-  view::CVornView& view() { return *view_; }
+  view::BrowserView& view() { return *view_; }
   // False while the window is being made or taken down.
   bool HasView() const { return view_ != nullptr; }
-  const view::CVornView& view() const { return *view_; }
+  const view::BrowserView& view() const { return *view_; }
   platform::ChildWindow& window() { return *window_; }
   const platform::ChildWindow& window() const { return *window_; }
 
@@ -57,7 +57,7 @@ class CChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   void ClearForceActivate() override { forceActivate = 0; }
   void SetPageTitle(const std::string& title) override;
   void PostClose() override;
-  void NotePageOpenedWindow(view::CVornView& window) override;
+  void NotePageOpenedWindow(view::BrowserView& window) override;
   int FindTabOfWindow() const override;
   void SetTabText(int index, const std::string& text) override;
   int SetTabIcon(int index, int image) override;
@@ -75,11 +75,11 @@ class CChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   void SetLastStatusEmpty(bool empty) override;
   void MarkOpenPagesChanged() override;
   std::string GetString(int number) const override;
-  view::CVornView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                     view::CVornView* opener, int forceActivate) override;
+  view::BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                     view::BrowserView* opener, int forceActivate) override;
   bool PopupListMatch(const std::string& address) const override;
   int FindDuplicateWindow(const std::string& address) const override;
-  bool AllowPopup(view::CVornView& opener) override;
+  bool AllowPopup(view::BrowserView& opener) override;
   std::string DefaultSearchTemplate() const override;
   bool AttachDownloadTool(platform::BrowserControl& control) override;
   void EnforceHomePageLock() override;
@@ -94,7 +94,7 @@ class CChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   WindowList& list_;
   WindowId id_;
   std::unique_ptr<platform::ChildWindow> window_;
-  std::unique_ptr<view::CVornView> view_;
+  std::unique_ptr<view::BrowserView> view_;
 };
 
 }  // namespace tavi::windows

@@ -20,9 +20,9 @@ class MenuBuilder;
 // The desktop side of the window lifecycle: the "&Window" list and the
 // "Undo Close" items, the arrangement of the browser windows in the window
 // area, hidden mode and full screen.
-class WindowMenus : public QObject, public windows::FrameArrangement {
+class QtFrameArrangement : public QObject, public windows::FrameArrangement {
  public:
-  WindowMenus(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard);
+  QtFrameArrangement(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard);
 
   // Gives the menus their run-time items (before the menus are built).
   void Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list);

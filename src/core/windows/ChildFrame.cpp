@@ -1,0 +1,105 @@
+#include "windows/ChildFrame.h"
+
+#include "windows/WindowList.h"
+
+namespace tavi::windows {
+
+ChildFrame::ChildFrame(WindowList& list, WindowId id) : list_(list), id_(id) {}
+
+ChildFrame::~ChildFrame() {
+  // The view detaches from the control before the control goes.
+  view_.reset();
+  window_.reset();
+}
+
+bool ChildFrame::Create(platform::ChildWindowFactory& factory, bool visible, bool maximised) {
+  window_ = factory.CreateChildWindow(visible, maximised, *this);
+  if (!window_) return false;
+  view_ = std::make_unique<view::BrowserView>(window_->Control(), *this, list_.options(), list_.clock(),
+                                            list_.poster());
+  return true;
+}
+
+bool ChildFrame::MainFrameExists() const { return true; }
+bool ChildFrame::IsMainWindowVisible() const { return list_.services().IsMainWindowVisible(); }
+bool ChildFrame::IsFrameVisible() const { return window_ && window_->IsVisible(); }
+
+void ChildFrame::SetPageTitle(const std::string& title) {
+  pageTitle = title;
+  if (window_) window_->SetTitle(stickyName.empty() ? title : stickyName);
+}
+
+void ChildFrame::PostClose() { list_.PostClose(id_); }
+
+void ChildFrame::NotePageOpenedWindow(view::BrowserView& window) {
+  ChildFrame* opened = list_.FindByView(window);
+  if (!opened) return;
+  if (rememberedScriptWindow == opened->id()) {
+    rememberedScriptWindow = kNoWindow;
+  } else {
+    rememberedScriptWindow = opened->id();
+    rememberedTime = list_.clock().CounterLow32();
+  }
+}
+
+int ChildFrame::FindTabOfWindow() const {
+  const int index = list_.tabs().FindTabOfWindow(id_);
+  return index < 0 ? -1 : index;
+}
+
+void ChildFrame::SetTabText(int index, const std::string& text) { list_.tabs().SetTabText(index, text); }
+int ChildFrame::SetTabIcon(int index, int image) { return list_.tabs().SetTabIcon(index, image); }
+void ChildFrame::RelayoutTabs() { list_.tabs().RelayoutTabs(true); }
+void ChildFrame::RefreshTabTips() { list_.tabs().RefreshTabTips(); }
+void ChildFrame::SelectTab(int index) { list_.tabs().SelectTab(index); }
+void ChildFrame::ActivateWindow() { list_.ActivateWindow(*this); }
+
+void ChildFrame::ActivateOtherWindowAtTab(int index) {
+  ChildFrame* other = list_.Find(list_.tabs().WindowAt(index));
+  if (other && other != this) list_.ActivateWindow(*other);
+}
+
+int ChildFrame::ShowInTabBar() { return list_.ShowInTabBar(*this); }
+
+void ChildFrame::SetAddressText(const std::string& text) { list_.services().SetAddressText(text); }
+void ChildFrame::SetMessageText(const std::string& text) { list_.services().SetMessageText(text); }
+void ChildFrame::SetProgress(int percent) { list_.services().SetProgress(percent); }
+void ChildFrame::SetSecure(bool secure) { list_.services().SetSecure(secure); }
+bool ChildFrame::LastStatusEmpty() const { return list_.lastStatusEmpty; }
+void ChildFrame::SetLastStatusEmpty(bool empty) { list_.lastStatusEmpty = empty; }
+void ChildFrame::MarkOpenPagesChanged() { list_.NoteOpenPagesChanged(); }
+std::string ChildFrame::GetString(int number) const { return list_.services().GetString(number); }
+
+view::BrowserView* ChildFrame::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
+                                                view::BrowserView* opener, int force) {
+  ChildFrame* openerFrame = opener ? list_.FindByView(*opener) : nullptr;
+  ChildFrame* frame = list_.OpenBrowserWindow(reusePolicy, navigateKind, address, openerFrame, force);
+  return frame ? &frame->view() : nullptr;
+}
+
+bool ChildFrame::PopupListMatch(const std::string& address) const {
+  return list_.services().PopupListMatch(address);
+}
+
+int ChildFrame::FindDuplicateWindow(const std::string& address) const {
+  return list_.FindDuplicateWindow(address, *this);
+}
+
+bool ChildFrame::AllowPopup(view::BrowserView& opener) { return list_.services().AllowPopup(opener); }
+std::string ChildFrame::DefaultSearchTemplate() const { return list_.services().DefaultSearchTemplate(); }
+bool ChildFrame::AttachDownloadTool(platform::BrowserControl& c) { return list_.services().AttachDownloadTool(c); }
+void ChildFrame::EnforceHomePageLock() { list_.services().EnforceHomePageLock(); }
+void ChildFrame::UpdateAutoScrollTimer(int progress) { list_.services().UpdateAutoScrollTimer(progress); }
+void ChildFrame::StartAutoScrollIfDue() { list_.services().StartAutoScrollIfDue(); }
+
+// The desktop may report an activation while the window is still being made
+// (before its view exists) or taken down; the window list activates it itself
+// once it is complete.
+void ChildFrame::OnChildActivated(bool active) {
+  if (view_) list_.OnChildActivated(*this, active);
+}
+void ChildFrame::OnChildCloseRequested() {
+  if (view_) list_.PostClose(id_);
+}
+
+}  // namespace tavi::windows
