@@ -31,6 +31,17 @@ bool WriteDesktopRegistration(const std::string& entryPath, const std::vector<ap
   return WriteWhole(ToQ(entryPath), QByteArray::fromStdString(app::DesktopEntryText(executablePath))) && ok;
 }
 
+QtDefaultBrowser::Setup QtDefaultBrowser::FromEnvironment(std::string executablePath) {
+  Setup setup;
+  setup.executablePath = std::move(executablePath);
+  if (qEnvironmentVariableIsSet("XDG_DATA_HOME")) setup.xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME").toStdString();
+  setup.userHome = FromQ(QDir::homePath());
+  // Only absolute folders count; none leaves the standard ones.
+  for (const QString& dir : qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (dir.startsWith(QLatin1Char('/'))) setup.dataDirs.push_back(FromQ(dir));
+  return setup;
+}
+
 QtDefaultBrowser::QtDefaultBrowser(Setup setup) : setup_(std::move(setup)) {
   if (setup_.dataDirs.empty()) setup_.dataDirs = {"/usr/local/share", "/usr/share"};
 }

@@ -34,6 +34,10 @@ class QtDefaultBrowser : public platform::DefaultBrowser {
     TimedOut,  // it did not end in time and was stopped
   };
 
+  // The setup of this process: $XDG_DATA_HOME, the home folder and
+  // $XDG_DATA_DIRS as the environment gives them.
+  static Setup FromEnvironment(std::string executablePath);
+
   explicit QtDefaultBrowser(Setup setup);
 
   std::string Current() const override;

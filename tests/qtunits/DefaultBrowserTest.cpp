@@ -118,6 +118,25 @@ TEST_F(DefaultBrowserTest, WritesTheOwnEntryAndFindsAnInstalledOne) {
   EXPECT_FALSE(qt::QtDefaultBrowser(blocked).WriteOwnDesktopEntry());
 }
 
+TEST(DefaultBrowserSetup, ComesFromTheEnvironment) {
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+  const bool hadHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  const bool hadDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_HOME", "/tmp/data home");
+  qputenv("XDG_DATA_DIRS", "/opt/share::relative:/usr/share");
+  const qt::QtDefaultBrowser::Setup setup = qt::QtDefaultBrowser::FromEnvironment("/usr/bin/tavi");
+  EXPECT_EQ(setup.xdgDataHome, std::optional<std::string>("/tmp/data home"));
+  EXPECT_EQ(setup.dataDirs, (std::vector<std::string>{"/opt/share", "/usr/share"}));
+  EXPECT_EQ(setup.executablePath, "/usr/bin/tavi");
+  EXPECT_EQ(setup.tool, QStringLiteral("xdg-settings"));
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(qt::QtDefaultBrowser::FromEnvironment("tavi").xdgDataHome, std::nullopt);
+  if (hadHome) qputenv("XDG_DATA_HOME", dataHome);
+  if (hadDirs) qputenv("XDG_DATA_DIRS", dataDirs);
+  else qunsetenv("XDG_DATA_DIRS");
+}
+
 // The package's entry is the one -RegServer writes, for the program found
 // in the search path.
 TEST(PackagedDesktopEntry, IsTheRegisteredEntryOfTheInstalledProgram) {

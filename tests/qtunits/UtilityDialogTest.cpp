@@ -6,7 +6,16 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <QAction>
+#include <QMenu>
+
 #include "DialogSupport.h"
+#include "commands/CommandId.h"
+#include "commands/CommandRouter.h"
+#include "fakes/FakeFrameUi.h"
+#include "fakes/FakeProcesses.h"
+#include "settings/IniDocument.h"
+#include "system/UtilityCommands.h"
 #include "QtFileFilter.h"
 #include "UtilityManagerDialog.h"
 #include "proxy/ProxyManager.h"
@@ -136,6 +145,54 @@ TEST_F(UtilityDialogTest, TextsComeFromTheLanguagePack) {
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Werkzeuge"));
   EXPECT_EQ(dialog->startWith()->text(), QStringLiteral("Mit Tavi starten"));
   EXPECT_EQ(Control<QAbstractButton>(*dialog, kAdd)->text(), QStringLiteral("Hinzu..."));
+}
+
+// The utilities' commands through the router with the desktop's menu and
+// dialog: the "Utilities" button drops the menu, its items run the entries,
+// "Utility Manager" edits the list.
+TEST(QtUtilityUi, TheDroppedMenuRunsEntriesAndTheManagerEditsTheList) {
+  testsupport::TakeRecordedWarnings();
+  TestLanguage language;
+  commands::CommandRouter router;
+  fakes::FakeProcesses processes;
+  fakes::FakeFrameUi ui;
+  qt::QtUtilityUi utilityUi({language.pack, router, [] { return commands::CommandContext{}; }, [] { return nullptr; },
+                             [] { return nullptr; }});
+  int listChanges = 0;
+  system::UtilityCommands utilities(
+      {processes, ui, utilityUi, [&](int n) { return language.pack.GetString(n); }, {}, [&] { ++listChanges; }});
+  utilities.RegisterWith(router);
+  settings::IniDocument store;
+  store.PutString("ExUtils", "name1", "Editor");
+  store.PutString("ExUtils", "cmds1", "\"/usr/bin/editor\" -n");
+  utilities.Load(store);
+
+  ASSERT_TRUE(router.Execute(commands::CommandId::UtilitiesButton, {}));
+  QMenu* menu = utilityUi.droppedMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[2]->text(), QStringLiteral("Editor"));
+  actions[2]->trigger();
+  ASSERT_EQ(processes.started.size(), 1u);
+  EXPECT_EQ(processes.started[0], (platform::LaunchRequest{"/usr/bin/editor", {"-n"}, "/usr/bin/"}));
+
+  {
+    NextModal next([](QDialog& d) {
+      auto* command = Control<QLineEdit>(d, kCommandEdit);
+      QTest::keyClicks(command, QStringLiteral("top"));
+      Click(d, kAdd);
+      Click(d, 1);
+    });
+    actions[0]->trigger();  // "Utility Manager"
+  }
+  ASSERT_EQ(utilities.List().size(), 2u);
+  EXPECT_EQ(utilities.List()[1].command, "top");
+  EXPECT_GE(listChanges, 1);
+  menu->hide();
+  ExpectNoWarnings();
 }
 
 TEST(QtFileFilter, WritesTheFiltersAsQtReadsThem) {
