@@ -195,6 +195,14 @@ TEST(QtUtilityUi, TheDroppedMenuRunsEntriesAndTheManagerEditsTheList) {
   ExpectNoWarnings();
 }
 
+TEST(UtilityIcon, OnlyAProgramThatExistsHasOne) {
+  EXPECT_FALSE(qt::UtilityIcon("sh").isNull());  // found in the search path
+  EXPECT_FALSE(qt::UtilityIcon("/bin/sh").isNull());
+  EXPECT_TRUE(qt::UtilityIcon("").isNull());
+  EXPECT_TRUE(qt::UtilityIcon("/nonexistent/tool").isNull());
+  EXPECT_TRUE(qt::UtilityIcon("no-such-program-anywhere").isNull());
+}
+
 TEST(QtFileFilter, WritesTheFiltersAsQtReadsThem) {
   EXPECT_EQ(qt::QtFileFilter(proxy::kListFileFilter), QStringLiteral("Result Files (*.txt);;All Files (*)"));
   EXPECT_EQ(qt::QtFileFilter(system::kProgramFileFilter), QStringLiteral("Exe Files (*.exe);;All Files (*)"));
