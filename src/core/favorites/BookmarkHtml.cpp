@@ -356,7 +356,7 @@ std::vector<BookmarkNode> ReadTree(const std::string& root, const std::string& f
     const ListedFile& f = listing.files[a.index];
     if (f.isUrl) {
       out.push_back({false, f.name.substr(0, f.name.size() - 4), f.url, {}});
-    } else if (EndsWithNoCase(f.name, ".desktop")) {
+    } else if (base::EndsWithIgnoreCase(f.name, ".desktop")) {
       if (auto url = ResolveLinkFile(listing.path + f.name))
         out.push_back({false, f.name.substr(0, f.name.size() - 8), *url, {}});
     }

@@ -394,7 +394,7 @@ FavoriteOpen DecideFavoriteOpen(const FavoriteCommand& item, int favInNewWindow,
   FavoriteOpen open;
   if (item.isUrl) {
     open.target = item.address;
-  } else if (auto link = EndsWithNoCase(item.path, ".desktop") ? ResolveLinkFile(item.path) : std::nullopt) {
+  } else if (auto link = base::EndsWithIgnoreCase(item.path, ".desktop") ? ResolveLinkFile(item.path) : std::nullopt) {
     open.target = *link;
   } else {
     open.action = FavoriteOpen::Action::StartFile;

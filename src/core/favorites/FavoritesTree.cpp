@@ -77,7 +77,7 @@ std::vector<std::string> TreeOpenAddresses(const std::vector<TreeEntry>& entries
     if (e.isFolder) continue;
     if (e.isUrl) {
       if (!mostFavoritesOnly || e.mostFavorite) out.push_back(e.address);
-    } else if (!mostFavoritesOnly && EndsWithNoCase(e.name, ".desktop")) {
+    } else if (!mostFavoritesOnly && base::EndsWithIgnoreCase(e.name, ".desktop")) {
       if (auto url = ResolveLinkFile(e.path)) out.push_back(*url);
     }
   }
@@ -100,7 +100,7 @@ std::string ToggleStartFolder(const std::string& startFolder, const std::string&
 }
 
 MarkResult ToggleMostFavorite(const std::string& file) {
-  if (!EndsWithNoCase(file, ".url")) return MarkResult::NotAUrl;
+  if (!base::EndsWithIgnoreCase(file, ".url")) return MarkResult::NotAUrl;
   auto info = ReadInternetShortcut(file);
   if (!info) return MarkResult::Failed;
   const bool on = !info->mostFavorite;

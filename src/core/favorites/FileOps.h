@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Text.h"
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,8 +36,7 @@ std::string BaseName(std::string_view path);
 std::string ParentFolder(std::string_view path);
 
 // ASCII case folding; bytes from 0x80 compare as they are.
-std::string LowerAscii(std::string_view text);
-bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+using base::LowerAscii;
 // <0, 0, >0 comparing the ASCII-folded bytes.
 int CompareNoCase(std::string_view a, std::string_view b);
 

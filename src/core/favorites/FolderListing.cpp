@@ -34,7 +34,7 @@ FolderListing ListFolder(const std::string& path, bool showHidden) {
       out.folders.push_back(std::move(e.name));
     } else if (e.kind == PathKind::File) {
       ListedFile f;
-      f.isUrl = EndsWithNoCase(e.name, ".url");
+      f.isUrl = base::EndsWithIgnoreCase(e.name, ".url");
       if (f.isUrl) {
         if (auto text = folder.ReadFile(e.name, kMaxShortcutFileBytes)) {
           ShortcutInfo info = ParseInternetShortcut(*text);
@@ -121,7 +121,7 @@ std::vector<std::string> FolderAddresses(const std::string& folder, bool mostFav
       auto info = ReadInternetShortcut(path);
       if (!info) continue;
       if (!mostFavoritesOnly || info->mostFavorite) out.push_back(std::move(info->url));
-    } else if (!mostFavoritesOnly && EndsWithNoCase(e.name, ".desktop")) {
+    } else if (!mostFavoritesOnly && base::EndsWithIgnoreCase(e.name, ".desktop")) {
       std::string url = settings::ReadDesktopLinkUrl(path);
       if (!url.empty()) out.push_back(std::move(url));
     }

@@ -186,12 +186,12 @@ bool WriteShortcutUrl(const std::string& urlFile, std::string_view url) {
 }
 
 std::optional<std::string> ResolveLinkFile(const std::string& path) {
-  if (EndsWithNoCase(path, ".url")) {
+  if (base::EndsWithIgnoreCase(path, ".url")) {
     auto info = ReadInternetShortcut(path);
     if (!info) return std::nullopt;
     return info->url;
   }
-  if (EndsWithNoCase(path, ".desktop")) {
+  if (base::EndsWithIgnoreCase(path, ".desktop")) {
     std::string url = settings::ReadDesktopLinkUrl(path);
     if (url.empty()) return std::nullopt;
     return url;
