@@ -68,48 +68,37 @@ class AddressBarHost::TabDropFilter : public QObject {
   QPointer<TabBarWidget> bar_;
 };
 
-AddressBarHost::AddressBarHost(QMainWindow& window, AppContext& ctx, windows::WindowList& list,
-                               std::function<QWidget*()> activePage, std::function<void(int)> runCommand)
-    : window_(window), ctx_(ctx) {
-  windows_ = std::make_unique<address::WindowListAddressWindows>(list);
-  commands_ = std::make_unique<address::AddressCommands>(address::AddressCommands::Deps{
-      ctx.options, ctx.registry, *windows_, *this, ctx.settingsChanged,
-      std::move(runCommand), ctx.paths.quickSearchFile, ctx.paths.defaultsFile, ctx.reportWriteFailure});
-  commands_->RegisterCommands(ctx.router);
-  history_ = std::make_unique<SqlHistoryStore>(ToQ(ctx.paths.profileFolder + "History.sqlite"));
+AddressBarHost::AddressBarHost(QMainWindow& window, AppContext& ctx, platform::HistoryStore* history,
+                               std::function<QWidget*()> activePage)
+    : window_(window), ctx_(ctx), history_(history), activePage_(std::move(activePage)) {}
 
+void AddressBarHost::Attach(address::AddressCommands& commands) {
+  commands_ = &commands;
   AddressBar::Actions actions;
   actions.go = [this](const address::Modifiers& keys) { commands_->Go(keys); };
   actions.goToListItem = [this](int index) { commands_->GoToListItem(index); };
   actions.drop = [this](const address::DropData& data) { return commands_->DropOnAddressField(data); };
   actions.suggest = [this](const std::string& typed) { return Suggestions(typed); };
-  actions.activePage = std::move(activePage);
-  commands_->field().LoadTypedAddresses(ctx.registry);
-  bar_ = new AddressBar(commands_->field(), address::ReadShowGo(ctx.registry), std::move(actions), &window);
-  bar_->setWindowTitle(ToQ(ctx.language.GetString(address::kMsgAddressBand)));
-  window.addToolBarBreak();
-  window.addToolBar(Qt::TopToolBarArea, bar_);
+  actions.activePage = activePage_;
+  bar_ = new AddressBar(commands_->field(), address::ReadShowGo(ctx_.registry), std::move(actions), &window_);
+  bar_->setWindowTitle(ToQ(ctx_.language.GetString(address::kMsgAddressBand)));
+  window_.addToolBarBreak();
+  window_.addToolBar(Qt::TopToolBarArea, bar_);
 }
 
 AddressBarHost::~AddressBarHost() {
   tabDrops_.reset();
-  ctx_.router.Unregister(*commands_);
   if (bar_) delete bar_.data();  // before the list it shows
 }
 
 AddressBar* AddressBarHost::bar() const { return bar_.data(); }
-
-void AddressBarHost::SetAddressText(const std::string& text) {
-  commands_->field().SetAddressText(text);
-  if (history_ && address::KeepsForCompletion(text)) history_->AddVisit(text, address::CompletionKey(text));
-}
 
 void AddressBarHost::AcceptTabDrops(TabBarWidget* tabBar) {
   if (tabBar) tabDrops_ = std::make_unique<TabDropFilter>(*this, tabBar);
 }
 
 std::vector<std::string> AddressBarHost::Suggestions(const std::string& typed) const {
-  return address::Suggest(typed, commands_->field().Items(), history_.get(), kSuggestionCount);
+  return address::Suggest(typed, commands_->field().Items(), history_, kSuggestionCount);
 }
 
 address::Modifiers AddressBarHost::KeyState() const {

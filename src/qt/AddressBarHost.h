@@ -5,6 +5,7 @@
 #include <string>
 
 #include "address/AddressCommands.h"
+#include "platform/HistoryStore.h"
 
 class QMainWindow;
 class QWidget;
@@ -20,23 +21,19 @@ class SqlHistoryStore;
 class TabBarWidget;
 struct AppContext;
 
-// The main window's address handling: the address bar, the core's address
-// commands over the window list, the dialogs, and the pages-visited store
-// that completion reads.
+// The main window's address handling: the address bar over the core's
+// address commands, their dialogs, and completion from the pages visited.
 class AddressBarHost : public address::AddressUi {
  public:
   // `activePage` gives the active window's page widget (or null).
-  // `runCommand` runs a built-in command as the main window's menus do.
-  AddressBarHost(QMainWindow& window, AppContext& ctx, windows::WindowList& list,
-                 std::function<QWidget*()> activePage, std::function<void(int)> runCommand);
+  AddressBarHost(QMainWindow& window, AppContext& ctx, platform::HistoryStore* history,
+                 std::function<QWidget*()> activePage);
   ~AddressBarHost() override;
 
+  // Makes the bar over the frame's address commands (once they exist).
+  void Attach(address::AddressCommands& commands);
   address::AddressCommands& commands() { return *commands_; }
   AddressBar* bar() const;
-  SqlHistoryStore* history() const { return history_.get(); }
-
-  // The field follows the active window; the address is kept for completion.
-  void SetAddressText(const std::string& text);
   // Text dropped on the tab bar goes to the tab under the drop point.
   void AcceptTabDrops(TabBarWidget* tabBar);
   // Suggestions for typed text (typed addresses, then pages visited).
@@ -58,9 +55,9 @@ class AddressBarHost : public address::AddressUi {
   class TabDropFilter;
   QMainWindow& window_;
   AppContext& ctx_;
-  std::unique_ptr<address::WindowListAddressWindows> windows_;
-  std::unique_ptr<address::AddressCommands> commands_;
-  std::unique_ptr<SqlHistoryStore> history_;
+  platform::HistoryStore* history_;
+  std::function<QWidget*()> activePage_;
+  address::AddressCommands* commands_ = nullptr;
   QPointer<AddressBar> bar_;
   std::unique_ptr<TabDropFilter> tabDrops_;
 };

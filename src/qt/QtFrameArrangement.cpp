@@ -24,8 +24,9 @@ QString MenuItemText(const std::string& title) {
   return text;
 }
 
-QtFrameArrangement::QtFrameArrangement(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard)
-    : QObject(&main), main_(main), area_(area), guard_(guard) {
+QtFrameArrangement::QtFrameArrangement(QMainWindow& main, QMdiArea& area,
+                                       std::function<windows::ProtectionGuard*()> guard)
+    : QObject(&main), main_(main), area_(area), guard_(std::move(guard)) {
   main_.installEventFilter(this);
   connect(&hotKey_, &GlobalHotKey::activated, this, [this] { ToggleHidden(); });
 }
@@ -46,7 +47,7 @@ bool QtFrameArrangement::eventFilter(QObject* watched, QEvent* event) {
       // Asked once the state change is over: a modal dialog inside it would
       // run while the desktop is still restoring the window.
       QTimer::singleShot(0, this, [this] {
-        if (ownStateChange_ || guard_.MayShowProgram()) return;
+        if (ownStateChange_ || MayShowProgram()) return;
         ownStateChange_ = true;
         main_.showMinimized();
         ownStateChange_ = false;
@@ -122,7 +123,7 @@ void QtFrameArrangement::ToggleHidden() {
   ownStateChange_ = true;
   main_.showMinimized();
   main_.raise();
-  if (!guard_.MayShowProgram()) {
+  if (!MayShowProgram()) {
     main_.hide();
     ownStateChange_ = false;
     return;
@@ -166,18 +167,14 @@ void QtFrameArrangement::SetFullScreen(bool on) {
   }
 }
 
-void QtFrameArrangement::ConnectProgramCommands(windows::WindowCommands& commands, const std::string& programFolder) {
-  commands.SetClipboardReader([]() -> std::optional<std::string> {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard) return std::nullopt;
-    return FromQ(clipboard->text().trimmed());
-  });
-  const QString folder = ToQ(programFolder);
-  commands.SetInstanceStarter([folder] {
-    QStringList args;
-    if (!folder.isEmpty()) args << QStringLiteral("--home") << folder;
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), args, QStringLiteral("."));
-  });
+void QtFrameArrangement::Release() {
+  main_.removeEventFilter(this);
+  guard_ = {};
+}
+
+bool QtFrameArrangement::MayShowProgram() {
+  windows::ProtectionGuard* guard = guard_ ? guard_() : nullptr;
+  return !guard || guard->MayShowProgram();
 }
 
 void QtFrameArrangement::GoToTray() {
@@ -186,7 +183,7 @@ void QtFrameArrangement::GoToTray() {
     QIcon icon = main_.windowIcon();
     if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
     tray_ = new QSystemTrayIcon(icon, this);
-    tray_->setToolTip(QStringLiteral("Vorn"));
+    tray_->setToolTip(QStringLiteral("Tavi"));
     connect(tray_, &QSystemTrayIcon::activated, this, &QtFrameArrangement::OnTrayActivated);
   }
   tray_->show();
@@ -201,7 +198,7 @@ void QtFrameArrangement::OnTrayActivated(QSystemTrayIcon::ActivationReason reaso
   main_.show();
   main_.raise();
   main_.activateWindow();
-  if (!guard_.MayShowProgram()) {
+  if (!MayShowProgram()) {
     main_.hide();
     ownStateChange_ = false;
     return;

@@ -22,7 +22,10 @@ class MenuBuilder;
 // area, hidden mode and full screen.
 class QtFrameArrangement : public QObject, public windows::FrameArrangement {
  public:
-  QtFrameArrangement(QMainWindow& main, QMdiArea& area, windows::ProtectionGuard& guard);
+  // `guard` gives the protection of the windows (null once the windows are gone).
+  QtFrameArrangement(QMainWindow& main, QMdiArea& area, std::function<windows::ProtectionGuard*()> guard);
+  // The windows are going: nothing is asked of their protection any more.
+  void Release();
 
   // Gives the menus their run-time items (before the menus are built).
   void Install(MenuBuilder& menus, windows::WindowCommands& commands, const windows::WindowList& list);
@@ -49,9 +52,6 @@ class QtFrameArrangement : public QObject, public windows::FrameArrangement {
   // the main window puts it into the tray; a left click on the icon brings
   // it back (after the active window's password, if it is protected).
   void SetTraySwitch(std::function<bool()> on) { trayOn_ = std::move(on); }
-  // "&From Clipboard" reads the desktop's clipboard; "New &Tavi" starts the
-  // program again on the same program folder.
-  static void ConnectProgramCommands(windows::WindowCommands& commands, const std::string& programFolder);
   bool inTray() const { return tray_ && tray_->isVisible(); }
 
  protected:
@@ -66,7 +66,9 @@ class QtFrameArrangement : public QObject, public windows::FrameArrangement {
 
   QMainWindow& main_;
   QMdiArea& area_;
-  windows::ProtectionGuard& guard_;
+  // True when the program may be shown (the active window's password, if any, was given).
+  bool MayShowProgram();
+  std::function<windows::ProtectionGuard*()> guard_;
   bool hidden_ = false;
   GlobalHotKey hotKey_;
   bool ownStateChange_ = false;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <memory>
 
 #include <QApplication>
 #include <QDateTime>
@@ -149,6 +151,20 @@ void QtInternetLayer::SetProxy(const std::string& server, const std::string& /*b
     return;
   }
   QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port > 0 ? port : 80));
+}
+
+void QtLog::Write(platform::LogLevel level, std::string_view area, std::string_view message) {
+  // One category object per area, kept for the run (Qt keeps a pointer to its name).
+  static std::map<std::string, std::unique_ptr<QLoggingCategory>, std::less<>> categories;
+  static std::map<std::string, std::string, std::less<>> names;
+  auto it = categories.find(area);
+  if (it == categories.end()) {
+    const std::string& name = names.emplace(std::string(area), "tavi." + std::string(area)).first->second;
+    it = categories.emplace(std::string(area), std::make_unique<QLoggingCategory>(name.c_str(), QtWarningMsg)).first;
+  }
+  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  if (level == platform::LogLevel::Warning) qCWarning(*it->second).noquote() << text;
+  else qCInfo(*it->second).noquote() << text;
 }
 
 address::LocalFiles LocalFilesOfThisMachine(const std::string& workingFolder) {

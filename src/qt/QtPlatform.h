@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/FrameUi.h"
 #include "platform/InternetLayer.h"
+#include "platform/Log.h"
 #include "platform/Poster.h"
 #include "platform/Shell.h"
 #include "platform/Timers.h"
@@ -106,6 +107,14 @@ class QtInternetLayer : public platform::InternetLayer {
 
  private:
   bool offline_ = false;
+};
+
+// The program's log lines as Qt logging categories "tavi.<area>" (so
+// QT_LOGGING_RULES switches them on and off); warnings are on by default,
+// information is off.
+class QtLog : public platform::Log {
+ public:
+  void Write(platform::LogLevel level, std::string_view area, std::string_view message) override;
 };
 
 QString ToQ(const std::string& s);

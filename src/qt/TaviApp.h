@@ -11,6 +11,9 @@
 namespace tavi::chrome {
 class LanguagePack;
 }
+namespace tavi::app {
+class MainFrame;
+}
 
 class QIcon;
 
@@ -43,6 +46,8 @@ class TaviApp {
 
   MainWindow* mainWindow() const;
   const app::AppPaths& paths() const;
+  // The core program (after Start).
+  app::MainFrame& frame() const;
 
  private:
   struct State;

@@ -25,8 +25,7 @@ using commands::CommandId;
 using commands::ToInt;
 
 namespace {
-constexpr CommandId kCommands[] = {CommandId::ViewToolBar, CommandId::CustomizeToolbar, CommandId::DisplayLocalIp,
-                                   CommandId::DisplayMemory, CommandId::DisplayModemSpeed};
+constexpr CommandId kCommands[] = {CommandId::ViewToolBar, CommandId::CustomizeToolbar};
 
 view::BrowserView* ActiveViewOf(windows::WindowList& windows) {
   windows::ChildFrame* f = windows.ActiveWindow();
@@ -243,23 +242,14 @@ bool ToolbarHost::Execute(int id, const commands::CommandContext&) {
       toolbar_->setVisible(toolbar_->isHidden());
       return true;
     case CommandId::CustomizeToolbar: CustomizeToolbar(); return true;
-    case CommandId::DisplayLocalIp: ctx_.options.displayIp = ctx_.options.displayIp ? 0 : 1; break;
-    case CommandId::DisplayMemory: ctx_.options.displayMem = ctx_.options.displayMem ? 0 : 1; break;
-    case CommandId::DisplayModemSpeed: ctx_.options.dispSpeed = ctx_.options.dispSpeed ? 0 : 1; break;
     default: return false;
   }
-  if (ctx_.settingsChanged) ctx_.settingsChanged();
-  status_->UpdatePanes();
-  return true;
 }
 
 commands::CommandState ToolbarHost::Query(int id) const {
   switch (static_cast<CommandId>(id)) {
     case CommandId::ViewToolBar: return {true, !toolbar_->isHidden(), std::nullopt};
     case CommandId::CustomizeToolbar: return {true, false, std::nullopt};
-    case CommandId::DisplayLocalIp: return {true, ctx_.options.displayIp != 0, std::nullopt};
-    case CommandId::DisplayMemory: return {true, ctx_.options.displayMem != 0, std::nullopt};
-    case CommandId::DisplayModemSpeed: return {true, ctx_.options.dispSpeed != 0, std::nullopt};
     default: return {};
   }
 }

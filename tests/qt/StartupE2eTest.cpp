@@ -149,6 +149,10 @@ TEST_F(TaviE2e, AnUnreadableSettingsFileIsKeptAsideAndNeverWrittenOver) {
   ASSERT_FALSE(boxes.empty());
   EXPECT_NE(boxes[0].find(SettingsPath().toStdString()), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find(kept.toStdString()), std::string::npos) << boxes[0];
+  // And logged (as a warning of the category "tavi.settings").
+  const QStringList logged = tavi::testsupport::TakeRecordedWarnings();
+  ASSERT_EQ(logged.size(), 1) << qPrintable(logged.join('\n'));
+  EXPECT_TRUE(logged[0].contains(kept)) << qPrintable(logged[0]);
   answer = tavi::platform::MsgAnswer::Yes;  // the exit question of the default settings
   app->mainWindow()->close();
   app.reset();

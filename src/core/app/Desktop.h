@@ -1,0 +1,151 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "address/AddressCommands.h"
+#include "app/AppPaths.h"
+#include "app/DesktopEntry.h"
+#include "app/Session.h"
+#include "platform/ChildWindow.h"
+#include "platform/HistoryStore.h"
+#include "platform/InstanceChannel.h"
+#include "settings/KeyTable.h"
+#include "windows/Lifecycle.h"
+#include "windows/WindowCommands.h"
+
+// What the program core asks of the desktop front end. The front end builds
+// the platform adapters, hands them to the main frame and forwards events;
+// everything it decides is decided here, in the core.
+
+namespace tavi::chrome {
+class LanguagePack;
+}
+namespace tavi::filter {
+class FilterSheet;
+}
+namespace tavi::settings {
+class IniDocument;
+}
+
+namespace tavi::app {
+
+class MainFrame;
+
+// The process around the program: its environment and the steps of the
+// start-up that need the desktop (dialogs before the main window, the page
+// engine's profile, the desktop registration).
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // --- The process ---------------------------------------------------------
+  virtual std::optional<std::string> Environment(const std::string& name) const = 0;
+  // The running program's file and folder, and whether that folder is writable.
+  virtual std::string ExecutablePath() const = 0;
+  virtual std::string ExecutableFolder() const = 0;
+  virtual bool ExecutableFolderWritable() const = 0;
+  // The working folder of the command line.
+  virtual std::string WorkingFolder() const = 0;
+  virtual bool PathExists(const std::string& path) const = 0;
+  // The folder of the read-only files shipped with the program.
+  virtual std::string ShippedDataFolder() const = 0;
+  // Today as "YYYY-MM-DD" (names of kept damaged files).
+  virtual std::string Today() const = 0;
+  // Writes a line to the terminal the program was started from.
+  virtual void PrintError(const std::string& line) = 0;
+  // The program's version as the About box shows it.
+  virtual std::string ProgramVersion() const = 0;
+
+  // --- Steps of the start-up -----------------------------------------------
+  // The single-instance channel of the program folder.
+  virtual platform::InstanceChannel& InstanceChannel(const std::string& programFolder) = 0;
+  // The language question of a first start (the pack stores the choice).
+  virtual void ChooseLanguage(chrome::LanguagePack& pack) = 0;
+  // The toolkit's own texts in the pack's locale.
+  virtual void InstallTranslations(const std::string& locale) = 0;
+  // Values the key table takes from the desktop (colours, folders).
+  virtual settings::RuntimeDefaults RuntimeDefaults() const = 0;
+  // Opens the page engine's storage of the program folder (`installed`: the
+  // cache goes to the user's cache folder).
+  virtual void OpenEngineProfile(const AppPaths& paths, bool installed) = 0;
+  // The engine's user agent, and a new one for every page.
+  virtual std::string EngineUserAgent() const = 0;
+  virtual void SetEngineUserAgent(const std::string& agent) = 0;
+  // Writes the desktop entry and the program's icons (false when a file
+  // could not be written), or removes them.
+  virtual bool RegisterWithDesktop(const std::string& entryPath, const std::string& entryText,
+                                   const std::vector<IconFile>& icons) = 0;
+  virtual void UnregisterFromDesktop(const std::string& entryPath, const std::vector<IconFile>& icons) = 0;
+
+  // --- The main window -------------------------------------------------------
+  // Creates the main window's widgets over the frame's models. Called once,
+  // while the frame is being built: the frame's run-long objects exist.
+  virtual class MainWindowUi& CreateMainWindow(MainFrame& frame) = 0;
+};
+
+// The main window as the main frame drives it: bars, placement, the
+// services of the browser windows and the desktop parts of the commands.
+class MainWindowUi {
+ public:
+  virtual ~MainWindowUi() = default;
+
+  // --- Parts the frame's objects are built on ---------------------------------
+  virtual platform::ChildWindowFactory& ChildWindows() = 0;
+  virtual windows::FrameArrangement& Arrangement() = 0;
+  virtual windows::PasswordPrompt& PasswordPrompt() = 0;
+  virtual windows::StickyNamePrompt& StickyNamePrompt() = 0;
+  virtual address::AddressUi& AddressUi() = 0;
+  // The filter sheet, modally; true on OK.
+  virtual bool RunFilterSheet(filter::FilterSheet& sheet) = 0;
+  // The frame's objects exist: the widgets that show them are made.
+  virtual void AttachModels() = 0;
+
+  // --- Bars --------------------------------------------------------------------
+  virtual void SetMessageText(const std::string& text) = 0;
+  virtual void SetProgress(int percent) = 0;
+  virtual void SetSecure(bool secure) = 0;
+  virtual void UpdateSystemButtons() = 0;
+  virtual void UpdateStatusPanes() = 0;
+  // The menus again (the language changed).
+  virtual void RebuildMenus() = 0;
+
+  // --- The window ----------------------------------------------------------------
+  virtual bool IsVisible() const = 0;
+  virtual bool IsMaximised() const = 0;
+  virtual bool IsMinimised() const = 0;
+  virtual bool IsFullScreen() const = 0;
+  // Leaves full screen the way the user's command does (bars back first).
+  virtual void LeaveFullScreen() = 0;
+  // left, top, width, height of the normal (not maximised) window.
+  virtual std::vector<int> NormalRect() const = 0;
+  virtual void Place(int left, int top, int width, int height) = 0;
+  virtual void PlaceDefault() = 0;
+  virtual void Show(bool maximised) = 0;
+  // The user's close: the frame's exit sequence runs from the close event.
+  virtual void Close() = 0;
+  // Records of the bars (band layout, status bar) for the exit.
+  virtual void SaveBarRecords(settings::IniDocument& store) = 0;
+  // The process's connection goes through a proxy.
+  virtual bool ProxyInUse() const = 0;
+
+  // --- Desktop parts of commands -----------------------------------------------------
+  // Starts a program or opens a file with the desktop's handler.
+  virtual void StartProgram(const std::string& path) = 0;
+  // Installs (true) or removes (false) the content filter's request hook.
+  virtual void SwitchContentFilter(bool on) = 0;
+  // The filter lists were read: the request hook takes the prepared index.
+  virtual void FilterListsLoaded() = 0;
+  // The text of the desktop's clipboard; nothing when it has none.
+  virtual std::optional<std::string> ClipboardText() const = 0;
+  // Starts another instance of the program on the same program folder.
+  virtual bool StartNewInstance(const std::string& programFolder) = 0;
+  // The hidden mode's hot key (or `tavi --toggle-hidden`): shows a hidden
+  // program again once the active window's password was given.
+  virtual void ToggleHidden() = 0;
+  // The pages visited (address completion); null when there is no store.
+  virtual platform::HistoryStore* History() = 0;
+};
+
+}  // namespace tavi::app

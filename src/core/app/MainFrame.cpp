@@ -1,0 +1,666 @@
+#include "app/MainFrame.h"
+
+#include "address/Completion.h"
+#include "address/EngineAddress.h"
+#include "app/FolderSetup.h"
+#include "commands/CommandId.h"
+#include "commands/CommandTable.h"
+#include "settings/KeyTable.h"
+#include "view/BrowserView.h"
+#include "windows/ChildFrame.h"
+#include "windows/TabMenuCommands.h"
+
+namespace tavi::app {
+
+using commands::CommandContext;
+using commands::CommandId;
+using commands::CommandState;
+using commands::ToInt;
+
+namespace {
+
+constexpr std::string_view kSettingsSection = "Settings";
+constexpr int kMsgDefaultSettingsText = 178;
+
+}  // namespace
+
+// --- Command targets of the frame --------------------------------------------------------
+
+// Exit and About.
+class MainFrame::FrameCommands : public commands::CommandTarget {
+ public:
+  explicit FrameCommands(MainFrame& frame) : frame_(frame) {}
+  void RegisterWith(commands::CommandRouter& router) {
+    router.Register(*this, CommandId::Exit);
+    router.Register(*this, CommandId::About);
+  }
+  bool Execute(int id, const CommandContext&) override {
+    switch (static_cast<CommandId>(id)) {
+      case CommandId::Exit: frame_.ui_->Close(); return true;
+      case CommandId::About:
+        frame_.s_.ui.MessageBox("Tavi " + frame_.desktop_.ProgramVersion() + "\nA tabbed web browser.",
+                                platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        return true;
+      default: return false;
+    }
+  }
+  CommandState Query(int id) const override {
+    const bool known = id == ToInt(CommandId::Exit) || id == ToInt(CommandId::About);
+    return {known, false, std::nullopt};
+  }
+
+ private:
+  MainFrame& frame_;
+};
+
+// The commands of the tab menu, for the window whose tab it was opened on:
+// the window list's own, "Assign Alias..."/"Assign Shortcut..." of address
+// handling and "Add to Popup Filter" of the filters.
+class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
+ public:
+  explicit TabMenuTarget(MainFrame& frame) : TabMenuCommands(*frame.windows_), frame_(frame) {}
+  bool Execute(int id, const CommandContext& context) override {
+    windows::ChildFrame* f = MenuWindow();
+    if (id == ToInt(CommandId::TabAddToPopupFilter))
+      return f && f->HasView() && frame_.filterCommands_->ExecuteForWindow(id, f->view());
+    if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
+    return f && frame_.address_->ExecuteTabCommand(id, f->pageTitle, f->view().state().currentUrl);
+  }
+  CommandState Query(int id) const override {
+    windows::ChildFrame* f = MenuWindow();
+    if (id == ToInt(CommandId::TabAddToPopupFilter)) {
+      if (!f || !f->HasView()) return {};
+      return frame_.filterCommands_->QueryForWindow(id, f->view());
+    }
+    if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Query(id);
+    return {f != nullptr, false, std::nullopt};
+  }
+
+ private:
+  windows::ChildFrame* MenuWindow() const {
+    windows::WindowList& list = *frame_.windows_;
+    return list.Find(list.tabs().MenuWindow());
+  }
+  MainFrame& frame_;
+};
+
+// The commands of the active browser window. Those whose features are built
+// answer here; the others stay disabled.
+class MainFrame::ActiveViewTarget : public commands::CommandTarget {
+ public:
+  explicit ActiveViewTarget(MainFrame& frame) : frame_(frame) {}
+  static void RegisterWith(commands::CommandRouter& router) {
+    for (const commands::CommandDescriptor& d : commands::AllCommands())
+      if (d.scope == commands::Scope::ActiveView)
+        router.RegisterWindowCommands(commands::Scope::ActiveView, d.id, d.id);
+  }
+  bool Execute(int id, const CommandContext&) override {
+    windows::ChildFrame* f = frame_.windows_->ActiveWindow();
+    if (!f || !f->HasView()) return false;
+    switch (static_cast<CommandId>(id)) {
+      case CommandId::AutoPopupFilter: return frame_.filterCommands_->ExecuteForWindow(id, f->view());
+      case CommandId::Back: f->view().GoBackBy(1); return true;
+      case CommandId::Forward: f->view().GoForwardBy(1); return true;
+      default: return false;
+    }
+  }
+  CommandState Query(int id) const override {
+    windows::ChildFrame* f = frame_.windows_->ActiveWindow();
+    if (!f || !f->HasView()) return {};
+    switch (static_cast<CommandId>(id)) {
+      case CommandId::AutoPopupFilter: return frame_.filterCommands_->QueryForWindow(id, f->view());
+      case CommandId::Back: return {f->view().control().CanGoBack(), false, std::nullopt};
+      case CommandId::Forward: return {f->view().control().CanGoForward(), false, std::nullopt};
+      default: return {};
+    }
+  }
+
+ private:
+  MainFrame& frame_;
+};
+
+// The status bar's optional panes: local address, memory, connection speed.
+class MainFrame::StatusPaneCommands : public commands::CommandTarget {
+ public:
+  explicit StatusPaneCommands(MainFrame& frame) : frame_(frame) {}
+  void RegisterWith(commands::CommandRouter& router) {
+    router.Register(*this, CommandId::DisplayLocalIp);
+    router.Register(*this, CommandId::DisplayMemory);
+    router.Register(*this, CommandId::DisplayModemSpeed);
+  }
+  bool Execute(int id, const CommandContext&) override {
+    int* pane = Switch(id);
+    if (!pane) return false;
+    *pane = *pane ? 0 : 1;
+    frame_.SettingsChanged();
+    if (frame_.ui_) frame_.ui_->UpdateStatusPanes();
+    return true;
+  }
+  CommandState Query(int id) const override {
+    int* pane = const_cast<StatusPaneCommands*>(this)->Switch(id);
+    if (!pane) return {};
+    return {true, *pane != 0, std::nullopt};
+  }
+
+ private:
+  int* Switch(int id) {
+    settings::Options& o = frame_.options_;
+    switch (static_cast<CommandId>(id)) {
+      case CommandId::DisplayLocalIp: return &o.displayIp;
+      case CommandId::DisplayMemory: return &o.displayMem;
+      case CommandId::DisplayModemSpeed: return &o.dispSpeed;
+      default: return nullptr;
+    }
+  }
+  MainFrame& frame_;
+};
+
+// --- The frame ---------------------------------------------------------------------------
+
+MainFrame::MainFrame(PlatformServices services, Desktop& desktop) : s_(services), desktop_(desktop) {}
+
+MainFrame::~MainFrame() {
+  s_.timers.KillAll(*this);
+  if (language_) language_->RemoveListener(this);
+  if (windows_) windows_->SetActivationGate(nullptr);
+  // Command targets go before what they act on; the windows before the
+  // front end's factory that made them (the front end outlives the frame).
+  receiver_.reset();
+  shellRequests_.reset();
+  windowCommands_.reset();
+  guard_.reset();
+  filterCommands_.reset();
+  address_.reset();
+  addressWindows_.reset();
+  windows_.reset();
+}
+
+StartOutcome MainFrame::Start(const std::vector<std::string>& args, int& exitCode) {
+  exitCode = 0;
+  if (!ReadCommandLine(args, exitCode)) return StartOutcome::Ended;
+  SetUpProgramFolder();
+  OpenStores();
+  if (!SettleInstance(exitCode)) return StartOutcome::Ended;
+  if (!RegisterWithDesktop(exitCode)) return StartOutcome::Ended;
+  ChooseTrayIconId();
+  MarkVersionStart();
+  LoadLanguage();
+  TellOfDamagedStores();
+  ReadStartupOptions();
+  CreateMainWindow();
+  RunLoadPass();
+  ApplyUserAgent();
+  ShowMainWindow();
+  ApplyProxyState();
+  ListenForHandOffs();
+  OpenFirstWindows();
+  FinishStart();
+  return StartOutcome::Running;
+}
+
+// The command line; an embedding start does nothing. "--toggle-hidden" only
+// asks the running instance to act as the hidden mode's hot key. Existing
+// local paths become file addresses from the command's working folder.
+bool MainFrame::ReadCommandLine(const std::vector<std::string>& args, int& exitCode) {
+  std::vector<std::string> rest = args;
+  toggleHidden_ = std::erase(rest, std::string("--toggle-hidden")) > 0;
+  commandLine_ = ParseCommandLine(rest);
+  if (commandLine_.embedding) return false;
+  for (const std::string& e : commandLine_.errors) desktop_.PrintError("tavi: " + e);
+  if (!commandLine_.errors.empty()) {
+    exitCode = 2;
+    return false;
+  }
+  const address::LocalFiles files{[this](const std::string& p) { return desktop_.PathExists(p); },
+                                  desktop_.Environment("HOME").value_or(""), desktop_.WorkingFolder()};
+  ResolveLocalArguments(commandLine_, files);
+  return true;
+}
+
+// The program folder, private folders for the settings and the engine, the
+// shipped files it lacks, and the moves of old files.
+void MainFrame::SetUpProgramFolder() {
+  ProgramFolderInputs in;
+  in.homeOption = commandLine_.home;
+  in.homeEnv = desktop_.Environment("TAVI_HOME");
+  in.executableFolder = desktop_.ExecutableFolder();
+  in.executableFolderWritable = desktop_.ExecutableFolderWritable();
+  in.xdgConfigHome = desktop_.Environment("XDG_CONFIG_HOME");
+  in.userHome = desktop_.Environment("HOME").value_or("/");
+  folder_ = ChooseProgramFolder(in);
+  paths_ = AppPaths::FromProgramFolder(folder_.folder);
+  CreatePrivateFolders(paths_);
+  const std::string shipped = WithSlash(desktop_.ShippedDataFolder());
+  if (shipped != paths_.programFolder) SeedProgramFolder(shipped, folder_.folder);
+  MoveOldFiles(paths_);
+  settings::RemoveStrayTemporaries(paths_.configFolder);
+}
+
+// The stores; a new settings file gets the default text. A store that cannot
+// be read is moved aside (or left alone), never written over.
+void MainFrame::OpenStores() {
+  const std::string today = desktop_.Today();
+  settings_.SetPath(paths_.settingsFile);
+  filterStore_.SetPath(paths_.filterFile);
+  registry_ = std::make_unique<FileRegistry>(paths_.registryFile, today);
+  language_ = std::make_unique<chrome::LanguagePack>(
+      paths_.languageFolder, [this](const std::string& name) { settings_.PutString(kSettingsSection, "Language", name); });
+  openings_ = {registry_->opening()};
+  openings_.push_back(settings::OpenStore(settings_, today));
+  if (openings_.back().outcome == settings::StoreOpening::Missing ||
+      openings_.back().outcome == settings::StoreOpening::SetAside) {
+    settings::WriteFileAtomically(paths_.settingsFile, language_->GetString(kMsgDefaultSettingsText));
+    settings_.Load();
+  }
+  openings_.push_back(settings::OpenStore(filterStore_, today));
+  for (const settings::StoreOpenResult& r : openings_)
+    if (r.outcome == settings::StoreOpening::SetAside || r.outcome == settings::StoreOpening::Kept)
+      s_.log.Write(platform::LogLevel::Warning, "settings", "unreadable store " + r.path + " kept as " + r.keptAs);
+  writeFailures_ = std::make_unique<settings::WriteFailureNotice>([this](const std::string& path) {
+    s_.log.Write(platform::LogLevel::Warning, "settings", "cannot write " + path);
+    ReportWriteFailure(path);
+  });
+  registry_->SetFailureReporter([this](const std::string& path) { writeFailures_->Report(path); });
+}
+
+// A failed write is told once per file, on the user-interface thread.
+void MainFrame::ReportWriteFailure(const std::string& path) {
+  s_.poster.Post([this, path] {
+    std::string text = language_->GetString(settings::kMsgStoreWriteFailed);
+    if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
+    s_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+  });
+}
+
+// One instance per user and program folder: a later start hands its request
+// to the running one and ends.
+bool MainFrame::SettleInstance(int& exitCode) {
+  const int oneInstance = settings_.GetInt(kSettingsSection, "OneInstance", 0);
+  platform::InstanceChannel& channel = desktop_.InstanceChannel(paths_.programFolder);
+  channel_ = &channel;
+  firstInstance_ = channel.ClaimFirst();
+  if (toggleHidden_) {
+    if (firstInstance_ || !channel.Send(MakeToggleHiddenRequest())) {
+      desktop_.PrintError("tavi: no running Tavi to show");
+      exitCode = 1;
+    }
+    return false;
+  }
+  if (commandLine_.ddeRequest || commandLine_.ddeExecute) {
+    const bool execute = commandLine_.ddeExecute.has_value();
+    const std::string message = MakeShellRequest(commandLine_.ddeApp, commandLine_.ddeTopic, execute,
+                                                 execute ? *commandLine_.ddeExecute : *commandLine_.ddeRequest);
+    const auto reply = firstInstance_ ? std::nullopt : channel.Send(message);
+    if (!reply) {
+      desktop_.PrintError("tavi: no running Tavi to take the request");
+      exitCode = 1;
+    } else if (*reply == reply::kNoConversation) {
+      desktop_.PrintError("tavi: the service does not answer \"" + commandLine_.ddeApp + "\"");
+      exitCode = 1;
+    }
+    return false;
+  }
+  switch (DecideInstance(commandLine_.argument.has_value(), firstInstance_, oneInstance)) {
+    case InstanceAction::HandOff: {
+      HandOffResult r = HandOffArgument(channel, *commandLine_.argument);
+      for (const std::string& more : commandLine_.moreArguments)
+        if (r == HandOffResult::Delivered) r = HandOffArgument(channel, more);
+      if (r == HandOffResult::TooLong) {
+        s_.ui.MessageBox(language_->GetString(kMsgArgumentTooLong), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Warning);
+        exitCode = 1;
+      }
+      return false;
+    }
+    case InstanceAction::ActivateRunning:
+      if (channel.Send(MakeActivateRequest())) return false;
+      break;  // nobody answered: start normally
+    case InstanceAction::StartNormally: break;
+  }
+  return true;
+}
+
+// "-RegServer" / "-UnregServer": the desktop entry and the program's icons.
+bool MainFrame::RegisterWithDesktop(int& exitCode) {
+  if (!commandLine_.regServer && !commandLine_.unregServer) return true;
+  const std::optional<std::string> dataHome = desktop_.Environment("XDG_DATA_HOME");
+  const std::string home = desktop_.Environment("HOME").value_or("/");
+  const std::string entry = DesktopEntryPath(dataHome, home);
+  const std::vector<IconFile> icons = ProgramIconFiles(dataHome, home);
+  if (commandLine_.regServer) {
+    if (!desktop_.RegisterWithDesktop(entry, DesktopEntryText(desktop_.ExecutablePath()), icons)) exitCode = 1;
+  } else {
+    desktop_.UnregisterFromDesktop(entry, icons);
+  }
+  return false;
+}
+
+// The tray icon's id for this run.
+void MainFrame::ChooseTrayIconId() { trayIconId_ = s_.random.Next() / 16; }
+
+// The version marker: true on the first start of this version.
+void MainFrame::MarkVersionStart() { firstStartOfVersion_ = MarkVersion(settings_); }
+
+// The stored language, or the question of a first start.
+void MainFrame::LoadLanguage() {
+  const std::string name = settings_.GetString(kSettingsSection, "Language", "");
+  if (!name.empty()) language_->LoadLanguage(name);
+  else desktop_.ChooseLanguage(*language_);
+  desktop_.InstallTranslations(language_->Locale());
+}
+
+// Stores that could not be read: the user is told once which file was kept where.
+void MainFrame::TellOfDamagedStores() {
+  std::string notice;
+  for (const settings::StoreOpenResult& opening : openings_) {
+    const std::string text = settings::DamagedStoreNotice(opening, [this](int n) { return language_->GetString(n); });
+    if (!text.empty()) notice += (notice.empty() ? "" : "\n\n") + text;
+  }
+  if (!notice.empty()) s_.ui.MessageBox(notice, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+// The keys read before the main window exists, the engine's storage and the
+// settings saver.
+void MainFrame::ReadStartupOptions() {
+  settings::ReadKeys(settings_, options_, settings::kLoadStartup | settings::kLoadCreation | settings::kLoadOwn,
+                     desktop_.RuntimeDefaults());
+  desktop_.OpenEngineProfile(paths_, folder_.installed);
+  saver_ = std::make_unique<settings::SettingsSaver>(settings_, filterStore_, s_.worker);
+  saver_->SetFailureReporter([this](const std::string& path) { writeFailures_->Report(path); });
+}
+
+// The run-long objects, wired by constructor reference, every command target
+// registered with the router; then the main window's widgets over them.
+void MainFrame::CreateMainWindow() {
+  startupModes_ = std::make_unique<StartupModeCommands>(options_, [this] { SettingsChanged(); });
+  startupModes_->RegisterWith(router_);
+  popupFilter_ = std::make_unique<filter::PopupFilter>(s_.clock, settings_);
+  ui_ = &desktop_.CreateMainWindow(*this);
+
+  windows_ = std::make_unique<windows::WindowList>(windows::WindowList::Deps{
+      options_, *language_, ui_->ChildWindows(), s_.clock, s_.poster, s_.timers, *this, [this] { SettingsChanged(); }});
+  windows_->RegisterCommands(router_);
+  addressWindows_ = std::make_unique<address::WindowListAddressWindows>(*windows_);
+  address_ = std::make_unique<address::AddressCommands>(address::AddressCommands::Deps{
+      options_, *registry_, *addressWindows_, ui_->AddressUi(), [this] { SettingsChanged(); },
+      [this](int id) { RunCommand(id); }, paths_.quickSearchFile, paths_.defaultsFile,
+      [this](const std::string& path) { writeFailures_->Report(path); }});
+  address_->RegisterCommands(router_);
+  address_->field().LoadTypedAddresses(*registry_);
+  filterCommands_ = std::make_unique<filter::FilterCommands>(filter::FilterCommands::Deps{
+      options_, filters_, s_.ui, [this](int n) { return language_->GetString(n); },
+      [this]() -> filter::FilterWindow* {
+        windows::ChildFrame* f = windows_->ActiveWindow();
+        return f && f->HasView() ? &f->view() : nullptr;
+      },
+      [this] { SettingsChanged(); }, [this](bool on) { ui_->SwitchContentFilter(on); },
+      [this](filter::FilterSheet& sheet) { return ui_->RunFilterSheet(sheet); }});
+  filterCommands_->RegisterWith(router_);
+  tabMenuTarget_ = std::make_unique<TabMenuTarget>(*this);
+  activeViewTarget_ = std::make_unique<ActiveViewTarget>(*this);
+  ActiveViewTarget::RegisterWith(router_);
+  windows::TabMenuCommands::RegisterWith(router_);
+  // Password protection guards every activation.
+  guard_ = std::make_unique<windows::ProtectionGuard>(*windows_, ui_->PasswordPrompt(), s_.ui);
+  windows_->SetActivationGate(guard_.get());
+  windowCommands_ = std::make_unique<windows::WindowCommands>(windows::WindowCommands::Deps{
+      *windows_, options_, s_.ui, *guard_, ui_->StickyNamePrompt(), ui_->Arrangement()});
+  windowCommands_->RegisterCommands(router_);
+  windowCommands_->SetClipboardReader([this] { return ui_->ClipboardText(); });
+  windowCommands_->SetInstanceStarter([this] { return ui_->StartNewInstance(paths_.programFolder); });
+  windows_->undo().Load(settings_);
+  frameCommands_ = std::make_unique<FrameCommands>(*this);
+  frameCommands_->RegisterWith(router_);
+  statusPanes_ = std::make_unique<StatusPaneCommands>(*this);
+  statusPanes_->RegisterWith(router_);
+  language_->AddListener(this);
+  ui_->AttachModels();
+}
+
+// The load pass: every option, and the main window's placement.
+void MainFrame::RunLoadPass() {
+  settings::PassEnvironment env{*registry_, desktop_.RuntimeDefaults(),
+                                [this](int n) { return language_->GetString(n); },
+                                [this](int id) { PostCommand(id); }, {}};
+  loaded_ = settings::LoadPass(settings_, options_, env);
+  if (loaded_.placement.apply)
+    ui_->Place(loaded_.placement.left, loaded_.placement.top, loaded_.placement.width, loaded_.placement.height);
+  else
+    ui_->PlaceDefault();
+}
+
+// The user-agent token in the engine's user agent.
+void MainFrame::ApplyUserAgent() {
+  ApplyUserAgentToken(*registry_, options_.addUserAgent);
+  desktop_.SetEngineUserAgent(UserAgentWithTokens(desktop_.EngineUserAgent(), *registry_));
+}
+
+void MainFrame::ShowMainWindow() {
+  ui_->Show(loaded_.placement.maximised);
+  // Only the first instance cares how the last run ended.
+  runningAtStart_ = firstInstance_ ? settings_.GetInt(kSettingsSection, "Running", 0) : 0;
+}
+
+void MainFrame::ApplyProxyState() {
+  ::tavi::app::ApplyProxyStartState(settings_, s_.internet, [this](int id) { SendCommand(id); });
+}
+
+// The running instance takes hand-offs and shell requests from now on.
+void MainFrame::ListenForHandOffs() {
+  shellRequests_ = std::make_unique<ShellRequestService>(*this, s_.shell);
+  shellRequests_->ReadFolderVerbs(*registry_);
+  receiver_ = std::make_unique<HandOffReceiver>(
+      s_.ui, *this, [this](const std::string& payload) { return shellRequests_->HandleMessage(payload); });
+  if (firstInstance_) channel_->Listen([this](const std::string& request) { return receiver_->Receive(request); });
+}
+
+// The command line's addresses, the resume question after a crash, or the
+// start-up mode.
+void MainFrame::OpenFirstWindows() {
+  FirstWindowsInput in;
+  in.fileArgument = commandLine_.argument;
+  in.moreArguments = commandLine_.moreArguments;
+  in.running = runningAtStart_;
+  in.startupMode = options_.goHome;
+  in.lastVisit = settings_.GetBinary(kSettingsSection, "lastvisit").value_or(std::vector<uint8_t>{});
+  in.startFolder = options_.startFolder;
+  in.startGroup = options_.startGroup;
+  ::tavi::app::OpenFirstWindows(in, *this, s_.ui, [this](int n) { return language_->GetString(n); });
+}
+
+// Full screen, the deferred work, "Running" and the welcome page.
+void MainFrame::FinishStart() {
+  FinishInput finish;
+  finish.firstStartOfVersion = firstStartOfVersion_;
+  finish.welcomeAddress = WelcomeAddress();
+  FinishStartup(finish, settings_, *this, s_.ui);
+}
+
+void MainFrame::PostDeferredStartup() {
+  s_.poster.Post([this] { RunDeferredStartup(); });
+}
+
+void MainFrame::RunDeferredStartup() {
+  s_.timers.SetTimer(*this, kStatusTimer, kStatusTimerPeriodMs);
+  filters_.Load(filterStore_);
+  address_->LoadTables(settings_);
+  deferredDone_ = true;
+  ui_->FilterListsLoaded();
+  if (options_.useUrlFilter != 0) ui_->SwitchContentFilter(true);
+}
+
+// --- The exit ------------------------------------------------------------------------------
+
+bool MainFrame::Close(bool sessionEnding) {
+  if (closed_) return true;
+  if (!CloseMainWindow(*this, settings_, s_.ui, sessionEnding ? 0 : options_.confirmExit,
+                       [this](int n) { return language_->GetString(n); }))
+    return false;
+  closed_ = true;
+  return true;
+}
+
+bool MainFrame::HasActiveWindow() const { return windows_ && windows_->ActiveWindow() != nullptr; }
+bool MainFrame::IsFullScreen() const { return ui_ && ui_->IsFullScreen(); }
+void MainFrame::LeaveFullScreen() {
+  if (ui_) ui_->LeaveFullScreen();
+}
+bool MainFrame::IsMaximised() const { return ui_ && ui_->IsMaximised(); }
+bool MainFrame::IsMinimised() const { return ui_ && ui_->IsMinimised(); }
+std::vector<int> MainFrame::NormalRect() const { return ui_ ? ui_->NormalRect() : std::vector<int>{}; }
+void MainFrame::StopStatusTimers() { s_.timers.KillAll(*this); }
+bool MainFrame::ProxyInUse() const { return ui_ && ui_->ProxyInUse(); }
+void MainFrame::SaveBarRecords(settings::IniDocument& store) {
+  if (ui_) ui_->SaveBarRecords(store);
+}
+
+std::vector<OpenPage> MainFrame::OpenPages() const {
+  std::vector<OpenPage> pages;
+  for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
+    pages.push_back({f->view().state().currentUrl, f->view().state().closing});
+  return pages;
+}
+
+void MainFrame::CloseAllWindows() {
+  // The program is ending: the closes that follow ask no password.
+  windows_->SetActivationGate(nullptr);
+  windowCommands_->CloseAllUnlocked();
+}
+
+void MainFrame::SaveUndoList(settings::IniDocument& store) { windows_->undo().Save(store); }
+void MainFrame::RunSavePass() { saver_->SaveAtExit(options_, SectionWriters()); }
+void MainFrame::SaveTypedAddresses() { address_->field().SaveTypedAddresses(*registry_); }
+void MainFrame::StopWorkers() { s_.worker.WaitIdle(); }
+
+// The status timer: the periodic save of the open pages.
+void MainFrame::OnTimer(int id) {
+  if (id != kStatusTimer) return;
+  if (periodicSave_.OnTick(windows_->OpenPagesChanged(), [this] { return OpenPages(); }, settings_,
+                           [this] { saver_->FlushSettings(); }))
+    windows_->ClearOpenPagesChanged();
+}
+
+void MainFrame::OnLanguageChanged() {
+  if (ui_) ui_->RebuildMenus();
+}
+
+// --- Services ------------------------------------------------------------------------------
+
+commands::CommandContext MainFrame::CurrentContext() const {
+  CommandContext context;
+  if (windows_ && windows_->ActiveWindow()) context.activeView = activeViewTarget_.get();
+  return context;
+}
+
+commands::CommandContext MainFrame::TabMenuContext() const {
+  CommandContext context;
+  context.tabWindow = tabMenuTarget_.get();
+  return context;
+}
+
+bool MainFrame::RunCommand(int id) { return router_.Execute(id, CurrentContext()); }
+
+std::string MainFrame::WelcomeAddress() const { return address::FileAddress(paths_.programFolder + "welcome.html"); }
+
+std::string MainFrame::HomePage() const {
+  const auto start = registry_->GetString(settings::kBrowserMainKey, "Start Page");
+  if (start && !start->empty()) return *start;
+  return WelcomeAddress();
+}
+
+void MainFrame::SettingsChanged() {
+  saver_->MarkChanged();
+  s_.poster.Post([this] { saver_->OnIdle(options_, SectionWriters()); });
+}
+
+settings::SectionWriters MainFrame::SectionWriters() {
+  settings::SectionWriters writers{filters_.PopupsWriter(), filters_.ContentFilterWriter(), {}};
+  if (address_) writers.others.push_back(address_->AliasSectionWriter());
+  return writers;
+}
+
+bool MainFrame::IsMainWindowVisible() const { return ui_ && ui_->IsVisible(); }
+
+void MainFrame::SetAddressText(const std::string& text) {
+  addressText_ = text;
+  if (address_) address_->field().SetAddressText(text);
+  // Pages shown are kept for completion.
+  if (platform::HistoryStore* history = ui_ ? ui_->History() : nullptr)
+    if (address::KeepsForCompletion(text)) history->AddVisit(text, address::CompletionKey(text));
+}
+
+void MainFrame::FocusAddressField() {
+  if (ui_) ui_->AddressUi().FocusAddressField();
+}
+
+void MainFrame::SetMessageText(const std::string& text) {
+  if (ui_) ui_->SetMessageText(text);
+}
+void MainFrame::SetProgress(int percent) {
+  if (ui_) ui_->SetProgress(percent);
+}
+void MainFrame::SetSecure(bool secure) {
+  if (ui_) ui_->SetSecure(secure);
+}
+void MainFrame::UpdateSystemButtons() {
+  if (ui_) ui_->UpdateSystemButtons();
+}
+std::string MainFrame::GetString(int number) const { return language_->GetString(number); }
+void MainFrame::StartProgram(const std::string& path) {
+  if (ui_) ui_->StartProgram(path);
+}
+
+bool MainFrame::PopupListMatch(const std::string& address) const {
+  return options_.enablePop != 0 && filters_.popups().PopupListMatch(address);
+}
+
+bool MainFrame::AllowPopup(view::BrowserView& opener) { return opener.AskAutoPopupFilter(*popupFilter_); }
+
+std::string MainFrame::DefaultSearchTemplate() const { return address_ ? address_->DefaultSearchTemplate() : ""; }
+
+void MainFrame::OpenAddress(const std::string& address, bool forceActivate) {
+  windows_->OpenBrowserWindow(1, 2, address, nullptr, forceActivate ? 1 : 0);
+}
+
+void MainFrame::OpenAddresses(const std::vector<std::string>& addresses) { windows_->OpenAll(addresses, 0, true); }
+
+void MainFrame::PostCommand(int id) {
+  s_.poster.Post([this, id] { RunCommand(id); });
+}
+
+void MainFrame::SendCommand(int id) { RunCommand(id); }
+
+bool MainFrame::NextTabInsertion() const { return options_.nextTab != 0; }
+void MainFrame::SetNextTabInsertion(bool on) { options_.nextTab = on ? 1 : 0; }
+
+void MainFrame::OpenStartupFavorites(const std::string&, bool) {
+  // Favorites folders open once the favorites are built.
+}
+
+void MainFrame::OpenStartupGroup(const std::string&) {
+  // Groups open once groups are built.
+}
+
+bool MainFrame::LivesInTray() const { return options_.sysTray != 0; }
+
+void MainFrame::ToggleHidden() {
+  if (ui_) ui_->ToggleHidden();
+}
+
+void MainFrame::RequestFullScreen(bool on) {
+  // Posted, so that the first windows are open when the command looks for the active one.
+  s_.poster.Post([this, on] {
+    if (ui_ && on != ui_->IsFullScreen()) RunCommand(ToInt(CommandId::FullScreen));
+  });
+}
+
+void MainFrame::NavigateActiveOrNew(const std::string& address) {
+  if (windows::ChildFrame* active = windows_->ActiveWindow()) {
+    active->view().NavigateTo(address);
+  } else if (windows::ChildFrame* frame = windows_->OpenBrowserWindow(0, 1, "", nullptr, 0)) {
+    frame->view().NavigateTo(address);
+  }
+  s_.ui.BringToFront();
+}
+
+}  // namespace tavi::app
