@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "address/AddressCommands.h"
+#include "fakes/FakeAddressUi.h"
 #include "commands/CommandId.h"
 #include "core/settings/TempDir.h"
 #include "fakes/FakeRegistry.h"
@@ -37,50 +38,7 @@ struct FakeWindows : AddressWindows {
   std::vector<std::string> log;
 };
 
-// Dialogs answered from a script.
-struct FakeUi : AddressUi {
-  Modifiers KeyState() const override { return keys; }
-  bool ExtensionBandHasFocus() const override { return bandFocus; }
-  void FocusAddressField() override { ++focused; }
-  void ToggleAddressDropDown() override { ++toggled; }
-  bool IsBarShown() const override { return shown; }
-  void ShowBar(bool show) override { shown = show; }
-  std::optional<NamedEntry> RunInputAlias(const std::string& alias, const std::string& address) override {
-    inputPrefill = {alias, address};
-    return inputAnswer;
-  }
-  bool RunAliasDialog(AliasDialogModel& model) override {
-    if (editAliases) editAliases(model);
-    return ok;
-  }
-  bool RunShortcutsDialog(ShortcutsDialogModel& model) override {
-    shortcutPrefill = model.Url();
-    if (editShortcuts) editShortcuts(model);
-    return ok;
-  }
-  bool RunQuickSearchDialog(QuickSearchDialogModel& model) override {
-    if (editQuick) editQuick(model);
-    return ok;
-  }
-  std::optional<std::string> RunOpenFileDialog(const std::vector<std::string>& typed) override {
-    openFileList = typed;
-    return openFileAnswer;
-  }
-  Modifiers keys;
-  bool bandFocus = false;
-  int focused = 0;
-  int toggled = 0;
-  bool shown = true;
-  bool ok = true;
-  NamedEntry inputPrefill;
-  std::optional<NamedEntry> inputAnswer;
-  std::string shortcutPrefill;
-  std::function<void(AliasDialogModel&)> editAliases;
-  std::function<void(ShortcutsDialogModel&)> editShortcuts;
-  std::function<void(QuickSearchDialogModel&)> editQuick;
-  std::vector<std::string> openFileList;
-  std::optional<std::string> openFileAnswer;
-};
+using FakeUi = fakes::FakeAddressUi;
 
 class AddressCommandsTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include "chrome/LanguagePack.h"
 #include "commands/CommandId.h"
 #include "fakes/FakeChildWindows.h"
+#include "fakes/FakeWindowPrompts.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFrameUi.h"
 #include "fakes/FakeTimers.h"
@@ -38,38 +39,8 @@ class Services : public windows::MainFrameServices {
   int focus = 0;
 };
 
-class ScriptedPrompts : public windows::PasswordPrompt, public windows::StickyNamePrompt {
- public:
-  std::optional<windows::PasswordReply> AskPassword(const std::string& prefill, bool remember) override {
-    asked.push_back({prefill, remember});
-    if (passwords.empty()) return std::nullopt;
-    auto r = passwords.front();
-    passwords.pop_front();
-    return r;
-  }
-  std::optional<std::string> AskStickyName(const std::string& current) override {
-    stickyShown = current;
-    return sticky;
-  }
-  std::deque<std::optional<windows::PasswordReply>> passwords;
-  std::vector<windows::PasswordReply> asked;  // {prefill, remember} as shown
-  std::optional<std::string> sticky;
-  std::string stickyShown;
-};
-
-class Arrangement : public windows::FrameArrangement {
- public:
-  void Cascade() override { calls.push_back("cascade"); }
-  void TileHorizontal() override { calls.push_back("tileH"); }
-  void TileVertical() override { calls.push_back("tileV"); }
-  void RestoreActive() override { calls.push_back("restore"); }
-  void MinimizeActive() override { calls.push_back("minimize"); }
-  void EnterHiddenMode() override { calls.push_back("hidden"); }
-  bool IsFullScreen() const override { return full; }
-  void SetFullScreen(bool on) override { full = on; }
-  std::vector<std::string> calls;
-  bool full = false;
-};
+using ScriptedPrompts = fakes::ScriptedPrompts;
+using Arrangement = fakes::RecordingArrangement;
 
 class LifecycleTest : public ::testing::Test {
  protected:

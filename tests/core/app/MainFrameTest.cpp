@@ -1,0 +1,218 @@
+#include "app/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "StartupTestSupport.h"
+#include "commands/CommandId.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeDesktop.h"
+#include "fakes/FakeFrameUi.h"
+#include "fakes/FakeInternetLayer.h"
+#include "fakes/FakeTimers.h"
+#include "settings/DefaultSettings.h"
+#include "settings/IniDocument.h"
+#include "windows/ChildFrame.h"
+
+namespace tavi::app {
+namespace {
+
+using commands::CommandId;
+using commands::ToInt;
+namespace fs = std::filesystem;
+
+// The whole program's start and exit against fakes: a program folder of its
+// own, the desktop, the main window and the platform services all recorded.
+class MainFrameTest : public ::testing::Test {
+ protected:
+  MainFrameTest() {
+    desktop.environment["HOME"] = home.Path().string();
+    desktop.shippedFolder = shipped.Str();
+    shipped.Write("Language/Deutsch.ini", "[General]\r\nName=Deutsch\r\nLocale=de\r\n");
+    shipped.Write("welcome.html", "<title>Welcome</title>");
+    random.values = {0x12345678};
+  }
+  std::unique_ptr<MainFrame> Make() {
+    return std::make_unique<MainFrame>(
+        PlatformServices{clock, timers, poster, worker, ui, shell, internet, random, log}, desktop);
+  }
+  StartOutcome Start(MainFrame& frame, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--home", programFolder()});
+    int code = -1;
+    const StartOutcome outcome = frame.Start(args, code);
+    exitCode = code;
+    return outcome;
+  }
+  std::string programFolder() const { return home.Str() + "tavi/"; }
+  settings::IniDocument StoredSettings() {
+    settings::IniDocument doc;
+    doc.SetPath(programFolder() + "Config/vorn.ini");
+    doc.Load();
+    return doc;
+  }
+  // Runs everything the start posted, and what that posted in turn.
+  void RunPosted() {
+    for (int i = 0; i < 10; ++i) poster.RunPosted();
+  }
+  std::vector<std::string> Navigations() const {
+    std::vector<std::string> out;
+    for (auto* w : desktop.window->factory.windows)
+      for (const auto& n : w->control.navigations) out.push_back(n.url);
+    return out;
+  }
+
+  testing::TempDir home, shipped;
+  fakes::FakeClock clock;
+  fakes::FakeTimers timers;
+  fakes::FakePoster poster;
+  fakes::InlineWorker worker;
+  fakes::FakeFrameUi ui;
+  testing::RecordingShell shell;
+  fakes::FakeInternetLayer internet;
+  fakes::FakeRandom random;
+  fakes::RecordingLog log;
+  fakes::FakeDesktop desktop;
+  int exitCode = -1;
+};
+
+TEST_F(MainFrameTest, AFirstStartSetsUpTheFolderAsksTheLanguageAndOpensTheHomeAndWelcomePages) {
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+  // The program folder: private settings and engine folders, the shipped files.
+  for (const char* folder : {"Config", "Profile"})
+    EXPECT_EQ(fs::status(programFolder() + folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  EXPECT_TRUE(fs::exists(programFolder() + "Language/Deutsch.ini"));
+  EXPECT_EQ(desktop.profileFolder, programFolder() + "Profile/");
+  EXPECT_EQ(desktop.languageQuestions, 1);
+  // The main window was made over the frame's objects, placed and shown.
+  ASSERT_TRUE(desktop.window);
+  EXPECT_TRUE(desktop.window->modelsAttached);
+  EXPECT_TRUE(desktop.window->visible);
+  EXPECT_TRUE(desktop.channel.listening);
+  // The settings file starts with the default text; "Running" is set for the run.
+  std::ifstream in(programFolder() + "Config/vorn.ini", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.substr(0, settings::DefaultSettingsText().size()), settings::DefaultSettingsText());
+  EXPECT_EQ(StoredSettings().GetInt("Settings", "Running", 0), 1);
+  EXPECT_EQ(StoredSettings().GetString("Settings", "Language"), "English");
+
+  // Start-up mode 1 posts "Home Page"; a version's first start adds the welcome page.
+  RunPosted();
+  EXPECT_EQ(desktop.window->factory.windows.size(), 2u);
+  EXPECT_EQ(Navigations(), std::vector<std::string>{"file://" + programFolder() + "welcome.html"});
+  // The deferred work ran: the lists are read and the status timer runs.
+  EXPECT_TRUE(frame->DeferredStartupDone());
+  EXPECT_TRUE(desktop.window->listsLoaded);
+  EXPECT_TRUE(timers.IsRunning(*frame, kStatusTimer));
+  // The user agent carries the registry's token.
+  EXPECT_NE(desktop.userAgent.find("Vorn"), std::string::npos) << desktop.userAgent;
+}
+
+TEST_F(MainFrameTest, TheExitSequenceStoresThePagesAndEndsTheRun) {
+  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nConfirmExit=0\r\n");
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {"http://a.example/", "http://b.example/"}), StartOutcome::Running);
+  RunPosted();
+  timers.Advance(100);  // the open queue opens the second address
+  for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
+  RunPosted();
+  ASSERT_EQ(frame->windowList().tabs().Count(), 2);
+
+  // Exit from the menu: no question (ConfirmExit 0), the pages, "Running" 0.
+  ASSERT_TRUE(frame->RunCommand(ToInt(CommandId::Exit)));
+  EXPECT_TRUE(frame->Closed());
+  EXPECT_FALSE(desktop.window->visible);
+  EXPECT_TRUE(ui.boxes.empty());
+  const settings::IniDocument stored = StoredSettings();
+  EXPECT_EQ(stored.GetInt("Settings", "Running", -1), 0);
+  const auto lastVisit = stored.GetBinary("Settings", "lastvisit");
+  ASSERT_TRUE(lastVisit);
+  EXPECT_EQ(SplitLastVisit(*lastVisit), (std::vector<std::string>{"http://a.example/", "http://b.example/"}));
+  EXPECT_EQ(stored.GetInt("Bands", "Status", -1), 1);
+}
+
+TEST_F(MainFrameTest, TheExitQuestionAnsweredNoChangesNothing) {
+  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nConfirmExit=1\r\n");
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+  RunPosted();  // the blank window of start-up mode 0
+  ASSERT_TRUE(frame->HasActiveWindow());
+  ui.answers = {platform::MsgAnswer::No};
+  EXPECT_FALSE(frame->Close(false));
+  EXPECT_FALSE(frame->Closed());
+  EXPECT_EQ(StoredSettings().GetInt("Settings", "Running", -1), 1);
+  // The end of the session asks nothing.
+  EXPECT_TRUE(frame->Close(true));
+  EXPECT_EQ(StoredSettings().GetInt("Settings", "Running", -1), 0);
+}
+
+TEST_F(MainFrameTest, ASecondStartHandsItsAddressToTheRunningOneAndEnds) {
+  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n");
+  auto first = Make();
+  ASSERT_EQ(Start(*first, {}), StartOutcome::Running);
+
+  fakes::FakeDesktop secondDesktop;
+  secondDesktop.environment = desktop.environment;
+  secondDesktop.shippedFolder = desktop.shippedFolder;
+  secondDesktop.channel.peer = &desktop.channel;
+  MainFrame second(PlatformServices{clock, timers, poster, worker, ui, shell, internet, random, log}, secondDesktop);
+  int code = -1;
+  EXPECT_EQ(second.Start({"--home", programFolder(), "http://handed.example/"}, code), StartOutcome::Ended);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(secondDesktop.window);  // no window of its own
+  RunPosted();
+  EXPECT_EQ(Navigations(), std::vector<std::string>{"http://handed.example/"});
+}
+
+TEST_F(MainFrameTest, RegistrationAndCommandLineErrorsEndTheStart) {
+  auto frame = Make();
+  EXPECT_EQ(Start(*frame, {"-RegServer"}), StartOutcome::Ended);
+  EXPECT_EQ(desktop.registered.first, home.Str() + ".local/share/applications/tavi.desktop");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_NE(desktop.registered.second.find("Exec=/opt/tavi/bin/tavi %U"), std::string::npos);
+  EXPECT_GT(desktop.registeredIcons, 0u);
+  EXPECT_FALSE(desktop.window);
+
+  auto again = Make();
+  EXPECT_EQ(Start(*again, {"--dde-request"}), StartOutcome::Ended);
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_FALSE(desktop.errors.empty());
+}
+
+TEST_F(MainFrameTest, AnUnreadableSettingsFileIsToldOnceAndLogged) {
+  fs::create_directories(programFolder() + "Config/vorn.ini");  // a folder where the file should be
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("vorn.ini.damaged-2026-12-13"), std::string::npos) << ui.boxes[0].text;
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].substr(0, 12), "W settings: ");
+  EXPECT_TRUE(fs::is_directory(programFolder() + "Config/vorn.ini.damaged-2026-12-13"));
+}
+
+TEST_F(MainFrameTest, TheFramesOwnCommandTargetsAnswerThroughTheRouter) {
+  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n");
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+  auto& router = frame->router();
+  // About and the status panes are the frame's; Back needs an active window.
+  EXPECT_TRUE(router.Query(CommandId::About, frame->CurrentContext()).enabled);
+  EXPECT_FALSE(router.Query(CommandId::Back, frame->CurrentContext()).enabled);
+  const bool ipBefore = router.Query(CommandId::DisplayLocalIp, frame->CurrentContext()).checked;
+  EXPECT_TRUE(frame->RunCommand(ToInt(CommandId::DisplayLocalIp)));
+  EXPECT_NE(router.Query(CommandId::DisplayLocalIp, frame->CurrentContext()).checked, ipBefore);
+  EXPECT_EQ(desktop.window->statusPaneUpdates, 1);
+  // "Add to Popup Filter" of a tab answers for the window of that tab.
+  frame->OpenAddress("http://tab.example/", false);
+  for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
+  RunPosted();
+  frame->windowList().tabs().OnMouseAction(windows::TabMouse::RightUp, 0, false, false);
+  ASSERT_NE(frame->windowList().tabs().MenuWindow(), windows::kNoWindow);
+  EXPECT_TRUE(router.Query(CommandId::TabAddToPopupFilter, frame->TabMenuContext()).enabled);
+}
+
+}  // namespace
+}  // namespace tavi::app

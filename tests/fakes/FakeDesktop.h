@@ -1,0 +1,178 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+#include "app/MainFrame.h"
+#include "chrome/LanguagePack.h"
+#include "fakes/FakeAddressUi.h"
+#include "fakes/FakeChildWindows.h"
+#include "fakes/FakeHistoryStore.h"
+#include "fakes/FakeInstanceChannel.h"
+#include "fakes/FakeWindowPrompts.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "settings/IniDocument.h"
+
+namespace tavi::fakes {
+
+// The main window of a test: records what the frame shows and answers from
+// settable fields.
+class FakeMainWindowUi : public app::MainWindowUi {
+ public:
+  explicit FakeMainWindowUi(app::MainFrame& frame) : frame_(frame) {}
+
+  platform::ChildWindowFactory& ChildWindows() override { return factory; }
+  windows::FrameArrangement& Arrangement() override { return arrangement; }
+  windows::PasswordPrompt& PasswordPrompt() override { return prompts; }
+  windows::StickyNamePrompt& StickyNamePrompt() override { return prompts; }
+  address::AddressUi& AddressUi() override { return addressUi; }
+  bool RunFilterSheet(filter::FilterSheet&) override { return false; }
+  void AttachModels() override { modelsAttached = true; }
+  void SetMessageText(const std::string& text) override { message = text; }
+  void SetProgress(int percent) override { progress = percent; }
+  void SetSecure(bool on) override { secure = on; }
+  void UpdateSystemButtons() override {}
+  void UpdateStatusPanes() override { ++statusPaneUpdates; }
+  void RebuildMenus() override { ++menuBuilds; }
+  bool IsVisible() const override { return visible; }
+  bool IsMaximised() const override { return maximised; }
+  bool IsMinimised() const override { return false; }
+  bool IsFullScreen() const override { return arrangement.full; }
+  void LeaveFullScreen() override { arrangement.SetFullScreen(false); }
+  std::vector<int> NormalRect() const override { return rect; }
+  void Place(int left, int top, int width, int height) override { rect = {left, top, width, height}; }
+  void PlaceDefault() override { placedDefault = true; }
+  void Show(bool max) override {
+    visible = true;
+    maximised = max;
+  }
+  void Close() override {
+    if (frame_.Close(false)) visible = false;
+  }
+  void SaveBarRecords(settings::IniDocument& store) override { store.PutInt("Bands", "Status", 1); }
+  bool ProxyInUse() const override { return false; }
+  void StartProgram(const std::string& path) override { started.push_back(path); }
+  void SwitchContentFilter(bool on) override { contentFilter.push_back(on); }
+  void FilterListsLoaded() override { listsLoaded = true; }
+  std::optional<std::string> ClipboardText() const override { return clipboard; }
+  bool StartNewInstance(const std::string&) override { return true; }
+  void ToggleHidden() override { ++hiddenToggles; }
+  platform::HistoryStore* History() override { return &history; }
+
+  FakeChildWindowFactory factory;
+  RecordingArrangement arrangement;
+  ScriptedPrompts prompts;
+  FakeAddressUi addressUi;
+  FakeHistoryStore history;
+  bool modelsAttached = false;
+  std::string message;
+  int progress = -1;
+  bool secure = false;
+  int statusPaneUpdates = 0;
+  int menuBuilds = 0;
+  bool visible = false;
+  bool maximised = false;
+  std::vector<int> rect{10, 25, 778, 560};
+  bool placedDefault = false;
+  std::vector<std::string> started;
+  std::vector<bool> contentFilter;
+  bool listsLoaded = false;
+  std::optional<std::string> clipboard;
+  int hiddenToggles = 0;
+
+ private:
+  app::MainFrame& frame_;
+};
+
+// The process around the program in a test: its environment, the start-up's
+// dialogs and the desktop registration, all recorded.
+class FakeDesktop : public app::Desktop {
+ public:
+  std::optional<std::string> Environment(const std::string& name) const override {
+    auto it = environment.find(name);
+    if (it == environment.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string ExecutablePath() const override { return executableFolder + "/tavi"; }
+  std::string ExecutableFolder() const override { return executableFolder; }
+  bool ExecutableFolderWritable() const override { return false; }
+  std::string WorkingFolder() const override { return workingFolder; }
+  bool PathExists(const std::string& path) const override {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+  }
+  std::string ShippedDataFolder() const override { return shippedFolder; }
+  std::string Today() const override { return "2026-12-13"; }
+  void PrintError(const std::string& line) override { errors.push_back(line); }
+  std::string ProgramVersion() const override { return "0.1.0"; }
+  platform::InstanceChannel& InstanceChannel(const std::string& programFolder) override {
+    channelFolder = programFolder;
+    return channel;
+  }
+  void ChooseLanguage(chrome::LanguagePack& pack) override {
+    ++languageQuestions;
+    pack.LoadLanguage("English");
+  }
+  void InstallTranslations(const std::string&) override {}
+  settings::RuntimeDefaults RuntimeDefaults() const override { return {"/home/u/Documents", 0xc0c0c0, 0, 0x808080}; }
+  void OpenEngineProfile(const app::AppPaths& paths, bool) override { profileFolder = paths.profileFolder; }
+  std::string EngineUserAgent() const override { return userAgent; }
+  void SetEngineUserAgent(const std::string& agent) override { userAgent = agent; }
+  bool RegisterWithDesktop(const std::string& entryPath, const std::string& entryText,
+                           const std::vector<app::IconFile>& icons) override {
+    registered = {entryPath, entryText};
+    registeredIcons = icons.size();
+    return true;
+  }
+  void UnregisterFromDesktop(const std::string& entryPath, const std::vector<app::IconFile>&) override {
+    unregistered = entryPath;
+  }
+  app::MainWindowUi& CreateMainWindow(app::MainFrame& frame) override {
+    window = std::make_unique<FakeMainWindowUi>(frame);
+    return *window;
+  }
+
+  std::map<std::string, std::string> environment;
+  std::string executableFolder = "/opt/tavi/bin";
+  std::string workingFolder = "/";
+  std::string shippedFolder;
+  std::vector<std::string> errors;
+  FakeInstanceChannel channel;
+  std::string channelFolder;
+  int languageQuestions = 0;
+  std::string profileFolder;
+  std::string userAgent = "Mozilla/5.0 (X11; Linux x86_64) Engine/1.0";
+  std::pair<std::string, std::string> registered;
+  size_t registeredIcons = 0;
+  std::string unregistered;
+  std::unique_ptr<FakeMainWindowUi> window;
+};
+
+// Random numbers from a list, then zeros.
+class FakeRandom : public platform::Random {
+ public:
+  uint32_t Next() override {
+    if (values.empty()) return 0;
+    const uint32_t v = values.front();
+    values.erase(values.begin());
+    return v;
+  }
+  std::vector<uint32_t> values;
+};
+
+// Keeps every line logged.
+class RecordingLog : public platform::Log {
+ public:
+  void Write(platform::LogLevel level, std::string_view area, std::string_view message) override {
+    lines.push_back(std::string(level == platform::LogLevel::Warning ? "W " : "I ") + std::string(area) + ": " +
+                    std::string(message));
+  }
+  std::vector<std::string> lines;
+};
+
+}  // namespace tavi::fakes
