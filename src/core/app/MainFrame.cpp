@@ -451,7 +451,15 @@ void MainFrame::ListenForHandOffs() {
   shellRequests_->ReadFolderVerbs(*registry_);
   receiver_ = std::make_unique<HandOffReceiver>(
       s_.ui, *this, [this](const std::string& payload) { return shellRequests_->HandleMessage(payload); });
-  if (firstInstance_) channel_->Listen([this](const std::string& request) { return receiver_->Receive(request); });
+  if (!firstInstance_) return;
+  channel_->Listen([this](const std::string& request) {
+    const std::string answer = receiver_->Receive(request);
+    if (answer == reply::kRefused)
+      s_.log.Write(platform::LogLevel::Info, "handoff", "refused a request of " + std::to_string(request.size()) + " bytes");
+    else if (answer == reply::kModal)
+      s_.log.Write(platform::LogLevel::Info, "handoff", "a dialog is open: the address was not taken");
+    return answer;
+  });
 }
 
 // The command line's addresses, the resume question after a crash, or the

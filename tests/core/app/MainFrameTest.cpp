@@ -165,6 +165,10 @@ TEST_F(MainFrameTest, ASecondStartHandsItsAddressToTheRunningOneAndEnds) {
   EXPECT_FALSE(secondDesktop.window);  // no window of its own
   RunPosted();
   EXPECT_EQ(Navigations(), std::vector<std::string>{"http://handed.example/"});
+  // A request the running one does not understand is refused and logged.
+  EXPECT_EQ(secondDesktop.channel.Send("BOGUS\nx"), std::string(reply::kRefused));
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.back().substr(0, 11), "I handoff: ");
 }
 
 TEST_F(MainFrameTest, RegistrationAndCommandLineErrorsEndTheStart) {
