@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
+
+#include "commands/MenuModel.h"
 #include <string>
 
 #include "app/AppPaths.h"
@@ -61,6 +65,8 @@ struct AppContext {
   std::function<void(bool)> switchContentFilter;
   // Tells the user (once per file) that a file could not be written.
   std::function<void(const std::string& path)> reportWriteFailure = {};
+  // Drop-downs of toolbar buttons the program fills (see MainFrame::DropdownItems).
+  std::function<std::optional<std::vector<commands::MenuItem>>(int)> dropdownItems = {};
 };
 
 }  // namespace tavi::qt

@@ -25,10 +25,13 @@
 #include "HistoryStore.h"
 #include "MenuBuilder.h"
 #include "PasswordDialog.h"
+#include "ProxyDialogs.h"
+#include "UtilityManagerDialog.h"
 #include "QtChildWindows.h"
 #include "QtCommandActions.h"
 #include "QtFrameArrangement.h"
 #include "QtPlatform.h"
+#include <QToolButton>
 #include "StatusBarWidget.h"
 #include "StickyNameDialog.h"
 #include "SystemButtonsBar.h"
@@ -64,6 +67,12 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   passwordPrompt_ = std::make_unique<QtPasswordPrompt>(ctx_.language, this);
   stickyPrompt_ = std::make_unique<QtStickyNamePrompt>(ctx_.language, this);
   arrangement_ = new QtFrameArrangement(*this, *area_, [this] { return &frame_.protection(); });
+  proxyDialogs_ = std::make_unique<QtProxyDialogs>(ctx_.language, ctx_.frameUi, [this] { return this; });
+  utilityUi_ = std::make_unique<QtUtilityUi>(QtUtilityUi::Deps{
+      ctx_.language, ctx_.router, [this] { return frame_.CurrentContext(); }, [this] { return this; },
+      [this]() -> QWidget* {
+        return bars_ && bars_->toolbar() ? static_cast<QWidget*>(bars_->toolbar()->ButtonFor(33046)) : nullptr;
+      }});
 }
 
 // The widgets over the frame's models: the tab bar, the address bar, the
@@ -101,11 +110,31 @@ void MainWindow::AttachModels() {
   bars_->AddBand(chrome::band_id::kToolBar, bars_->toolbar());
   bars_->AddBand(chrome::band_id::kAddressBar, address_->bar());
   bars_->AddBand(chrome::band_id::kSystemBar, bars_->systemBar());
+  bars_->UtilitiesChanged(frame_.utilities().Buttons());
   bars_->RestoreBands();
 
   menus_ = new MenuBuilder(ctx_.router, [this] { return frame_.CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return frame_.CurrentContext(); });
-  arrangement_->Install(*menus_, frame_.windowCommands(), list);
+  // Pop-ups the program fills as they open: titles are shown as they are ("&" is no mnemonic).
+  for (const char* name : {commands::popup::kWindowList, commands::popup::kUndoClose, commands::popup::kTranslate,
+                           commands::popup::kWebProxy, commands::popup::kUtilities}) {
+    const bool titles = std::string(name) == commands::popup::kWindowList || std::string(name) == commands::popup::kUndoClose;
+    menus_->SetDynamicItems(name, [this, name, titles] {
+      std::vector<commands::MenuItem> items = frame_.DynamicItems(name).value_or(std::vector<commands::MenuItem>{});
+      if (titles)
+        for (commands::MenuItem& item : items) item.text = FromQ(MenuItemText(item.text));
+      return items;
+    });
+  }
+  // The Go button's arrow: the web proxies and translations.
+  QMenu* goMenu = address_->bar()->goMenu();
+  connect(goMenu, &QMenu::aboutToShow, this, [this, goMenu] {
+    goMenu->clear();
+    commands::Menu items;
+    items.items = frame_.DropdownItems(commands::ToInt(commands::CommandId::Go)).value_or(std::vector<commands::MenuItem>{});
+    menus_->Fill(goMenu, items);
+    menus_->RefreshStates(goMenu);
+  });
   menus_->SetImageProvider([this](int image) { return tabBar_ ? tabBar_->iconStrip().icon(image) : QIcon(); });
   arrangement_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
   RebuildMenus();
@@ -115,6 +144,7 @@ MainWindow::~MainWindow() { ReleaseModels(); }
 
 void MainWindow::ReleaseModels() {
   if (arrangement_) arrangement_->Release();
+  utilityUi_.reset();
   if (keys_) {
     delete keys_;
     keys_ = nullptr;
@@ -160,6 +190,13 @@ windows::PasswordPrompt& MainWindow::PasswordPrompt() { return *passwordPrompt_;
 windows::StickyNamePrompt& MainWindow::StickyNamePrompt() { return *stickyPrompt_; }
 address::AddressUi& MainWindow::AddressUi() { return *address_; }
 bool MainWindow::RunFilterSheet(filter::FilterSheet& sheet) { return FilterSheetDialog::Run(sheet, ctx_.language, this); }
+proxy::ProxyDialogs& MainWindow::ProxyDialogs() { return *proxyDialogs_; }
+system::UtilityUi& MainWindow::UtilityUi() { return *utilityUi_; }
+
+void MainWindow::UtilitiesChanged() {
+  // The menu is filled as it opens; the tool bar's buttons follow the list.
+  if (bars_) bars_->UtilitiesChanged(frame_.utilities().Buttons());
+}
 
 void MainWindow::SetMessageText(const std::string& text) {
   if (bars_) bars_->statusBar()->SetMessage(text);

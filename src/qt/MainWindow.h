@@ -31,6 +31,8 @@ class QtStickyNamePrompt;
 class QtFrameArrangement;
 class ToolbarHost;
 class SqlHistoryStore;
+class QtProxyDialogs;
+class QtUtilityUi;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
 // status bar, shown over the core main frame's models. It forwards what the
@@ -75,6 +77,9 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   windows::StickyNamePrompt& StickyNamePrompt() override;
   address::AddressUi& AddressUi() override;
   bool RunFilterSheet(filter::FilterSheet& sheet) override;
+  proxy::ProxyDialogs& ProxyDialogs() override;
+  system::UtilityUi& UtilityUi() override;
+  void UtilitiesChanged() override;
   void AttachModels() override;
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;
@@ -127,6 +132,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   std::unique_ptr<ToolbarHost> bars_;
   std::unique_ptr<QtPasswordPrompt> passwordPrompt_;
   std::unique_ptr<QtStickyNamePrompt> stickyPrompt_;
+  std::unique_ptr<QtProxyDialogs> proxyDialogs_;
+  std::unique_ptr<QtUtilityUi> utilityUi_;
   QtFrameArrangement* arrangement_ = nullptr;
   bool sessionEnding_ = false;
 };

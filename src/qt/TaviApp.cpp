@@ -18,6 +18,13 @@
 #include <iostream>
 
 #include "ContentFilterInterceptor.h"
+#include "EngineInternetLayer.h"
+#include "OfflineInterceptor.h"
+#include "QtBrowserStores.h"
+#include "QtDefaultBrowser.h"
+#include "QtProcessProxy.h"
+#include "QtProcesses.h"
+#include "RequestInterceptorChain.h"
 #include "EngineProfile.h"
 #include "LanguageDialog.h"
 #include "LocalInstanceChannel.h"
@@ -69,11 +76,20 @@ struct TaviApp::State : public app::Desktop {
   QtWorker worker;
   QtFrameUi frameUi;
   QtShell shell;
-  QtInternetLayer internet;
+  QtProcesses processes;
+  std::unique_ptr<QtDefaultBrowser> defaultBrowser = std::make_unique<QtDefaultBrowser>(
+      QtDefaultBrowser::FromEnvironment(FromQ(QCoreApplication::applicationFilePath())));
   QtRandom random;
   QtLog log;
   std::unique_ptr<LocalInstanceChannel> channel;
   std::unique_ptr<EngineProfile> profile;
+  // The engine's services: its proxy, the request hooks (offline, then the
+  // content filter while it is on) and its stores.
+  std::unique_ptr<QtProcessProxy> proxy;
+  std::unique_ptr<OfflineInterceptor> offline;
+  std::unique_ptr<RequestInterceptorChain> requestHooks;
+  std::unique_ptr<EngineInternetLayer> internet;
+  std::unique_ptr<QtBrowserStores> stores;
   std::unique_ptr<ContentFilterInterceptor> interceptor;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<MainWindow> window;
@@ -121,10 +137,19 @@ struct TaviApp::State : public app::Desktop {
     rt.grayTextColor = bgr(palette.color(QPalette::Disabled, QPalette::Text));
     return rt;
   }
-  void OpenEngineProfile(const app::AppPaths& paths, bool installed) override {
+  app::EngineServices OpenEngineProfile(const app::AppPaths& paths, bool installed) override {
     profile = std::make_unique<EngineProfile>(
         ToQ(paths.profileFolder),
         installed ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/tavi" : QString());
+    QWebEngineProfile& engine = *profile->profile();
+    proxy = std::make_unique<QtProcessProxy>(engine);
+    offline = std::make_unique<OfflineInterceptor>();
+    requestHooks = std::make_unique<RequestInterceptorChain>();
+    requestHooks->Add(offline.get());
+    requestHooks->Install(engine);
+    internet = std::make_unique<EngineInternetLayer>(*proxy, *offline);
+    stores = std::make_unique<QtBrowserStores>(engine);
+    return {*proxy, *internet, *stores};
   }
   std::string EngineUserAgent() const override { return FromQ(profile->profile()->httpUserAgent()); }
   void SetEngineUserAgent(const std::string& agent) override { profile->profile()->setHttpUserAgent(ToQ(agent)); }
@@ -167,6 +192,7 @@ struct TaviApp::State : public app::Desktop {
                                  [&mainFrame](const std::string& a) { return mainFrame.PopupListMatch(a); },
                                  mainFrame.filterLists(),
                                  [this](bool on) { SwitchContentFilter(on); }});
+    context->dropdownItems = [&mainFrame](int command) { return mainFrame.DropdownItems(command); };
     window = std::make_unique<MainWindow>(*context, mainFrame, [this] { ListsLoaded(); });
     frameUi.SetWindow(window.get());
     frameUi.SetFullScreenHandler([&mainFrame](bool on) { mainFrame.RequestFullScreen(on); });
@@ -178,8 +204,14 @@ struct TaviApp::State : public app::Desktop {
   void ListsLoaded() { interceptor = std::make_unique<ContentFilterInterceptor>(frame->filterLists().snapshot()); }
   void SwitchContentFilter(bool on) {
     if (!interceptor) return;
-    if (on) interceptor->Install(*profile->profile());
-    else ContentFilterInterceptor::Uninstall(*profile->profile());
+    if (on) {
+      // The filter's image handler comes with its own install; the chain stays the profile's hook.
+      interceptor->Install(*profile->profile());
+      if (!requestHooks->Contains(interceptor.get())) requestHooks->Add(interceptor.get());
+      requestHooks->Install(*profile->profile());
+    } else {
+      requestHooks->Remove(interceptor.get());
+    }
   }
 };
 
@@ -195,7 +227,13 @@ TaviApp::~TaviApp() {
   s_->frame.reset();
   s_->window.reset();       // pages before their profile
   s_->worker.WaitIdle();
+  if (s_->profile) s_->profile->profile()->setUrlRequestInterceptor(nullptr);
+  s_->requestHooks.reset();
   s_->interceptor.reset();
+  s_->offline.reset();
+  s_->internet.reset();
+  s_->stores.reset();
+  s_->proxy.reset();
   s_->profile.reset();
 }
 
@@ -225,7 +263,9 @@ TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const Star
   s.services = services;
   if (services.answerMessageBox) s.frameUi.SetAnswerer(services.answerMessageBox);
   s.frame = std::make_unique<app::MainFrame>(
-      app::PlatformServices{s.clock, s.timers, s.poster, s.worker, s.frameUi, s.shell, s.internet, s.random, s.log}, s);
+      app::PlatformServices{s.clock, s.timers, s.poster, s.worker, s.frameUi, s.shell, s.processes, *s.defaultBrowser,
+                            s.random, s.log},
+      s);
   return s.frame->Start(args, exitCode) == app::StartOutcome::Running ? Outcome::Running : Outcome::Ended;
 }
 

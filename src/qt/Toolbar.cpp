@@ -95,7 +95,9 @@ void MainToolbar::FillDropdown(QMenu* menu, int command) {
     return;
   }
   commands::Menu items;
-  if (drop.kind == chrome::DropdownKind::Undo) {
+  if (auto own = d_.dropdownItems ? d_.dropdownItems(command) : std::nullopt) {
+    items.items = std::move(*own);
+  } else if (drop.kind == chrome::DropdownKind::Undo) {
     items.items = {commands::MenuItem::Command(command, chrome::ButtonCaption(d_.language, 32))};
   } else {
     items.items = drop.items;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -43,6 +44,9 @@ class MainToolbar : public CommandToolBar {
     std::vector<std::string> bitmapFolders;
     // The active window's view, or null.
     std::function<view::BrowserView*()> activeView;
+    // The drop-downs the program fills itself (proxies, web proxies, the
+    // closed windows); nothing for a button whose drop-down is a menu's pop-up.
+    std::function<std::optional<std::vector<commands::MenuItem>>(int command)> dropdownItems = {};
   };
   MainToolbar(Deps deps, QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ToolbarHost.h"
 
+#include "UtilityManagerDialog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
@@ -25,7 +27,8 @@ using commands::CommandId;
 using commands::ToInt;
 
 namespace {
-constexpr CommandId kCommands[] = {CommandId::ViewToolBar, CommandId::CustomizeToolbar};
+constexpr CommandId kCommands[] = {CommandId::ViewToolBar, CommandId::CustomizeToolbar,
+                                   CommandId::ViewExternalToolBar};
 
 view::BrowserView* ActiveViewOf(windows::WindowList& windows) {
   windows::ChildFrame* f = windows.ActiveWindow();
@@ -44,7 +47,7 @@ ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowLi
   folders.push_back(FromQ(QDir::cleanPath(shipped)));
   toolbar_ = new MainToolbar(
       MainToolbar::Deps{ctx_.router, context_, ctx_.language, skin_, folders,
-                        [this] { return ActiveViewOf(windows_); }},
+                        [this] { return ActiveViewOf(windows_); }, ctx_.dropdownItems},
       &window_);
   const commands::Menu mainMenu = commands::MainMenu();
   if (const commands::MenuItem* item = commands::FindMenuItem(mainMenu.items, ToInt(CommandId::ViewToolBar)))
@@ -242,7 +245,29 @@ bool ToolbarHost::Execute(int id, const commands::CommandContext&) {
       toolbar_->setVisible(toolbar_->isHidden());
       return true;
     case CommandId::CustomizeToolbar: CustomizeToolbar(); return true;
+    case CommandId::ViewExternalToolBar:
+      if (externalBar_) externalBar_->setVisible(externalBar_->isHidden());
+      return true;
     default: return false;
+  }
+}
+
+void ToolbarHost::UtilitiesChanged(const std::vector<system::UtilityButton>& buttons) {
+  if (!externalBar_) {
+    externalBar_ = new QToolBar(&window_);
+    externalBar_->setObjectName(QStringLiteral("ExternalToolBar"));
+    if (const commands::MenuItem* item =
+            commands::FindMenuItem(commands::MainMenu().items, ToInt(CommandId::ViewExternalToolBar)))
+      externalBar_->setWindowTitle(ToQ(item->text).remove(QLatin1Char('&')));
+    window_.addToolBar(Qt::TopToolBarArea, externalBar_);
+    AddBand(chrome::band_id::kExternalToolBar, externalBar_);
+  }
+  externalBar_->clear();
+  for (const system::UtilityButton& b : buttons) {
+    QAction* action = externalBar_->addAction(UtilityIcon(b.program), QString());
+    action->setToolTip(ToQ(b.toolTip));
+    const int command = b.command;
+    connect(action, &QAction::triggered, this, [this, command] { ctx_.router.Execute(command, context_()); });
   }
 }
 
@@ -250,6 +275,7 @@ commands::CommandState ToolbarHost::Query(int id) const {
   switch (static_cast<CommandId>(id)) {
     case CommandId::ViewToolBar: return {true, !toolbar_->isHidden(), std::nullopt};
     case CommandId::CustomizeToolbar: return {true, false, std::nullopt};
+    case CommandId::ViewExternalToolBar: return {externalBar_ != nullptr, externalBar_ && !externalBar_->isHidden(), std::nullopt};
     default: return {};
   }
 }

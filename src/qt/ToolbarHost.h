@@ -10,6 +10,7 @@
 #include "chrome/SkinManager.h"
 #include "commands/CommandRouter.h"
 #include "SystemButtonsBar.h"
+#include "system/UtilityCommands.h"
 #include "windows/SystemButtons.h"
 
 class QMainWindow;
@@ -52,6 +53,10 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
   // the system's when no skin is selected.
   void ApplyBandBackground();
 
+  // The External Tool Bar: one button per utility (made again when the list changes).
+  void UtilitiesChanged(const std::vector<system::UtilityButton>& buttons);
+  QToolBar* externalToolBar() const { return externalBar_; }
+
   MainToolbar* toolbar() const { return toolbar_; }
   StatusBarWidget* statusBar() const { return status_; }
   SystemButtonsBar* systemBar() const { return systemBar_; }
@@ -78,6 +83,7 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
   QPointer<MainToolbar> toolbar_;
   QPointer<StatusBarWidget> status_;
   QPointer<SystemButtonsBar> systemBar_;
+  QPointer<QToolBar> externalBar_;
   std::unique_ptr<windows::SystemButtonCommands> systemCommands_;
   std::vector<Band> bands_;  // in creation order, then the order they were placed in
 };

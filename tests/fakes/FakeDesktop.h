@@ -10,6 +10,11 @@
 #include "app/MainFrame.h"
 #include "chrome/LanguagePack.h"
 #include "fakes/FakeAddressUi.h"
+#include "fakes/FakeBrowserStores.h"
+#include "fakes/FakeInternetLayer.h"
+#include "fakes/FakeProcessProxy.h"
+#include "fakes/FakeProxyDialogs.h"
+#include "fakes/FakeUtilityUi.h"
 #include "fakes/FakeChildWindows.h"
 #include "fakes/FakeHistoryStore.h"
 #include "fakes/FakeInstanceChannel.h"
@@ -32,6 +37,9 @@ class FakeMainWindowUi : public app::MainWindowUi {
   windows::StickyNamePrompt& StickyNamePrompt() override { return prompts; }
   address::AddressUi& AddressUi() override { return addressUi; }
   bool RunFilterSheet(filter::FilterSheet&) override { return false; }
+  proxy::ProxyDialogs& ProxyDialogs() override { return proxyDialogs; }
+  system::UtilityUi& UtilityUi() override { return utilityUi; }
+  void UtilitiesChanged() override { ++utilityChanges; }
   void AttachModels() override { modelsAttached = true; }
   void SetMessageText(const std::string& text) override { message = text; }
   void SetProgress(int percent) override { progress = percent; }
@@ -68,6 +76,9 @@ class FakeMainWindowUi : public app::MainWindowUi {
   RecordingArrangement arrangement;
   ScriptedPrompts prompts;
   FakeAddressUi addressUi;
+  FakeProxyDialogs proxyDialogs;
+  FakeUtilityUi utilityUi;
+  int utilityChanges = 0;
   FakeHistoryStore history;
   bool modelsAttached = false;
   std::string message;
@@ -120,7 +131,10 @@ class FakeDesktop : public app::Desktop {
   }
   void InstallTranslations(const std::string&) override {}
   settings::RuntimeDefaults RuntimeDefaults() const override { return {"/home/u/Documents", 0xc0c0c0, 0, 0x808080}; }
-  void OpenEngineProfile(const app::AppPaths& paths, bool) override { profileFolder = paths.profileFolder; }
+  app::EngineServices OpenEngineProfile(const app::AppPaths& paths, bool) override {
+    profileFolder = paths.profileFolder;
+    return {proxy, internet, stores};
+  }
   std::string EngineUserAgent() const override { return userAgent; }
   void SetEngineUserAgent(const std::string& agent) override { userAgent = agent; }
   bool RegisterWithDesktop(const std::string& entryPath, const std::string& entryText,
@@ -146,6 +160,9 @@ class FakeDesktop : public app::Desktop {
   std::string channelFolder;
   int languageQuestions = 0;
   std::string profileFolder;
+  FakeProcessProxy proxy;
+  FakeInternetLayer internet;
+  FakeBrowserStores stores;
   std::string userAgent = "Mozilla/5.0 (X11; Linux x86_64) Engine/1.0";
   std::pair<std::string, std::string> registered;
   size_t registeredIcons = 0;

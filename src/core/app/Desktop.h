@@ -8,7 +8,12 @@
 #include "app/AppPaths.h"
 #include "app/DesktopEntry.h"
 #include "app/Session.h"
+#include "platform/BrowserStores.h"
 #include "platform/ChildWindow.h"
+#include "platform/InternetLayer.h"
+#include "platform/ProcessProxy.h"
+#include "proxy/ProxyManager.h"
+#include "system/UtilityCommands.h"
 #include "platform/HistoryStore.h"
 #include "platform/InstanceChannel.h"
 #include "settings/KeyTable.h"
@@ -32,6 +37,13 @@ class IniDocument;
 namespace tavi::app {
 
 class MainFrame;
+
+// What the page engine offers once its storage is open.
+struct EngineServices {
+  platform::ProcessProxy& proxy;      // the process proxy
+  platform::InternetLayer& internet;  // proxy and offline switch together
+  platform::BrowserStores& stores;    // cookies, cache, visited links
+};
 
 // The process around the program: its environment and the steps of the
 // start-up that need the desktop (dialogs before the main window, the page
@@ -68,8 +80,8 @@ class Desktop {
   // Values the key table takes from the desktop (colours, folders).
   virtual settings::RuntimeDefaults RuntimeDefaults() const = 0;
   // Opens the page engine's storage of the program folder (`installed`: the
-  // cache goes to the user's cache folder).
-  virtual void OpenEngineProfile(const AppPaths& paths, bool installed) = 0;
+  // cache goes to the user's cache folder) and returns the engine's services.
+  virtual EngineServices OpenEngineProfile(const AppPaths& paths, bool installed) = 0;
   // The engine's user agent, and a new one for every page.
   virtual std::string EngineUserAgent() const = 0;
   virtual void SetEngineUserAgent(const std::string& agent) = 0;
@@ -99,6 +111,9 @@ class MainWindowUi {
   virtual address::AddressUi& AddressUi() = 0;
   // The filter sheet, modally; true on OK.
   virtual bool RunFilterSheet(filter::FilterSheet& sheet) = 0;
+  // The proxy dialogs and the utilities' dialog and menu.
+  virtual proxy::ProxyDialogs& ProxyDialogs() = 0;
+  virtual system::UtilityUi& UtilityUi() = 0;
   // The frame's objects exist: the widgets that show them are made.
   virtual void AttachModels() = 0;
 
@@ -108,8 +123,10 @@ class MainWindowUi {
   virtual void SetSecure(bool secure) = 0;
   virtual void UpdateSystemButtons() = 0;
   virtual void UpdateStatusPanes() = 0;
-  // The menus again (the language changed).
+  // The menus again (the language changed, the web menus changed).
   virtual void RebuildMenus() = 0;
+  // The utilities' menu and tool bar changed.
+  virtual void UtilitiesChanged() = 0;
 
   // --- The window ----------------------------------------------------------------
   virtual bool IsVisible() const = 0;

@@ -5,6 +5,7 @@
 #include "app/FolderSetup.h"
 #include "commands/CommandId.h"
 #include "commands/CommandTable.h"
+#include "commands/Menus.h"
 #include "settings/KeyTable.h"
 #include "view/BrowserView.h"
 #include "windows/ChildFrame.h"
@@ -101,6 +102,14 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
       case CommandId::AutoPopupFilter: return frame_.filterCommands_->ExecuteForWindow(id, f->view());
       case CommandId::Back: f->view().GoBackBy(1); return true;
       case CommandId::Forward: f->view().GoForwardBy(1); return true;
+      case CommandId::UseWebProxy: {
+        // Off: nothing else. On: the page again through the web proxy.
+        view::BrowserView::State& st = f->view().state();
+        st.webProxyOn = !st.webProxyOn;
+        if (st.webProxyOn && !st.currentUrl.empty() && st.currentUrl != "about:blank")
+          f->view().NavigateTo(st.currentUrl, {}, true);
+        return true;
+      }
       default: return false;
     }
   }
@@ -111,6 +120,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
       case CommandId::AutoPopupFilter: return frame_.filterCommands_->QueryForWindow(id, f->view());
       case CommandId::Back: return {f->view().control().CanGoBack(), false, std::nullopt};
       case CommandId::Forward: return {f->view().control().CanGoForward(), false, std::nullopt};
+      case CommandId::UseWebProxy: return {true, f->view().state().webProxyOn, std::nullopt};
       default: return {};
     }
   }
@@ -155,6 +165,36 @@ class MainFrame::StatusPaneCommands : public commands::CommandTarget {
   MainFrame& frame_;
 };
 
+// The active window's web proxy, as proxy management sets it.
+class MainFrame::ActiveWebProxy : public proxy::WebProxyWindows {
+ public:
+  explicit ActiveWebProxy(MainFrame& frame) : frame_(frame) {}
+  std::optional<proxy::WindowWebProxy> Active() const override {
+    view::BrowserView* v = View();
+    if (!v) return std::nullopt;
+    return proxy::WindowWebProxy{v->state().webProxyOn, v->state().webProxyTemplate, v->state().currentUrl};
+  }
+  void SetActive(bool on, const std::string& proxyTemplate) override {
+    if (view::BrowserView* v = View()) {
+      v->state().webProxyOn = on;
+      v->state().webProxyTemplate = proxyTemplate;
+    }
+  }
+  void RenavigateActive() override {
+    view::BrowserView* v = View();
+    if (v && !v->state().currentUrl.empty() && v->state().currentUrl != "about:blank")
+      v->NavigateTo(v->state().currentUrl, {}, true);
+  }
+  void GoWithAddressText() override { frame_.address_->Go({}); }
+
+ private:
+  view::BrowserView* View() const {
+    windows::ChildFrame* f = frame_.windows_ ? frame_.windows_->ActiveWindow() : nullptr;
+    return f && f->HasView() ? &f->view() : nullptr;
+  }
+  MainFrame& frame_;
+};
+
 // --- The frame ---------------------------------------------------------------------------
 
 MainFrame::MainFrame(PlatformServices services, Desktop& desktop) : s_(services), desktop_(desktop) {}
@@ -167,6 +207,8 @@ MainFrame::~MainFrame() {
   // front end's factory that made them (the front end outlives the frame).
   receiver_.reset();
   shellRequests_.reset();
+  proxy_.reset();
+  utilities_.reset();
   windowCommands_.reset();
   guard_.reset();
   filterCommands_.reset();
@@ -364,7 +406,7 @@ void MainFrame::TellOfDamagedStores() {
 void MainFrame::ReadStartupOptions() {
   settings::ReadKeys(settings_, options_, settings::kLoadStartup | settings::kLoadCreation | settings::kLoadOwn,
                      desktop_.RuntimeDefaults());
-  desktop_.OpenEngineProfile(paths_, folder_.installed);
+  engine_.emplace(desktop_.OpenEngineProfile(paths_, folder_.installed));
   saver_ = std::make_unique<settings::SettingsSaver>(settings_, filterStore_, s_.worker);
   saver_->SetFailureReporter([this](const std::string& path) { writeFailures_->Report(path); });
 }
@@ -413,6 +455,31 @@ void MainFrame::CreateMainWindow() {
   frameCommands_->RegisterWith(router_);
   statusPanes_ = std::make_unique<StatusPaneCommands>(*this);
   statusPanes_->RegisterWith(router_);
+  auto message = [this](int n) { return language_->GetString(n); };
+  webProxyWindows_ = std::make_unique<ActiveWebProxy>(*this);
+  proxy_ = std::make_unique<proxy::ProxyManager>(proxy::ProxyManager::Deps{
+      options_, engine_->proxy, s_.ui, s_.clock, *webProxyWindows_, ui_->ProxyDialogs(), message,
+      [this] { SettingsChanged(); }, [this] { saver_->FlushSettings(); },
+      [this] {
+        if (ui_) ui_->RebuildMenus();
+      }});
+  proxy_->RegisterWith(router_);
+  utilities_ = std::make_unique<system::UtilityCommands>(system::UtilityCommands::Deps{
+      s_.processes, s_.ui, ui_->UtilityUi(), message, [this] { SettingsChanged(); },
+      [this] {
+        if (ui_) ui_->UtilitiesChanged();
+      }});
+  utilities_->RegisterWith(router_);
+  utilities_->Load(settings_);
+  clean_ = std::make_unique<system::CleanSystem>(system::CleanSystem::Deps{
+      engine_->stores, *ui_->History(), *registry_, s_.ui, message, [this] { address_->field().ClearAddressItems(); },
+      paths_.formDataFile});
+  clean_->RegisterWith(router_);
+  offline_ = std::make_unique<system::WorkOffline>(*registry_, engine_->internet);
+  offline_->RegisterWith(router_);
+  defaultBrowser_ = std::make_unique<system::DefaultBrowserRegistration>(system::DefaultBrowserRegistration::Deps{
+      s_.defaultBrowser, s_.ui, settings_, options_, message, [this] { SettingsChanged(); }});
+  defaultBrowser_->RegisterWith(router_);
   language_->AddListener(this);
   ui_->AttachModels();
 }
@@ -423,6 +490,7 @@ void MainFrame::RunLoadPass() {
                                 [this](int n) { return language_->GetString(n); },
                                 [this](int id) { PostCommand(id); }, {}};
   loaded_ = settings::LoadPass(settings_, options_, env);
+  offline_->ApplyAtStart();
   if (loaded_.placement.apply)
     ui_->Place(loaded_.placement.left, loaded_.placement.top, loaded_.placement.width, loaded_.placement.height);
   else
@@ -441,9 +509,7 @@ void MainFrame::ShowMainWindow() {
   runningAtStart_ = firstInstance_ ? settings_.GetInt(kSettingsSection, "Running", 0) : 0;
 }
 
-void MainFrame::ApplyProxyState() {
-  ::tavi::app::ApplyProxyStartState(settings_, s_.internet, [this](int id) { SendCommand(id); });
-}
+void MainFrame::ApplyProxyState() { proxy_->ApplyStartState(settings_.GetInt(kSettingsSection, "EnableProxy", -1)); }
 
 // The running instance takes hand-offs and shell requests from now on.
 void MainFrame::ListenForHandOffs() {
@@ -492,9 +558,20 @@ void MainFrame::RunDeferredStartup() {
   s_.timers.SetTimer(*this, kStatusTimer, kStatusTimerPeriodMs);
   filters_.Load(filterStore_);
   address_->LoadTables(settings_);
+  defaults_.SetPath(paths_.defaultsFile);
+  const bool haveDefaults = defaults_.Load();
+  proxy_->SetDefaultsFile(haveDefaults ? &defaults_ : nullptr);
+  proxy_->LoadCatalog(settings_, haveDefaults ? &defaults_ : nullptr);
   deferredDone_ = true;
+  LaunchUtilitiesWhenIdle();
   ui_->FilterListsLoaded();
   if (options_.useUrlFilter != 0) ui_->SwitchContentFilter(true);
+}
+
+void MainFrame::LaunchUtilitiesWhenIdle() {
+  s_.poster.Post([this] {
+    if (utilities_ && utilities_->LaunchNextOnIdle()) LaunchUtilitiesWhenIdle();
+  });
 }
 
 // --- The exit ------------------------------------------------------------------------------
@@ -517,7 +594,10 @@ bool MainFrame::IsMaximised() const { return ui_ && ui_->IsMaximised(); }
 bool MainFrame::IsMinimised() const { return ui_ && ui_->IsMinimised(); }
 std::vector<int> MainFrame::NormalRect() const { return ui_ ? ui_->NormalRect() : std::vector<int>{}; }
 void MainFrame::StopStatusTimers() { s_.timers.KillAll(*this); }
-bool MainFrame::ProxyInUse() const { return ui_ && ui_->ProxyInUse(); }
+bool MainFrame::ProxyInUse() const { return proxy_ && proxy_->EnableProxyAtExit() != 0; }
+void MainFrame::CloseUtilities() {
+  if (utilities_) utilities_->CloseAtExit();
+}
 void MainFrame::SaveBarRecords(settings::IniDocument& store) {
   if (ui_) ui_->SaveBarRecords(store);
 }
@@ -568,6 +648,55 @@ commands::CommandContext MainFrame::TabMenuContext() const {
 
 bool MainFrame::RunCommand(int id) { return router_.Execute(id, CurrentContext()); }
 
+namespace {
+const commands::MenuItem* FindPopup(const std::vector<commands::MenuItem>& items, const std::string& name) {
+  for (const commands::MenuItem& item : items) {
+    if (item.kind != commands::MenuItem::Kind::Popup) continue;
+    if (item.name == name) return &item;
+    if (const commands::MenuItem* inner = FindPopup(item.items, name)) return inner;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::optional<std::vector<commands::MenuItem>> MainFrame::DynamicItems(const std::string& popupName) {
+  namespace popup = commands::popup;
+  if (popupName == popup::kTranslate || popupName == popup::kWebProxy) {
+    commands::Menu menu = commands::MainMenu();
+    proxy_->FillMainMenu(menu.items);
+    const commands::MenuItem* filled = FindPopup(menu.items, popupName);
+    return filled ? filled->items : std::vector<commands::MenuItem>{};
+  }
+  if (popupName == popup::kUtilities) return utilities_->MenuItems();
+  if (popupName == popup::kWindowList) {
+    std::vector<commands::MenuItem> items;
+    for (const windows::WindowMenuItem& w : windowCommands_->WindowMenuItems()) {
+      commands::MenuItem item = commands::MenuItem::Command(w.id, w.text);
+      item.image = w.image;
+      item.isDefault = w.isDefault;
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+  if (popupName == popup::kUndoClose) {
+    std::vector<commands::MenuItem> items;
+    for (const windows::UndoMenuItem& u : windows_->undo().MenuItems())
+      items.push_back(commands::MenuItem::Command(u.id, u.text));
+    return items;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<commands::MenuItem>> MainFrame::DropdownItems(int command) {
+  switch (static_cast<CommandId>(command)) {
+    case CommandId::Go: return proxy_->WebDropDownMenu(proxy::WebDropDown::GoButton);
+    case CommandId::UseWebProxy: return proxy_->WebDropDownMenu(proxy::WebDropDown::WebProxyButton);
+    case CommandId::UseProxy: return proxy_->ProxyDropDown();
+    case CommandId::UndoClose: return DynamicItems(commands::popup::kUndoClose);
+    default: return std::nullopt;
+  }
+}
+
 std::string MainFrame::WelcomeAddress() const { return address::FileAddress(paths_.programFolder + "welcome.html"); }
 
 std::string MainFrame::HomePage() const {
@@ -584,6 +713,8 @@ void MainFrame::SettingsChanged() {
 settings::SectionWriters MainFrame::SectionWriters() {
   settings::SectionWriters writers{filters_.PopupsWriter(), filters_.ContentFilterWriter(), {}};
   if (address_) writers.others.push_back(address_->AliasSectionWriter());
+  if (proxy_) writers.others.push_back(proxy_->CatalogWriter());
+  if (utilities_) writers.others.push_back(utilities_->Writer());
   return writers;
 }
 

@@ -22,7 +22,14 @@
 #include "filter/PopupFilter.h"
 #include "platform/Clock.h"
 #include "platform/FrameUi.h"
+#include "platform/DefaultBrowser.h"
 #include "platform/InternetLayer.h"
+#include "platform/Processes.h"
+#include "proxy/ProxyManager.h"
+#include "system/CleanSystem.h"
+#include "system/DefaultBrowserRegistration.h"
+#include "system/UtilityCommands.h"
+#include "system/WorkOffline.h"
 #include "platform/Log.h"
 #include "platform/Poster.h"
 #include "platform/Random.h"
@@ -49,7 +56,8 @@ struct PlatformServices {
   platform::Worker& worker;
   platform::FrameUi& ui;
   platform::Shell& shell;
-  platform::InternetLayer& internet;
+  platform::Processes& processes;
+  platform::DefaultBrowser& defaultBrowser;
   platform::Random& random;
   platform::Log& log;
 };
@@ -101,6 +109,14 @@ class MainFrame : public windows::MainFrameServices,
   windows::WindowCommands& windowCommands() { return *windowCommands_; }
   windows::ProtectionGuard& protection() { return *guard_; }
   address::AddressCommands& address() { return *address_; }
+  proxy::ProxyManager& proxies() { return *proxy_; }
+  system::UtilityCommands& utilities() { return *utilities_; }
+  // Items of a main-menu pop-up filled at run time (popup::kTranslate,
+  // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
+  std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
+  // Items of a toolbar button's drop-down that the program makes (the proxy
+  // and web-proxy buttons, the Go button (1), Undo); nothing for the others.
+  std::optional<std::vector<commands::MenuItem>> DropdownItems(int command);
   const PlatformServices& services() const { return s_; }
   // The context of a command chosen from the menus, the toolbar or a key.
   commands::CommandContext CurrentContext() const;
@@ -167,7 +183,7 @@ class MainFrame : public windows::MainFrameServices,
   std::vector<OpenPage> OpenPages() const override;
   void CloseAllWindows() override;
   void SaveUndoList(settings::IniDocument& store) override;
-  void CloseUtilities() override {}
+  void CloseUtilities() override;
   void RunSavePass() override;
   void SaveTypedAddresses() override;
   void ReleaseRegistrations() override {}
@@ -183,6 +199,7 @@ class MainFrame : public windows::MainFrameServices,
   class TabMenuTarget;
   class ActiveViewTarget;
   class StatusPaneCommands;
+  class ActiveWebProxy;
 
   // The start-up, step by step (in this order).
   bool ReadCommandLine(const std::vector<std::string>& args, int& exitCode);
@@ -205,6 +222,8 @@ class MainFrame : public windows::MainFrameServices,
   void FinishStart();
   // The work posted at the end of the start-up: the lists and the status timer.
   void RunDeferredStartup();
+  // Starts the next "start with Tavi" utility, one per idle pass.
+  void LaunchUtilitiesWhenIdle();
   void ReportWriteFailure(const std::string& path);
 
   PlatformServices s_;
@@ -246,6 +265,14 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<TabMenuTarget> tabMenuTarget_;
   std::unique_ptr<ActiveViewTarget> activeViewTarget_;
   std::unique_ptr<StatusPaneCommands> statusPanes_;
+  std::optional<EngineServices> engine_;
+  settings::IniDocument defaults_;  // "Config/Default.ini", read at the deferred start-up
+  std::unique_ptr<ActiveWebProxy> webProxyWindows_;
+  std::unique_ptr<proxy::ProxyManager> proxy_;
+  std::unique_ptr<system::UtilityCommands> utilities_;
+  std::unique_ptr<system::CleanSystem> clean_;
+  std::unique_ptr<system::WorkOffline> offline_;
+  std::unique_ptr<system::DefaultBrowserRegistration> defaultBrowser_;
   std::unique_ptr<ShellRequestService> shellRequests_;
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;

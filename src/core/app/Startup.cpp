@@ -40,16 +40,6 @@ std::string UserAgentWithTokens(const std::string& engineUserAgent, const platfo
   return engineUserAgent.substr(0, close) + tokens + engineUserAgent.substr(close);
 }
 
-void ApplyProxyStartState(const settings::IniDocument& store, platform::InternetLayer& internet,
-                          const std::function<void(int)>& sendCommand) {
-  const std::string defaultProxy = store.GetString("Settings", "DefaultProxy", "");
-  if (defaultProxy.find("127.0.0.1") != std::string::npos || defaultProxy.find("localhost") != std::string::npos)
-    return;
-  const int enable = store.GetInt("Settings", "EnableProxy", -1);
-  if (enable != -1 && !defaultProxy.empty()) internet.SetDirect();
-  if (enable == 1 && !defaultProxy.empty() && sendCommand) sendCommand(kCmdUseProxy);
-}
-
 std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> out;
   std::string current;

@@ -35,7 +35,6 @@ StartupMode ToStartupMode(int value);
 // Command ids the start-up posts or sends.
 inline constexpr int kCmdBlank = 32772;
 inline constexpr int kCmdHomePage = 32852;
-inline constexpr int kCmdUseProxy = 32828;
 
 // What the start-up asks of the main frame.
 class StartupHost {
@@ -72,10 +71,6 @@ void ApplyUserAgentToken(platform::Registry& registry, int addUserAgent);
 // The engine's user agent with the tokens of that key added to its first
 // parenthesised comment ("Mozilla/5.0 (X11; Linux x86_64; Vorn2) ...").
 std::string UserAgentWithTokens(const std::string& engineUserAgent, const platform::Registry& registry);
-
-// The proxy state at start ("DefaultProxy", "EnableProxy").
-void ApplyProxyStartState(const settings::IniDocument& store, platform::InternetLayer& internet,
-                          const std::function<void(int)>& sendCommand);
 
 // "lastvisit": addresses separated by line feeds, ending with a NUL.
 std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes);

@@ -11,7 +11,8 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeDesktop.h"
 #include "fakes/FakeFrameUi.h"
-#include "fakes/FakeInternetLayer.h"
+#include "fakes/FakeDefaultBrowser.h"
+#include "fakes/FakeProcesses.h"
 #include "fakes/FakeTimers.h"
 #include "settings/DefaultSettings.h"
 #include "settings/IniDocument.h"
@@ -37,7 +38,7 @@ class MainFrameTest : public ::testing::Test {
   }
   std::unique_ptr<MainFrame> Make() {
     return std::make_unique<MainFrame>(
-        PlatformServices{clock, timers, poster, worker, ui, shell, internet, random, log}, desktop);
+        PlatformServices{clock, timers, poster, worker, ui, shell, processes, defaultBrowser, random, log}, desktop);
   }
   StartOutcome Start(MainFrame& frame, std::vector<std::string> args) {
     args.insert(args.begin(), {"--home", programFolder()});
@@ -71,7 +72,8 @@ class MainFrameTest : public ::testing::Test {
   fakes::InlineWorker worker;
   fakes::FakeFrameUi ui;
   testing::RecordingShell shell;
-  fakes::FakeInternetLayer internet;
+  fakes::FakeProcesses processes;
+  fakes::FakeDefaultBrowser defaultBrowser;
   fakes::FakeRandom random;
   fakes::RecordingLog log;
   fakes::FakeDesktop desktop;
@@ -158,7 +160,7 @@ TEST_F(MainFrameTest, ASecondStartHandsItsAddressToTheRunningOneAndEnds) {
   secondDesktop.environment = desktop.environment;
   secondDesktop.shippedFolder = desktop.shippedFolder;
   secondDesktop.channel.peer = &desktop.channel;
-  MainFrame second(PlatformServices{clock, timers, poster, worker, ui, shell, internet, random, log}, secondDesktop);
+  MainFrame second(PlatformServices{clock, timers, poster, worker, ui, shell, processes, defaultBrowser, random, log}, secondDesktop);
   int code = -1;
   EXPECT_EQ(second.Start({"--home", programFolder(), "http://handed.example/"}, code), StartOutcome::Ended);
   EXPECT_EQ(code, 0);

@@ -134,32 +134,6 @@ TEST(Startup, VersionMarkerAndFinish) {
   EXPECT_EQ(reread.GetInt("Settings", "Running", 0), 1);
 }
 
-TEST(Startup, ProxyStartState) {
-  struct Case {
-    std::string proxy;
-    int enable;
-    std::vector<std::string> calls, log;
-  };
-  const Case cases[] = {
-      {"", 1, {}, {}},
-      {"proxy.example:8080", -1, {}, {}},
-      {"proxy.example:8080", 0, {"direct"}, {}},
-      {"proxy.example:8080", 1, {"direct"}, {"send 32828"}},
-      {"localhost:3128", 1, {}, {}},
-      {"127.0.0.1:8118", 0, {}, {}},
-  };
-  for (const Case& c : cases) {
-    tavi::settings::IniDocument store;
-    store.PutString("Settings", "DefaultProxy", c.proxy);
-    if (c.enable != -1) store.PutInt("Settings", "EnableProxy", c.enable);
-    tavi::fakes::FakeInternetLayer net;
-    RecordingHost host;
-    ApplyProxyStartState(store, net, [&](int id) { host.SendCommand(id); });
-    EXPECT_EQ(net.calls, c.calls) << c.proxy << " " << c.enable;
-    EXPECT_EQ(host.log, c.log) << c.proxy << " " << c.enable;
-  }
-}
-
 TEST(Startup, UserAgentToken) {
   tavi::fakes::FakeRegistry reg;
   reg.SetString(kUserAgentKey, "Vorn2 0.45", "IEAK");

@@ -12,6 +12,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFrameUi.h"
 #include "fakes/FakeProcessProxy.h"
+#include "fakes/FakeProxyDialogs.h"
 #include "proxy/ProxyManager.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
@@ -39,27 +40,7 @@ class FakeWindows : public WebProxyWindows {
   Calls calls;
 };
 
-class FakeDialogs : public ProxyDialogs {
- public:
-  bool RunSetProxy(SetProxyDialogModel& model) override { return setProxy ? setProxy(model) : false; }
-  std::optional<CategoryChoice> SelectCategory(const std::vector<std::string>& names, bool offerClean) override {
-    categoryLists.push_back(names);
-    offeredClean.push_back(offerClean);
-    return category;
-  }
-  std::optional<std::string> ChooseExportFile(const std::string& suggested) override {
-    suggestedNames.push_back(suggested);
-    return file;
-  }
-  std::optional<std::string> ChooseImportFile() override { return file; }
-
-  std::function<bool(SetProxyDialogModel&)> setProxy;
-  std::optional<CategoryChoice> category = CategoryChoice{0, false};
-  std::optional<std::string> file;
-  std::vector<std::vector<std::string>> categoryLists;
-  std::vector<bool> offeredClean;
-  std::vector<std::string> suggestedNames;
-};
+using FakeDialogs = fakes::FakeProxyDialogs;
 
 class ProxyManagerTest : public ::testing::Test {
  protected:

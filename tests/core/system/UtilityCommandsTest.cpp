@@ -8,6 +8,7 @@
 #include "fakes/FakeFrameUi.h"
 #include "fakes/FakeProcesses.h"
 #include "settings/IniDocument.h"
+#include "fakes/FakeUtilityUi.h"
 #include "system/UtilityCommands.h"
 
 namespace tavi::system {
@@ -17,13 +18,7 @@ using commands::CommandId;
 using commands::MenuItem;
 using commands::ToInt;
 
-class FakeUtilityUi : public UtilityUi {
- public:
-  bool RunManagerDialog(UtilityManagerDialogModel& model) override { return edit ? edit(model) : false; }
-  void DropUtilitiesMenu(const std::vector<MenuItem>& items) override { dropped = items; }
-  std::function<bool(UtilityManagerDialogModel&)> edit;
-  std::vector<MenuItem> dropped;
-};
+using FakeUtilityUi = fakes::FakeUtilityUi;
 
 class UtilityCommandsTest : public ::testing::Test {
  protected:
