@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QWebEngineView>
+
+#include "E2eSupport.h"
+#include "MainWindow.h"
+#include "TaviApp.h"
+#include "app/MainFrame.h"
+#include "commands/CommandId.h"
+#include "commands/Menus.h"
+#include "view/BrowserView.h"
+#include "windows/WindowList.h"
+
+using tavi::commands::CommandId;
+using tavi::commands::ToInt;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+// The process proxy, web proxies, Work Offline and the external utilities of
+// the real program. The local test server also answers as an HTTP proxy: a
+// proxied request names the whole address ("GET http://proxied.test/...").
+class SystemE2e : public tavi::e2e::ProgramTest {
+ protected:
+  void Start(const QByteArray& more = {}) {
+    if (!QFile::exists(SettingsPath())) {
+      const QByteArray port = QByteArray::number(http.port());
+      WriteSettings("ConfirmExit=0\r\n[Proxy]\r\nCategoryName=Proxy\r\nProxyByPass=<local>\r\nProxyType=0\r\n"
+                    "p1=127.0.0.1:" + port + "\r\npn1=Local\r\n[Proxy1]\r\nCategoryName=Web Proxy\r\nProxyType=1\r\n"
+                    "p1=http://127.0.0.1:" + port + "/page?title=Via-%s\r\npn1=Viewer\r\n" + more);
+    }
+    ASSERT_EQ(StartProgram({http.pageUrl(QStringLiteral("First")).toStdString()}), TaviApp::Outcome::Running);
+    win().resize(900, 700);
+    ASSERT_TRUE(WaitFor([&] { return frame().DeferredStartupDone() && Title() == QStringLiteral("First"); }));
+  }
+  tavi::app::MainFrame& frame() { return app->frame(); }
+  QString Title() {
+    tavi::windows::ChildFrame* f = frame().windowList().ActiveWindow();
+    return f ? QString::fromStdString(f->pageTitle) : QString();
+  }
+  void Navigate(const QString& address) {
+    frame().windowList().ActiveWindow()->view().NavigateTo(address.toStdString());
+  }
+  // The id of the item named `text` in a list the program made.
+  static int IdOf(const std::vector<tavi::commands::MenuItem>& items, const std::string& text) {
+    for (const auto& item : items)
+      if (item.text.find(text) != std::string::npos) return item.id;
+    return 0;
+  }
+  bool Checked(CommandId id) { return frame().router().Query(id, frame().CurrentContext()).checked; }
+};
+
+TEST_F(SystemE2e, AChosenProxyCarriesTheNextPageAndNoneAfterItIsSwitchedOff) {
+  Start();
+  const int local = IdOf(frame().DropdownItems(ToInt(CommandId::UseProxy)).value(), "Local");
+  ASSERT_NE(local, 0);
+  ASSERT_TRUE(frame().RunCommand(local));
+  // The check mark follows the engine within a second of a change.
+  EXPECT_TRUE(WaitFor([&] { return Checked(CommandId::UseProxy); }, 3000));
+  Navigate(QStringLiteral("http://proxied.test/page?title=Proxied"));
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Proxied"); })) << qPrintable(Title());
+  EXPECT_TRUE(http.requests.contains(QStringLiteral("http://proxied.test/page?title=Proxied")));
+
+  // Off: the same kind of address no longer reaches the proxy.
+  ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::UseProxy)));
+  ASSERT_TRUE(WaitFor([&] { return !Checked(CommandId::UseProxy); }, 5000));
+  // The engine takes a switch once its settling request is done.
+  WaitFor([] { return false; }, 3000);
+  Navigate(QStringLiteral("http://proxied.test/page?title=Direct"));
+  WaitFor([] { return false; }, 2000);
+  EXPECT_FALSE(http.requests.contains(QStringLiteral("http://proxied.test/page?title=Direct")));
+  EXPECT_NE(Title(), QStringLiteral("Direct"));
+}
+
+TEST_F(SystemE2e, AWebProxyTemplateRewritesTheWindowsNextPage) {
+  Start();
+  const int viewer = IdOf(frame().DynamicItems(tavi::commands::popup::kWebProxy).value(), "Viewer");
+  ASSERT_NE(viewer, 0);
+  ASSERT_TRUE(frame().RunCommand(viewer));
+  Navigate(QStringLiteral("http://example.invalid/x"));
+  ASSERT_TRUE(WaitFor([&] { return Title().startsWith(QStringLiteral("Via-")); })) << qPrintable(Title());
+  EXPECT_TRUE(Title().contains(QStringLiteral("example.invalid"))) << qPrintable(Title());
+}
+
+TEST_F(SystemE2e, WorkOfflineRefusesTheNetworkAndStaysOnAfterARestart) {
+  Start();
+  ASSERT_TRUE(frame().RunCommand(IdOf(frame().DropdownItems(ToInt(CommandId::UseProxy)).value(), "Local")));
+  ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::WorkOffline)));
+  EXPECT_TRUE(Checked(CommandId::WorkOffline));
+  Navigate(QStringLiteral("http://proxied.test/page?title=Offline"));
+  WaitFor([] { return false; }, 2000);
+  EXPECT_FALSE(http.requests.contains(QStringLiteral("http://proxied.test/page?title=Offline")));
+  // A page of this machine still loads.
+  Navigate(http.pageUrl(QStringLiteral("Here")));
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Here"); })) << qPrintable(Title());
+  win().close();
+  app.reset();
+
+  Start();
+  EXPECT_TRUE(Checked(CommandId::WorkOffline));
+  ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::WorkOffline)));
+  EXPECT_FALSE(Checked(CommandId::WorkOffline));
+}
+
+// Processes running the given command line (from /proc).
+int Running(const QByteArray& commandLine) {
+  int n = 0;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    QByteArray line = f.readAll();
+    line.replace('\0', ' ');
+    if (line.trimmed() == commandLine) ++n;
+  }
+  return n;
+}
+
+TEST_F(SystemE2e, AUtilityStartsWithTheProgramAndIsClosedAtExit) {
+  const QByteArray command = "sleep 7391";
+  ASSERT_EQ(Running(command), 0);
+  Start("[ExUtils]\r\nname1=Sleeper\r\ncmds1=/bin/sleep 7391\r\nsta1=1\r\ncls1=1\r\n");
+  ASSERT_TRUE(WaitFor([&] { return Running("/bin/" + command) == 1; }, 10000));
+  // Its button is on the External Tool Bar, its item in the Tools menu's list.
+  EXPECT_NE(IdOf(frame().DynamicItems(tavi::commands::popup::kUtilities).value(), "Sleeper"), 0);
+  win().close();
+  app.reset();
+  EXPECT_TRUE(WaitFor([&] { return Running("/bin/" + command) == 0; }, 10000));
+}
+
+}  // namespace
