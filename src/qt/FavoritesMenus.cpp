@@ -263,15 +263,18 @@ FavoritesBar::FavoritesBar(Kind kind, FavoritesMenuFiller& filler, QWidget* pare
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setIconSize(QSize(16, 16));
   if (kind_ == Kind::Links) {
-    auto* fixed = new QToolButton(this);
-    fixed->setText(QString::fromLatin1(kLinksButtonText));
-    fixed->setAutoRaise(true);
-    const int id = commands::ToInt(commands::CommandId::OpenAllLinks);
-    fixed->setProperty(favorite_props::kCommandId, id);
-    connect(fixed, &QToolButton::clicked, this, [this, id] { filler_.Execute(id); });
-    addWidget(fixed);
-    fixed_ = fixed;
+    fixed_ = addAction(QString::fromLatin1(kLinksButtonText));
+    fixed_->setIconText(fixed_->text());  // as it is, with its blank
+    fixed_->setProperty(favorite_props::kCommandId, commands::ToInt(commands::CommandId::OpenAllLinks));
   }
+  // One connection for every button: a folder drops its menu, a favorite runs its command.
+  connect(this, &QToolBar::actionTriggered, this, [this](QAction* action) {
+    if (!action->property(favorite_props::kFolderPath).toString().isEmpty()) {
+      if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) ShowDropDown(button);
+      return;
+    }
+    filler_.Execute(action->property(favorite_props::kCommandId).toInt());
+  });
 }
 
 int FavoritesBar::bandId() const {
@@ -280,51 +283,49 @@ int FavoritesBar::bandId() const {
 
 std::vector<QToolButton*> FavoritesBar::Buttons() const {
   std::vector<QToolButton*> out;
-  if (fixed_) out.push_back(fixed_);
-  for (const QPointer<QToolButton>& b : buttons_)
-    if (b) out.push_back(b);
+  for (QAction* a : actions())
+    if (auto* b = qobject_cast<QToolButton*>(widgetForAction(a))) out.push_back(b);
   return out;
 }
 
 void FavoritesBar::Render(const std::vector<favorites::BarButton>& buttons) {
-  for (const QPointer<QToolButton>& b : buttons_) {
-    if (!b) continue;
-    // The bar's action for the button goes with it.
-    for (QAction* a : actions())
-      if (widgetForAction(a) == b) removeAction(a);
-    b->hide();
-    b->deleteLater();
+  for (QAction* a : actions_) {
+    removeAction(a);
+    a->deleteLater();
   }
-  buttons_.clear();
+  actions_.clear();
+  for (const auto& [action, menu] : dropDowns_)
+    if (menu) menu->deleteLater();
+  dropDowns_.clear();
+  actions_.reserve(buttons.size());
   for (const favorites::BarButton& spec : buttons) {
-    auto* button = new QToolButton(this);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setText(ItemText(spec.text));
-    button->setProperty(favorite_props::kCommandId, spec.commandId);
+    auto* action = new QAction(ItemText(spec.text), this);
+    action->setProperty(favorite_props::kCommandId, spec.commandId);
     if (spec.isFolder) {
-      if (spec.showImage) button->setIcon(FavoriteIcons::Folder());
-      button->setProperty(favorite_props::kFolderPath, ToQ(spec.folderPath));
-      connect(button, &QToolButton::clicked, this, [this, button] { ShowDropDown(button); });
+      if (spec.showImage) action->setIcon(FavoriteIcons::Folder());
+      action->setProperty(favorite_props::kFolderPath, ToQ(spec.folderPath));
     } else {
-      if (spec.showImage) button->setIcon(FavoriteIcons::Page());
-      button->setToolTip(ToQ(spec.tooltip));
-      button->setEnabled(spec.commandId != 0);
-      const int id = spec.commandId;
-      connect(button, &QToolButton::clicked, this, [this, id] { filler_.Execute(id); });
+      if (spec.showImage) action->setIcon(FavoriteIcons::Page());
+      action->setToolTip(spec.tooltip.empty() ? action->text() : ToQ(spec.tooltip));
+      action->setEnabled(spec.commandId != 0);
     }
-    addWidget(button);
-    buttons_.push_back(button);
+    actions_.push_back(action);
   }
+  addActions(QList<QAction*>(actions_.begin(), actions_.end()));
 }
 
 QMenu* FavoritesBar::DropDown(QToolButton* button) {
-  const QString path = button->property(favorite_props::kFolderPath).toString();
+  QAction* action = button ? button->defaultAction() : nullptr;
+  if (!action) return nullptr;
+  const QString path = action->property(favorite_props::kFolderPath).toString();
   if (path.isEmpty()) return nullptr;
-  auto* menu = button->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+  QPointer<QMenu>& menu = dropDowns_[action];
   if (!menu) {
-    menu = filler_.NewFolderMenu(FromQ(path), button->text(), button);
-    connect(menu, &QMenu::aboutToHide, button, [button] { button->setDown(false); });
+    menu = filler_.NewFolderMenu(FromQ(path), action->text(), this);
+    QPointer<QToolButton> b(button);
+    connect(menu, &QMenu::aboutToHide, this, [b] {
+      if (b) b->setDown(false);
+    });
   }
   return menu;
 }

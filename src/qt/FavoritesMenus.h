@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QToolBar>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,8 +148,9 @@ class FavoritesBar : public QToolBar {
 
   Kind kind_;
   FavoritesMenuFiller& filler_;
-  std::vector<QPointer<QToolButton>> buttons_;  // the build's
-  QPointer<QToolButton> fixed_;
+  std::vector<QAction*> actions_;  // the build's buttons
+  std::map<QAction*, QPointer<QMenu>> dropDowns_;
+  QAction* fixed_ = nullptr;
 };
 
 }  // namespace tavi::qt
