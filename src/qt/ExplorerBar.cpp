@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "CommandToolBar.h"
 #include "FavoritesDialogs.h"
 #include "FavoritesMenus.h"
 #include "QtPlatform.h"
@@ -192,27 +193,18 @@ void FavoritesTreeWidget::dropEvent(QDropEvent* event) {
 
 FavoritesPane::FavoritesPane(const ExplorerDeps& deps, QWidget* parent) : QWidget(parent), d_(deps) {
   setObjectName(QStringLiteral("FavoritesPane"));
-  toolBar_ = new QToolBar(this);
+  // The buttons run their commands through the router, which also keeps their
+  // enabled and checked states.
+  toolBar_ = new CommandToolBar(d_.router, d_.context ? d_.context : [] { return commands::CommandContext{}; }, this);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto command = [this](CommandId id) {
-    d_.router.Execute(id, d_.context ? d_.context() : commands::CommandContext{});
-  };
-  QAction* add = toolBar_->addAction(ToQ(TextOf(d_.language, kAddButtonText)));
-  add->setProperty(favorite_props::kCommandId, ToInt(CommandId::AddToFavorites));
-  connect(add, &QAction::triggered, this, [command] { command(CommandId::AddToFavorites); });
-  QAction* organize = toolBar_->addAction(ToQ(TextOf(d_.language, kOrganizeButtonText)));
-  organize->setProperty(favorite_props::kCommandId, ToInt(CommandId::OrganizeFavorites));
-  connect(organize, &QAction::triggered, this, [command] { command(CommandId::OrganizeFavorites); });
-  best_ = toolBar_->addAction(ToQ(TextOf(d_.language, kBestButtonText)));
-  best_->setCheckable(true);
-  best_->setProperty(favorite_props::kCommandId, ToInt(CommandId::FavoritesBest));
-  connect(best_, &QAction::triggered, this, [this, command] {
-    const int before = d_.options.mostFavChked;
-    command(CommandId::FavoritesBest);
-    // The tree follows the switch (also when nobody else refreshes it).
-    if (d_.options.mostFavChked != before) Refresh();
-    else RefreshButtons();
-  });
+  toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, kAddButtonText)), ToInt(CommandId::AddToFavorites));
+  toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, kOrganizeButtonText)),
+                             ToInt(CommandId::OrganizeFavorites));
+  best_ = toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, kBestButtonText)),
+                                     ToInt(CommandId::FavoritesBest));
+  // The tree follows the switch (also when nobody else refreshes it).
+  connect(best_, &QAction::triggered, this, [this] { Refresh(); });
+  toolBar_->RefreshStates();
 
   tree_ = new FavoritesTreeWidget(this);
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -259,21 +251,10 @@ favorites::OrderSource FavoritesPane::Order() const { return favorites::Registry
 
 bool FavoritesPane::Hidden() const { return d_.showHidden && d_.showHidden(); }
 
-void FavoritesPane::RefreshButtons() {
-  const commands::CommandContext context = d_.context ? d_.context() : commands::CommandContext{};
-  for (QAction* a : toolBar_->actions()) {
-    const int id = a->property(favorite_props::kCommandId).toInt();
-    if (!id) continue;
-    const commands::CommandState s = d_.router.Query(id, context);
-    a->setEnabled(s.enabled);
-    if (a == best_) a->setChecked(s.checked);
-  }
-}
-
 QTreeWidgetItem* FavoritesPane::rootItem() const { return tree_->topLevelItem(0); }
 
 void FavoritesPane::Refresh() {
-  RefreshButtons();
+  toolBar_->RefreshStates();
   filling_ = true;
   tree_->clear();
   renaming_ = nullptr;

@@ -21,7 +21,6 @@
 class QAction;
 class QMenu;
 class QStackedWidget;
-class QToolBar;
 
 namespace tavi::settings {
 struct Options;
@@ -37,6 +36,8 @@ class Shell;
 }  // namespace tavi::platform
 
 namespace tavi::qt {
+
+class CommandToolBar;
 
 // What the explorer bar's panes use of the program.
 struct ExplorerDeps {
@@ -118,7 +119,7 @@ class FavoritesPane : public QWidget {
   void Refresh();
 
   FavoritesTreeWidget* tree() const { return tree_; }
-  QToolBar* toolBar() const { return toolBar_; }
+  CommandToolBar* toolBar() const { return toolBar_; }
   QTreeWidgetItem* rootItem() const;
   // The item of a path (files by their path, folders with a trailing "/"),
   // reading the folders on the way; null when there is none.
@@ -147,14 +148,13 @@ class FavoritesPane : public QWidget {
   void Changed();
   void AddToGroup(QTreeWidgetItem* item, int commandId);
   void Renamed(QTreeWidgetItem* item);
-  void RefreshButtons();
   favorites::OrderSource Order() const;
   bool Hidden() const;
   bool CanDeleteFolder(const std::string& folder) const;
 
   const ExplorerDeps& d_;
   FavoritesTreeWidget* tree_;
-  QToolBar* toolBar_;
+  CommandToolBar* toolBar_;
   QAction* best_ = nullptr;
   std::vector<std::string> groupNames_;
   QTreeWidgetItem* renaming_ = nullptr;

@@ -3,15 +3,18 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <memory>
 
+#include "CommandToolBar.h"
 #include "ExplorerBar.h"
 #include "FavQtSupport.h"
 #include "HistoryListingStore.h"
 #include "fakes/FakeFrameUi.h"
 #include "fakes/FakeHistoryListing.h"
 #include "fakes/FakeRegistry.h"
+#include "favorites/FavoritesCommands.h"
 #include "favorites/FavoritesTree.h"
 #include "favorites/GroupFile.h"
 #include "favorites/ShortcutFile.h"
@@ -125,10 +128,20 @@ TEST_F(ExplorerTest, TheFavoritesPaneShowsTheFolderInMenuOrderAndAClickOpensTheF
   Click(pane.tree(), docs);
   EXPECT_TRUE(docs->isExpanded());
   EXPECT_EQ(Children(docs), std::vector<std::string>{"inner"});
-  // With "Best" only most favorites (and folders) stay.
-  options.mostFavChked = 1;
-  pane.Refresh();
+  // "Best" (through the favorites commands): only most favorites (and folders) stay.
+  favorites::FavoritesMenuModel menu;
+  favorites::FavoritesCommands commands({.options = options, .menu = menu, .groups = groups, .rebuild = rebuild});
+  commands.RegisterWith(router);
+  QToolButton* best = qobject_cast<QToolButton*>(
+      pane.toolBar()->widgetForAction(pane.toolBar()->ActionFor(commands::ToInt(commands::CommandId::FavoritesBest))));
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->text(), QStringLiteral("Best"));
+  ASSERT_TRUE(WaitFor([&] { return best->isEnabled(); }));  // the bar asks the router again
+  QTest::mouseClick(best, Qt::LeftButton);
+  EXPECT_EQ(options.mostFavChked, 1);
+  EXPECT_TRUE(best->isChecked());
   EXPECT_EQ(Children(pane.rootItem()), (std::vector<std::string>{"Docs", "A"}));
+  router.Unregister(commands);
 }
 
 TEST_F(ExplorerTest, DroppingAFavoriteReordersItsFolderOrMovesItIntoAnother) {
