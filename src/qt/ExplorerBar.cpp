@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -530,13 +531,17 @@ void FavoritesPane::RunCommand(QTreeWidgetItem* item, int id) {
       break;
     case CommandId::FavProperties: {
       if (!item->data(0, kUrlRole).toBool()) break;
+      // The favorite's name and address; the address can be changed.
       favorites::GroupUrlDialogModel model{FromQ(item->text(0)), address, false};
-      const bool ok = d_.runGroupUrl ? d_.runGroupUrl(model) : GroupUrlDialog::Run(model, d_.language, {}, this);
-      const std::string url(favorites::TrimLeftBlanks(model.url));
-      if (!ok || url.empty() || url == address) break;
-      if (favorites::WriteShortcutUrl(path, url)) {
-        item->setData(0, kAddressRole, ToQ(url));
-        item->setToolTip(0, ToQ(url));
+      GroupUrlDialog dialog(model, d_.language, {}, this);
+      dialog.setWindowTitle(CommandText(d_.language, id, commands::kFavoriteItemMenuSection));
+      dialog.nameEdit()->setReadOnly(true);
+      if (dialog.exec() != QDialog::Accepted) break;
+      const std::string entered(favorites::TrimLeftBlanks(model.url));
+      if (entered.empty() || entered == address) break;
+      if (favorites::WriteShortcutUrl(path, entered)) {
+        item->setData(0, kAddressRole, ToQ(entered));
+        item->setToolTip(0, ToQ(entered));
         Changed();
       }
       break;
@@ -607,11 +612,22 @@ void FavoritesPane::Renamed(QTreeWidgetItem* item) {
   item->setText(0, ToQ(folder ? name : favorites::FavoriteDisplayName(name)));
   filling_ = false;
   if (folder) {
-    // The entries below have new paths; a renamed startup folder is one no more.
-    Refill(item);
+    FolderMoved(path, *moved);
+    Refill(item);  // the entries below have new paths
     UpdateBold();
   }
   Changed();
+}
+
+void FavoritesPane::FolderMoved(const std::string& from, const std::string& to) {
+  // The startup folder (or the folder it is in) keeps being the startup folder.
+  std::string& start = d_.options.startFolder;
+  const std::string oldFolder = favorites::WithSlash(from);
+  const std::string current = favorites::WithSlash(start);
+  if (start.empty() || current.compare(0, oldFolder.size(), oldFolder) != 0) return;
+  start = favorites::StartFolderValue(d_.favoritesRoot,
+                                      favorites::WithSlash(to) + current.substr(oldFolder.size()));
+  if (d_.settingsChanged) d_.settingsChanged();
 }
 
 void FavoritesPane::Drop(const std::string& dragged, QTreeWidgetItem* target, FavoritesTreeWidget::DropPlace place,
@@ -632,7 +648,9 @@ void FavoritesPane::Drop(const std::string& dragged, QTreeWidgetItem* target, Fa
     into = favorites::ParentFolder(targetPath);  // beside an entry of another folder
   }
   if (!into.empty()) {
-    if (!favorites::MoveEntry(dragged, into, copy)) return;
+    const std::optional<std::string> moved = favorites::MoveEntry(dragged, into, copy);
+    if (!moved) return;
+    if (dragged.back() == '/') FolderMoved(dragged, *moved);
     Refill(ItemOf(draggedFolder));
     Refill(ItemOf(into));
     Changed();

@@ -148,6 +148,7 @@ class FavoritesPane : public QWidget {
   void Changed();
   void AddToGroup(QTreeWidgetItem* item, int commandId);
   void Renamed(QTreeWidgetItem* item);
+  void FolderMoved(const std::string& from, const std::string& to);
   favorites::OrderSource Order() const;
   bool Hidden() const;
   bool CanDeleteFolder(const std::string& folder) const;

@@ -40,17 +40,8 @@ constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kFilledRole = Qt::UserRole + 2;
 constexpr const char* kGroupFilesFilter = "Group Files (*.cgp)|*.cgp|";
 
-// A command's menu text as the language pack has it (without "&" and the key).
 QString CommandTitle(const chrome::LanguagePack& pack, commands::CommandId id) {
-  const commands::CommandDescriptor* d = commands::FindCommand(id);
-  std::vector<commands::MenuItem> items{
-      commands::MenuItem::Command(commands::ToInt(id), d ? std::string(d->menuText) : std::string())};
-  pack.TranslateMenu(items, commands::kMainMenuSection);
-  QString text = ToQ(items.front().text);
-  text = text.section(QLatin1Char('\t'), 0, 0);
-  text.remove(QLatin1Char('&'));
-  if (text.endsWith(QLatin1String("..."))) text.chop(3);
-  return text;
+  return CommandText(pack, commands::ToInt(id), commands::kMainMenuSection);
 }
 
 // "Name|*.a;*.b|...||" as Qt name filters.
@@ -76,6 +67,17 @@ QString BookmarkFilters(const chrome::LanguagePack& pack) {
 }
 
 }  // namespace
+
+QString CommandText(const chrome::LanguagePack& pack, int id, const std::string& menuSection) {
+  const commands::CommandDescriptor* d = commands::FindCommand(id);
+  std::vector<commands::MenuItem> items{commands::MenuItem::Command(id, d ? std::string(d->menuText) : std::string())};
+  pack.TranslateMenu(items, menuSection);
+  QString text = ToQ(items.front().text);
+  text = text.section(QLatin1Char('\t'), 0, 0);
+  text.remove(QLatin1Char('&'));
+  if (text.endsWith(QLatin1String("..."))) text.chop(3);
+  return text;
+}
 
 // --- FavoritesFolderChooser ---------------------------------------------
 

@@ -42,6 +42,10 @@ inline constexpr int kSpin = 1033;
 inline constexpr int kClose = 1;
 }  // namespace favorites_dialog_ids
 
+// A command's menu text as the language pack's menu section has it, without
+// "&", the key and a closing "..." (a dialog's caption).
+QString CommandText(const chrome::LanguagePack& pack, int commandId, const std::string& menuSection);
+
 // The favorites folders below a root as a tree (folders are read when they
 // are first expanded); the current item is the chosen folder.
 class FavoritesFolderChooser : public QTreeWidget {

@@ -226,6 +226,17 @@ TEST_F(ExplorerTest, TheContextMenusMarkRenameAndGroupFavorites) {
   EXPECT_TRUE(WaitFor([&] { return QFile::exists(QString::fromStdString(root + "/Renamed.url")); }));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(root + "/b.url")));
   EXPECT_EQ(b->text(0), QStringLiteral("Renamed"));
+
+  // A renamed startup folder stays the startup folder.
+  pane.RunCommand(docs, commands::ToInt(commands::CommandId::FavFolderSetStartup));
+  pane.RunCommand(docs, commands::ToInt(commands::CommandId::FavRename));
+  editor = pane.tree()->viewport()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Papers"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(WaitFor([&] { return options.startFolder == root + "/Papers/"; })) << options.startFolder;
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(root + "/Papers")).isDir());
 }
 
 TEST_F(ExplorerTest, TheHistoryTreeGroupsVisitsByPeriodAndSiteAndOpensAPage) {
