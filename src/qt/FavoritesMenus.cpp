@@ -298,16 +298,16 @@ void FavoritesBar::Render(const std::vector<favorites::BarButton>& buttons) {
     if (menu) menu->deleteLater();
   dropDowns_.clear();
   actions_.reserve(buttons.size());
-  for (const favorites::BarButton& spec : buttons) {
-    auto* action = new QAction(ItemText(spec.text), this);
-    action->setProperty(favorite_props::kCommandId, spec.commandId);
-    if (spec.isFolder) {
-      if (spec.showImage) action->setIcon(FavoriteIcons::Folder());
-      action->setProperty(favorite_props::kFolderPath, ToQ(spec.folderPath));
+  for (const favorites::BarButton& b : buttons) {
+    auto* action = new QAction(ItemText(b.text), this);
+    action->setProperty(favorite_props::kCommandId, b.commandId);
+    if (b.isFolder) {
+      if (b.showImage) action->setIcon(FavoriteIcons::Folder());
+      action->setProperty(favorite_props::kFolderPath, ToQ(b.folderPath));
     } else {
-      if (spec.showImage) action->setIcon(FavoriteIcons::Page());
-      action->setToolTip(spec.tooltip.empty() ? action->text() : ToQ(spec.tooltip));
-      action->setEnabled(spec.commandId != 0);
+      if (b.showImage) action->setIcon(FavoriteIcons::Page());
+      action->setToolTip(b.tooltip.empty() ? action->text() : ToQ(b.tooltip));
+      action->setEnabled(b.commandId != 0);
     }
     actions_.push_back(action);
   }
