@@ -22,7 +22,9 @@
 #include "AddressBar.h"
 #include "AddressBarHost.h"
 #include "FilterSheetDialog.h"
-#include "HistoryStore.h"
+#include "ExplorerBar.h"
+#include "FavoritesHost.h"
+#include "HistoryListingStore.h"
 #include "MenuBuilder.h"
 #include "PasswordDialog.h"
 #include "ProxyDialogs.h"
@@ -61,7 +63,8 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   factory_ = std::make_unique<QtChildWindowFactory>(area_, ctx_.profile, [this] { return homePage(); });
-  history_ = std::make_unique<SqlHistoryStore>(ToQ(ctx_.paths.profileFolder + "History.sqlite"));
+  history_ = std::make_unique<SqlHistoryListingStore>(ToQ(ctx_.paths.profileFolder + "History.sqlite"));
+  favorites_ = std::make_unique<FavoritesHost>(*this, ctx_, frame_, history_.get());
   address_ = std::make_unique<AddressBarHost>(*this, ctx_, history_.get(),
                                               [this] { return static_cast<QWidget*>(activeView()); });
   passwordPrompt_ = std::make_unique<QtPasswordPrompt>(ctx_.language, this);
@@ -111,13 +114,15 @@ void MainWindow::AttachModels() {
   bars_->AddBand(chrome::band_id::kAddressBar, address_->bar());
   bars_->AddBand(chrome::band_id::kSystemBar, bars_->systemBar());
   bars_->UtilitiesChanged(frame_.utilities().Buttons());
+  favorites_->Attach(*bars_);
   bars_->RestoreBands();
 
   menus_ = new MenuBuilder(ctx_.router, [this] { return frame_.CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return frame_.CurrentContext(); });
   // Pop-ups the program fills as they open: titles are shown as they are ("&" is no mnemonic).
   for (const char* name : {commands::popup::kWindowList, commands::popup::kUndoClose, commands::popup::kTranslate,
-                           commands::popup::kWebProxy, commands::popup::kUtilities}) {
+                           commands::popup::kWebProxy, commands::popup::kUtilities, commands::popup::kGroups,
+                           commands::popup::kAddToGroup}) {
     const bool titles = std::string(name) == commands::popup::kWindowList || std::string(name) == commands::popup::kUndoClose;
     menus_->SetDynamicItems(name, [this, name, titles] {
       std::vector<commands::MenuItem> items = frame_.DynamicItems(name).value_or(std::vector<commands::MenuItem>{});
@@ -144,6 +149,7 @@ MainWindow::~MainWindow() { ReleaseModels(); }
 
 void MainWindow::ReleaseModels() {
   if (arrangement_) arrangement_->Release();
+  favorites_.reset();
   utilityUi_.reset();
   if (keys_) {
     delete keys_;
@@ -170,6 +176,7 @@ void MainWindow::RebuildMenus() {
   ctx_.language.TranslateMenu(menu, "MENU_MAIN");
   menuBar()->clear();
   menus_->Fill(menuBar(), menu);
+  if (favorites_) favorites_->MenusRebuilt(*menus_);
 }
 
 void MainWindow::ShowTabMenu(quint64 window, const QPoint& globalPos) {
@@ -177,6 +184,9 @@ void MainWindow::ShowTabMenu(quint64 window, const QPoint& globalPos) {
   QMenu menu(this);
   const commands::CommandContext context = frame_.TabMenuContext();
   MenuBuilder builder(ctx_.router, [context] { return context; });
+  builder.SetDynamicItems(commands::popup::kAddToGroup, [this] {
+    return frame_.DynamicItems(commands::popup::kAddToGroup).value_or(std::vector<commands::MenuItem>{});
+  });
   builder.Fill(&menu, frame_.windowList().tabs().TabMenu());
   builder.RefreshStates(&menu);
   menu.exec(globalPos);
@@ -234,6 +244,7 @@ void MainWindow::Show(bool maximised) {
 }
 
 void MainWindow::SaveBarRecords(settings::IniDocument& store) {
+  if (favorites_) favorites_->StoreExplorerBar();
   store.PutInt("Bands", "Status", statusBar()->isVisible() ? 1 : 0);
   if (bars_) bars_->SaveBands(store);
 }
@@ -268,6 +279,12 @@ bool MainWindow::StartNewInstance(const std::string& programFolder) {
 void MainWindow::ToggleHidden() { arrangement_->ToggleHidden(); }
 
 platform::HistoryStore* MainWindow::History() { return history_.get(); }
+
+void MainWindow::NoteTitle(const std::string& url, const std::string& title) {
+  if (history_ && !url.empty() && !title.empty()) history_->SetTitle(url, title);
+}
+
+app::FavoritesUi& MainWindow::Favorites() { return *favorites_; }
 
 // --- Widgets -------------------------------------------------------------------------------
 

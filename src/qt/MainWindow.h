@@ -30,7 +30,8 @@ class QtPasswordPrompt;
 class QtStickyNamePrompt;
 class QtFrameArrangement;
 class ToolbarHost;
-class SqlHistoryStore;
+class SqlHistoryListingStore;
+class FavoritesHost;
 class QtProxyDialogs;
 class QtUtilityUi;
 
@@ -77,6 +78,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   windows::StickyNamePrompt& StickyNamePrompt() override;
   address::AddressUi& AddressUi() override;
   bool RunFilterSheet(filter::FilterSheet& sheet) override;
+  app::FavoritesUi& Favorites() override;
   proxy::ProxyDialogs& ProxyDialogs() override;
   system::UtilityUi& UtilityUi() override;
   void UtilitiesChanged() override;
@@ -106,6 +108,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   bool StartNewInstance(const std::string& programFolder) override;
   void ToggleHidden() override;
   platform::HistoryStore* History() override;
+  void NoteTitle(const std::string& url, const std::string& title) override;
+  FavoritesHost& favoritesHost() { return *favorites_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -127,7 +131,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   MenuBuilder* menus_ = nullptr;
   AcceleratorKeys* keys_ = nullptr;
   std::unique_ptr<QtChildWindowFactory> factory_;
-  std::unique_ptr<SqlHistoryStore> history_;
+  std::unique_ptr<SqlHistoryListingStore> history_;
+  std::unique_ptr<FavoritesHost> favorites_;
   std::unique_ptr<AddressBarHost> address_;
   std::unique_ptr<ToolbarHost> bars_;
   std::unique_ptr<QtPasswordPrompt> passwordPrompt_;

@@ -25,6 +25,26 @@
 
 namespace tavi::fakes {
 
+// The favorites' dialogs: every one cancelled, the rest recorded.
+class FakeFavoritesUi : public app::FavoritesUi {
+ public:
+  bool RunAddFavorite(favorites::AddFavoriteDialogModel&) override { return false; }
+  bool RunGroupUrl(favorites::GroupUrlDialogModel&) override { return false; }
+  std::optional<std::string> ChooseGroupFile() override { return groupFile; }
+  bool RunOrganizeGroups(favorites::OrganizeGroupsModel&) override { return false; }
+  std::optional<favorites::BookmarkFileRequest> ChooseImport() override { return std::nullopt; }
+  std::optional<favorites::BookmarkFileRequest> ChooseExport() override { return std::nullopt; }
+  void OrganizeFavorites() override { ++organized; }
+  void FavoritesChanged() override { ++favoritesChanges; }
+  void GroupsChanged() override { ++groupsChanges; }
+  void Imported(const favorites::ImportResult&, bool) override {}
+  void Exported(bool) override {}
+  std::optional<std::string> groupFile;
+  int organized = 0;
+  int favoritesChanges = 0;
+  int groupsChanges = 0;
+};
+
 // The main window of a test: records what the frame shows and answers from
 // settable fields.
 class FakeMainWindowUi : public app::MainWindowUi {
@@ -37,6 +57,7 @@ class FakeMainWindowUi : public app::MainWindowUi {
   windows::StickyNamePrompt& StickyNamePrompt() override { return prompts; }
   address::AddressUi& AddressUi() override { return addressUi; }
   bool RunFilterSheet(filter::FilterSheet&) override { return false; }
+  app::FavoritesUi& Favorites() override { return favoritesUi; }
   proxy::ProxyDialogs& ProxyDialogs() override { return proxyDialogs; }
   system::UtilityUi& UtilityUi() override { return utilityUi; }
   void UtilitiesChanged() override { ++utilityChanges; }
@@ -71,12 +92,15 @@ class FakeMainWindowUi : public app::MainWindowUi {
   bool StartNewInstance(const std::string&) override { return true; }
   void ToggleHidden() override { ++hiddenToggles; }
   platform::HistoryStore* History() override { return &history; }
+  void NoteTitle(const std::string& url, const std::string& title) override { titles.emplace_back(url, title); }
 
   FakeChildWindowFactory factory;
   RecordingArrangement arrangement;
   ScriptedPrompts prompts;
   FakeAddressUi addressUi;
+  FakeFavoritesUi favoritesUi;
   FakeProxyDialogs proxyDialogs;
+  std::vector<std::pair<std::string, std::string>> titles;
   FakeUtilityUi utilityUi;
   int utilityChanges = 0;
   FakeHistoryStore history;

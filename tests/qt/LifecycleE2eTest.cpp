@@ -91,6 +91,7 @@ TEST_F(LifecycleE2e, ClosedPageComesBackWithAltZAndTheUndoListIsSavedAtExit) {
   EXPECT_TRUE(list().undo().Empty());
 
   // Close C and exit: the undo list is written, the open pages are not in it.
+  ASSERT_TRUE(WaitFor([&] { return list().WindowsInTabOrder()[1]->pageTitle == "C"; }));
   list().ActivateWindow(*list().WindowsInTabOrder()[1]);
   win().ExecuteCommand(ToInt(CommandId::Close));
   ASSERT_TRUE(WaitFor([&] { return list().Count() == 2; }));

@@ -12,6 +12,8 @@
 #include "platform/ChildWindow.h"
 #include "platform/InternetLayer.h"
 #include "platform/ProcessProxy.h"
+#include "favorites/FavoritesCommands.h"
+#include "favorites/OrganizeGroups.h"
 #include "proxy/ProxyManager.h"
 #include "system/UtilityCommands.h"
 #include "platform/HistoryStore.h"
@@ -97,6 +99,29 @@ class Desktop {
   virtual class MainWindowUi& CreateMainWindow(MainFrame& frame) = 0;
 };
 
+// The favorites' dialogs and what the favorites' views show.
+class FavoritesUi {
+ public:
+  virtual ~FavoritesUi() = default;
+  virtual bool RunAddFavorite(favorites::AddFavoriteDialogModel& model) = 0;
+  virtual bool RunGroupUrl(favorites::GroupUrlDialogModel& model) = 0;
+  // "Save Windows As Group...": the ".cgp" file chosen in the groups folder.
+  virtual std::optional<std::string> ChooseGroupFile() = 0;
+  // Organize Groups; true when closed with "Close".
+  virtual bool RunOrganizeGroups(favorites::OrganizeGroupsModel& model) = 0;
+  virtual std::optional<favorites::BookmarkFileRequest> ChooseImport() = 0;
+  virtual std::optional<favorites::BookmarkFileRequest> ChooseExport() = 0;
+  // Shows the favorites for editing (the favorites pane, the file manager).
+  virtual void OrganizeFavorites() = 0;
+  // The favorites changed (the pane reads them again; the menus follow the
+  // rebuild); the group files changed.
+  virtual void FavoritesChanged() = 0;
+  virtual void GroupsChanged() = 0;
+  // What an import or export did.
+  virtual void Imported(const favorites::ImportResult& result, bool readable) = 0;
+  virtual void Exported(bool written) = 0;
+};
+
 // The main window as the main frame drives it: bars, placement, the
 // services of the browser windows and the desktop parts of the commands.
 class MainWindowUi {
@@ -111,6 +136,7 @@ class MainWindowUi {
   virtual address::AddressUi& AddressUi() = 0;
   // The filter sheet, modally; true on OK.
   virtual bool RunFilterSheet(filter::FilterSheet& sheet) = 0;
+  virtual FavoritesUi& Favorites() = 0;
   // The proxy dialogs and the utilities' dialog and menu.
   virtual proxy::ProxyDialogs& ProxyDialogs() = 0;
   virtual system::UtilityUi& UtilityUi() = 0;
@@ -163,6 +189,8 @@ class MainWindowUi {
   virtual void ToggleHidden() = 0;
   // The pages visited (address completion); null when there is no store.
   virtual platform::HistoryStore* History() = 0;
+  // A page's title arrived (the history keeps it for its tree).
+  virtual void NoteTitle(const std::string& url, const std::string& title) = 0;
 };
 
 }  // namespace tavi::app

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include <filesystem>
+
 #include "address/Completion.h"
 #include "address/EngineAddress.h"
 #include "app/FolderSetup.h"
@@ -64,6 +66,9 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
     windows::ChildFrame* f = MenuWindow();
     if (id == ToInt(CommandId::TabAddToPopupFilter))
       return f && f->HasView() && frame_.filterCommands_->ExecuteForWindow(id, f->view());
+    if (id == ToInt(CommandId::TabAddToFavorite))
+      return f && f->HasView() &&
+             frame_.favorites_->AddToFavorites({f->view().state().currentUrl, f->pageTitle});
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
     return f && frame_.address_->ExecuteTabCommand(id, f->pageTitle, f->view().state().currentUrl);
   }
@@ -73,6 +78,7 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
       if (!f || !f->HasView()) return {};
       return frame_.filterCommands_->QueryForWindow(id, f->view());
     }
+    if (id == ToInt(CommandId::TabAddToFavorite)) return {f && f->HasView(), false, std::nullopt};
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Query(id);
     return {f != nullptr, false, std::nullopt};
   }
@@ -272,6 +278,8 @@ void MainFrame::SetUpProgramFolder() {
   folder_ = ChooseProgramFolder(in);
   paths_ = AppPaths::FromProgramFolder(folder_.folder);
   CreatePrivateFolders(paths_);
+  std::error_code ignored;
+  std::filesystem::create_directories(paths_.programFolder + "Favorites", ignored);
   const std::string shipped = WithSlash(desktop_.ShippedDataFolder());
   if (shipped != paths_.programFolder) SeedProgramFolder(shipped, folder_.folder);
   MoveOldFiles(paths_);
@@ -480,6 +488,7 @@ void MainFrame::CreateMainWindow() {
   defaultBrowser_ = std::make_unique<system::DefaultBrowserRegistration>(system::DefaultBrowserRegistration::Deps{
       s_.defaultBrowser, s_.ui, settings_, options_, message, [this] { SettingsChanged(); }});
   defaultBrowser_->RegisterWith(router_);
+  CreateFavorites();
   language_->AddListener(this);
   ui_->AttachModels();
 }
@@ -566,6 +575,52 @@ void MainFrame::RunDeferredStartup() {
   LaunchUtilitiesWhenIdle();
   ui_->FilterListsLoaded();
   if (options_.useUrlFilter != 0) ui_->SwitchContentFilter(true);
+}
+
+// Favorites and groups: the commands over the favorites folder, the groups
+// folder and the open windows.
+void MainFrame::CreateFavorites() {
+  groups_ = std::make_unique<favorites::GroupsFolder>(paths_.groupsFolder);
+  app::FavoritesUi& fui = ui_->Favorites();
+  auto pageOf = [](windows::ChildFrame* f) -> std::optional<favorites::PageRef> {
+    if (!f || !f->HasView()) return std::nullopt;
+    return favorites::PageRef{f->view().state().currentUrl, f->pageTitle};
+  };
+  favorites_ = std::make_unique<favorites::FavoritesCommands>(favorites::FavoritesCommands::Deps{
+      options_, favoritesMenu_, *groups_, favoritesRebuild_, FavoritesRoot(), options_.showHiddenFavorites != 0,
+      favorites::RegistryOrderSource(*registry_), [this] { return address_ && ui_->AddressUi().KeyState().ctrl; },
+      [this, pageOf] { return pageOf(windows_->ActiveWindow()); },
+      [this, pageOf](const commands::CommandContext& context) {
+        if (context.tabWindow) return pageOf(windows_->Find(windows_->tabs().MenuWindow()));
+        return pageOf(windows_->ActiveWindow());
+      },
+      [this](const std::string& url) {
+        if (windows::ChildFrame* f = windows_->ActiveWindow()) f->view().NavigateTo(url);
+        else OpenAddress(url, false);
+      },
+      [this](const std::string& url) { windows_->OpenBrowserWindow(1, 2, url, nullptr, 1); },
+      [this](const std::string& path) { StartProgram(path); },
+      [this](const std::vector<std::string>& urls) { windows_->OpenAll(urls, 0); },
+      [this] {
+        std::vector<favorites::OpenPage> pages;
+        for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
+          pages.push_back({f->HasView() ? f->view().state().currentUrl : "", f->pageTitle, f->HasView()});
+        return pages;
+      },
+      [&fui](favorites::AddFavoriteDialogModel& m) { return fui.RunAddFavorite(m); },
+      [&fui](favorites::GroupUrlDialogModel& m) { return fui.RunGroupUrl(m); },
+      [&fui] { return fui.ChooseGroupFile(); },
+      [&fui](favorites::OrganizeGroupsModel& m) { return fui.RunOrganizeGroups(m); },
+      [&fui] { return fui.ChooseImport(); }, [&fui] { return fui.ChooseExport(); },
+      [&fui] { fui.OrganizeFavorites(); }, [&fui] { fui.FavoritesChanged(); }, [&fui] { fui.GroupsChanged(); },
+      [this] { SettingsChanged(); },
+      [&fui](const favorites::ImportResult& r, bool readable) { fui.Imported(r, readable); },
+      [&fui](bool written) { fui.Exported(written); }});
+  favorites_->RegisterWith(router_);
+}
+
+void MainFrame::PageTitled(const std::string& url, const std::string& title) {
+  if (ui_) ui_->NoteTitle(url, title);
 }
 
 void MainFrame::LaunchUtilitiesWhenIdle() {
@@ -668,6 +723,13 @@ std::optional<std::vector<commands::MenuItem>> MainFrame::DynamicItems(const std
     return filled ? filled->items : std::vector<commands::MenuItem>{};
   }
   if (popupName == popup::kUtilities) return utilities_->MenuItems();
+  if (popupName == popup::kGroups || popupName == popup::kAddToGroup) {
+    std::vector<commands::MenuItem> items;
+    for (const favorites::GroupMenuItem& g :
+         popupName == popup::kGroups ? favorites_->GroupsMenu() : favorites_->AddToGroupMenu())
+      items.push_back(commands::MenuItem::Command(g.id, g.text));
+    return items;
+  }
   if (popupName == popup::kWindowList) {
     std::vector<commands::MenuItem> items;
     for (const windows::WindowMenuItem& w : windowCommands_->WindowMenuItems()) {
@@ -772,13 +834,11 @@ void MainFrame::SendCommand(int id) { RunCommand(id); }
 bool MainFrame::NextTabInsertion() const { return options_.nextTab != 0; }
 void MainFrame::SetNextTabInsertion(bool on) { options_.nextTab = on ? 1 : 0; }
 
-void MainFrame::OpenStartupFavorites(const std::string&, bool) {
-  // Favorites folders open once the favorites are built.
+void MainFrame::OpenStartupFavorites(const std::string& folder, bool mostFavorites) {
+  favorites_->OpenFolder(folder, mostFavorites);
 }
 
-void MainFrame::OpenStartupGroup(const std::string&) {
-  // Groups open once groups are built.
-}
+void MainFrame::OpenStartupGroup(const std::string& name) { favorites_->OpenGroup(name); }
 
 bool MainFrame::LivesInTray() const { return options_.sysTray != 0; }
 

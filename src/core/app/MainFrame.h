@@ -17,6 +17,9 @@
 #include "app/StartupModeCommands.h"
 #include "chrome/LanguagePack.h"
 #include "commands/CommandRouter.h"
+#include "favorites/FavoritesBuild.h"
+#include "favorites/FavoritesCommands.h"
+#include "favorites/GroupFile.h"
 #include "filter/FilterCommands.h"
 #include "filter/FilterLists.h"
 #include "filter/PopupFilter.h"
@@ -110,6 +113,13 @@ class MainFrame : public windows::MainFrameServices,
   windows::ProtectionGuard& protection() { return *guard_; }
   address::AddressCommands& address() { return *address_; }
   proxy::ProxyManager& proxies() { return *proxy_; }
+  favorites::FavoritesCommands& favorites() { return *favorites_; }
+  favorites::FavoritesMenuModel& favoritesMenu() { return favoritesMenu_; }
+  favorites::RebuildTrigger& favoritesRebuild() { return favoritesRebuild_; }
+  const favorites::GroupsFolder& groups() const { return *groups_; }
+  std::string FavoritesRoot() const { return paths_.programFolder + "Favorites"; }
+  // A page's title arrived (kept with the page in the history).
+  void PageTitled(const std::string& url, const std::string& title) override;
   system::UtilityCommands& utilities() { return *utilities_; }
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
@@ -222,6 +232,7 @@ class MainFrame : public windows::MainFrameServices,
   void FinishStart();
   // The work posted at the end of the start-up: the lists and the status timer.
   void RunDeferredStartup();
+  void CreateFavorites();
   // Starts the next "start with Tavi" utility, one per idle pass.
   void LaunchUtilitiesWhenIdle();
   void ReportWriteFailure(const std::string& path);
@@ -273,6 +284,10 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<system::CleanSystem> clean_;
   std::unique_ptr<system::WorkOffline> offline_;
   std::unique_ptr<system::DefaultBrowserRegistration> defaultBrowser_;
+  favorites::FavoritesMenuModel favoritesMenu_;
+  favorites::RebuildTrigger favoritesRebuild_;
+  std::unique_ptr<favorites::GroupsFolder> groups_;
+  std::unique_ptr<favorites::FavoritesCommands> favorites_;
   std::unique_ptr<ShellRequestService> shellRequests_;
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;

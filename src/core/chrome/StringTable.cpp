@@ -172,6 +172,10 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
            "save it while it runs."sv},
     {2004, "Tavi could not save %1.\nChanges to it may be lost when Tavi ends."sv},
     // Proxy lists: an import that found no proxy server, or skipped lines
+    // Importing and exporting favorites
+    {2005, "Some favorites of the bookmark file could not be written."sv},
+    {2006, "The bookmark file could not be read. Nothing was imported."sv},
+    {2007, "The bookmark file could not be written."sv},
     {2010, "The file holds no proxy server. Nothing was imported."sv},
     {2011, "Some lines of the file are not proxy servers; they were skipped."sv},
     // Proxy Server dialog: an address that is not a proxy server

@@ -152,6 +152,7 @@ const KeySpec kKeys[] = {
     {kS, "DisplayOpenAll", 1, C, P, &I<&O::displayOpenAll>},
     {kS, "DisplayAddFav", 1, C, P, &I<&O::displayAddFav>},
     {kS, "CompactFavBar", 0, C, P, &I<&O::compactFavBar>},
+    {kS, "ShowHiddenFavorites", 0, L, P, &I<&O::showHiddenFavorites>},
     {kS, "FileTypes", SV("*.htm;*.html;*.shtm;*.shtml;*.mht;*.txt;"), LO, SO, &T<&O::fileTypes>},
 
     // Saving and page tools

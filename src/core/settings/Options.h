@@ -125,6 +125,7 @@ struct Options {
   int displayOpenAll = 0;
   int displayAddFav = 0;
   int compactFavBar = 0;
+  int showHiddenFavorites = 0;  // hidden files of the favorites folder are listed
   std::string fileTypes;
 
   // Saving and page tools

@@ -27,6 +27,7 @@ bool ChildFrame::IsFrameVisible() const { return window_ && window_->IsVisible()
 void ChildFrame::SetPageTitle(const std::string& title) {
   pageTitle = title;
   if (window_) window_->SetTitle(stickyName.empty() ? title : stickyName);
+  if (view_) list_.services().PageTitled(view_->state().currentUrl, title);
 }
 
 void ChildFrame::PostClose() { list_.PostClose(id_); }

@@ -37,6 +37,8 @@ class MainFrameServices {
   virtual void StartAutoScrollIfDue() {}
   // The system-buttons bar asks its commands' states again.
   virtual void UpdateSystemButtons() {}
+  // A window's page got its title.
+  virtual void PageTitled(const std::string& /*url*/, const std::string& /*title*/) {}
 };
 
 }  // namespace tavi::windows

@@ -1,0 +1,179 @@
+#include "FavoritesHost.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+
+#include "AppContext.h"
+#include "ExplorerBar.h"
+#include "FavoritesDialogs.h"
+#include "FavoritesMenus.h"
+#include "FavoritesWorker.h"
+#include "MenuBuilder.h"
+#include "QtPlatform.h"
+#include "StatusBarWidget.h"
+#include "Toolbar.h"
+#include "ToolbarHost.h"
+#include "app/MainFrame.h"
+#include "chrome/BandLayout.h"
+#include "commands/Menus.h"
+#include "favorites/MenuOrder.h"
+#include "settings/Options.h"
+
+namespace tavi::qt {
+
+namespace {
+// The Favorites menu starts with "&Add To Favorites...", "&Organize Favorites...", a separator and "&Import and Export...".
+constexpr int kFixedFavoritesItems = 4;
+}  // namespace
+
+FavoritesHost::FavoritesHost(QMainWindow& window, AppContext& ctx, app::MainFrame& frame,
+                             platform::HistoryListing* history)
+    : QObject(&window), window_(window), ctx_(ctx), frame_(frame), history_(history) {}
+
+FavoritesHost::~FavoritesHost() {
+  QObject::disconnect(idle_);
+  if (builder_) builder_->WaitForWorker();
+  if (explorer_) delete explorer_.data();
+  if (linksBar_) delete linksBar_.data();
+  if (favoritesBar_) delete favoritesBar_.data();
+  filler_.reset();
+  builder_.reset();
+}
+
+bool FavoritesHost::ShowHidden() const { return ctx_.options.showHiddenFavorites != 0; }
+
+void FavoritesHost::Attach(ToolbarHost& bars) {
+  auto context = [this] { return frame_.CurrentContext(); };
+  builder_ = std::make_unique<FavoritesBuilder>(frame_.favoritesMenu());
+  filler_ = std::make_unique<FavoritesMenuFiller>(FavoritesMenuFiller::Deps{
+      frame_.favoritesMenu(), ctx_.router, context,
+      [this] { return favorites::BuildSettingsFrom(ctx_.options, ctx_.language); }, [this] { return ShowHidden(); },
+      favorites::RegistryOrderSource(ctx_.registry)});
+  connect(builder_.get(), &FavoritesBuilder::installed, filler_.get(), [this] { filler_->Render(); });
+
+  linksBar_ = new FavoritesBar(FavoritesBar::Kind::Links, *filler_, &window_);
+  favoritesBar_ = new FavoritesBar(FavoritesBar::Kind::Favorites, *filler_, &window_);
+  for (FavoritesBar* bar : {linksBar_.data(), favoritesBar_.data()}) {
+    window_.addToolBar(Qt::TopToolBarArea, bar);
+    bars.AddBand(bar->bandId(), bar);
+    filler_->AttachBar(bar);
+  }
+
+  ExplorerDeps deps{ctx_.options,
+                    ctx_.language,
+                    ctx_.registry,
+                    ctx_.frameUi,
+                    frame_.services().shell,
+                    ctx_.router,
+                    context,
+                    frame_.favoritesRebuild(),
+                    frame_.groups(),
+                    frame_.FavoritesRoot(),
+                    [this] { return ShowHidden(); },
+                    history_,
+                    [this] { return frame_.HasActiveWindow(); },
+                    [this](const std::string& url) {
+                      if (auto* f = frame_.windowList().ActiveWindow()) f->view().NavigateTo(url);
+                    },
+                    [this](const std::string& url) { frame_.windowList().OpenBrowserWindow(1, 2, url, nullptr, 1); },
+                    [this](const std::string& path) { frame_.StartProgram(path); },
+                    [this](const std::vector<std::string>& urls) { frame_.windowList().OpenAll(urls, 0); },
+                    {},
+                    [this](favorites::GroupUrlDialogModel& m) { return RunGroupUrl(m); },
+                    [this](const favorites::PageRef& page) { frame_.favorites().AddToFavorites(page); },
+                    {},
+                    {},
+                    [this] { frame_.SettingsChanged(); }};
+  explorer_ = new ExplorerBar(std::move(deps), &window_);
+  window_.addDockWidget(Qt::LeftDockWidgetArea, explorer_);
+  explorer_->RegisterWith(ctx_.router);
+  explorer_->Restore(ctx_.options.expBar, ctx_.options.expWidth);
+
+  // The first build now; later ones when the favorites changed and the
+  // program has been idle for a while.
+  const auto request = [this] {
+    FavoritesBuildRequest r;
+    r.root = frame_.FavoritesRoot();
+    r.registryFile = ctx_.paths.registryFile;
+    r.showHidden = ShowHidden();
+    r.settings = favorites::BuildSettingsFrom(ctx_.options, ctx_.language);
+    r.compactFavBar = ctx_.options.compactFavBar != 0;
+    return r;
+  };
+  builder_->Start(request());
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    idle_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                    [this, request] { builder_->OnIdle(frame_.favoritesRebuild(), request); });
+}
+
+void FavoritesHost::MenusRebuilt(MenuBuilder& menus) {
+  if (!filler_) return;
+  if (QMenu* menu = menus.Popup(commands::popup::kFavorites)) filler_->AttachMenu(menu, kFixedFavoritesItems);
+}
+
+void FavoritesHost::StoreExplorerBar() {
+  if (explorer_) explorer_->StoreInto(ctx_.options);
+}
+
+std::string FavoritesHost::FolderForFiles() const {
+  if (explorer_ && explorer_->isVisible() && explorer_->favoritesPane()) {
+    const std::string folder = explorer_->favoritesPane()->SelectedFolder();
+    if (!folder.empty()) return folder;
+  }
+  return frame_.FavoritesRoot();
+}
+
+bool FavoritesHost::RunAddFavorite(favorites::AddFavoriteDialogModel& model) {
+  return AddFavoriteDialog::Run(model, frame_.FavoritesRoot(), ShowHidden(), ctx_.language, &window_);
+}
+
+bool FavoritesHost::RunGroupUrl(favorites::GroupUrlDialogModel& model) {
+  return GroupUrlDialog::Run(model, ctx_.language, {}, &window_);
+}
+
+std::optional<std::string> FavoritesHost::ChooseGroupFile() {
+  return qt::ChooseGroupFile(frame_.groups().path(), &window_);
+}
+
+bool FavoritesHost::RunOrganizeGroups(favorites::OrganizeGroupsModel& model) {
+  return OrganizeGroupsDialog::Run(
+      model,
+      OrganizeGroupsDialog::Deps{ctx_.language, ctx_.frameUi,
+                                 [this](favorites::GroupUrlDialogModel& m) { return RunGroupUrl(m); },
+                                 [this](const std::string& url) {
+                                   frame_.windowList().OpenBrowserWindow(1, 2, url, nullptr, 1);
+                                 }},
+      &window_);
+}
+
+std::optional<favorites::BookmarkFileRequest> FavoritesHost::ChooseImport() {
+  return ChooseBookmarkImport(ctx_.language, FolderForFiles(), &window_);
+}
+
+std::optional<favorites::BookmarkFileRequest> FavoritesHost::ChooseExport() {
+  return ChooseBookmarkExport(ctx_.language, FolderForFiles(), &window_);
+}
+
+void FavoritesHost::OrganizeFavorites() {
+  if (explorer_) explorer_->ShowPage(ExplorerBar::Page::Favorites);
+  frame_.services().shell.OpenFolder(frame_.FavoritesRoot(), "explore");
+}
+
+void FavoritesHost::FavoritesChanged() {
+  if (explorer_ && explorer_->isVisible() && explorer_->favoritesPane()) explorer_->favoritesPane()->Refresh();
+}
+
+void FavoritesHost::Imported(const favorites::ImportResult& result, bool readable) {
+  if (readable && result.failed == 0) return;
+  ctx_.frameUi.MessageBox(readable ? ctx_.language.GetString(2005) : ctx_.language.GetString(2006),
+                          platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+void FavoritesHost::Exported(bool written) {
+  if (!written)
+    ctx_.frameUi.MessageBox(ctx_.language.GetString(2007), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+}  // namespace tavi::qt
