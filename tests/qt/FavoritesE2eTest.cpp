@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "E2eSupport.h"
+#include "ExplorerBar.h"
+#include "FavoritesHost.h"
+#include "FavoritesMenus.h"
+#include "FavoritesWorker.h"
+#include "MainWindow.h"
+#include "MenuBuilder.h"
+#include "TaviApp.h"
+#include "app/MainFrame.h"
+#include "commands/CommandId.h"
+#include "commands/Menus.h"
+#include "windows/WindowList.h"
+
+using tavi::commands::CommandId;
+using tavi::commands::ToInt;
+using tavi::e2e::WaitFor;
+using tavi::qt::TaviApp;
+
+namespace {
+
+// Favorites and groups of the real program: a favorites folder on disk in
+// the menu and the bars, groups saved from the open windows and opened again.
+class FavoritesE2e : public tavi::e2e::ProgramTest {
+ protected:
+  void Start(const QByteArray& more, const std::vector<QString>& addresses) {
+    if (!more.isNull()) WriteSettings("ConfirmExit=0\r\nNextTab=0\r\n" + more);
+    std::vector<std::string> args;
+    for (const QString& a : addresses) args.push_back(a.toStdString());
+    ASSERT_EQ(StartProgram(args), TaviApp::Outcome::Running);
+    win().resize(900, 700);
+  }
+  void WriteFavorite(const QString& relative, const QString& url) {
+    const QString path = home.path() + QStringLiteral("/Favorites/") + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[InternetShortcut]\r\nURL=" + url.toUtf8() + "\r\n");
+  }
+  tavi::app::MainFrame& frame() { return app->frame(); }
+  QStringList Titles() {
+    QStringList out;
+    for (auto* f : frame().windowList().WindowsInTabOrder()) out << QString::fromStdString(f->pageTitle);
+    return out;
+  }
+  static QAction* ActionNamed(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+      if (a->text().remove(QLatin1Char('&')) == text) return a;
+    return nullptr;
+  }
+  // Answers the next file dialog with `path`.
+  void AnswerFileDialog(const QString& path) {
+    QTimer::singleShot(100, [path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      // As the user does: the name typed into the field, then Enter.
+      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
+      else dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+  }
+};
+
+TEST_F(FavoritesE2e, AFavoritesFolderOnDiskFillsTheMenuAndTheLinksBarAndOpensItsPages) {
+  WriteFavorite(QStringLiteral("News.url"), http.pageUrl(QStringLiteral("FromMenu")));
+  WriteFavorite(QStringLiteral("Links/OnBar.url"), http.pageUrl(QStringLiteral("FromBar")));
+  Start("", {http.pageUrl(QStringLiteral("First"))});
+  ASSERT_TRUE(WaitFor([&] { return win().favoritesHost().builder()->installedCount() > 0; }));
+
+  QMenu* menu = win().menuBuilder()->Popup(tavi::commands::popup::kFavorites);
+  ASSERT_TRUE(menu);
+  emit menu->aboutToShow();
+  QAction* news = ActionNamed(menu, QStringLiteral("News"));
+  ASSERT_TRUE(news) << "the Favorites menu lacks the favorite";
+  news->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("FromMenu")); })) << qPrintable(Titles().join(','));
+
+  // The Links Bar shows the links folder's favorite as a button.
+  tavi::qt::FavoritesBar* links = nullptr;
+  for (auto* bar : win().findChildren<tavi::qt::FavoritesBar*>())
+    if (bar->kind() == tavi::qt::FavoritesBar::Kind::Links) links = bar;
+  ASSERT_TRUE(links);
+  QAction* button = nullptr;
+  for (QAction* a : links->actions())
+    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("OnBar")) button = a;
+  ASSERT_TRUE(button) << "the Links Bar lacks the favorite";
+  button->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("FromBar")); })) << qPrintable(Titles().join(','));
+}
+
+TEST_F(FavoritesE2e, SavedWindowsComeBackAsAGroupInOrderAndAsTheStartupGroup) {
+  const QStringList pages{http.pageUrl("One"), http.pageUrl("Two"), http.pageUrl("Three")};
+  Start("", {pages[0], pages[1], pages[2]});
+  ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "Two", "Three"}); })) << qPrintable(Titles().join(','));
+
+  const QString file = home.path() + QStringLiteral("/groups/Trip.cgp");
+  AnswerFileDialog(file);
+  ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::SaveWindowsAsGroup)));
+  ASSERT_TRUE(QFile::exists(file));
+
+  // Every window closed, then the group from the Groups menu.
+  ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::CloseAll)));
+  ASSERT_TRUE(WaitFor([&] { return frame().windowList().Count() == 0; }));
+  http.requests.clear();
+  int trip = 0;
+  const auto groupsMenu = frame().DynamicItems(tavi::commands::popup::kGroups).value();
+  for (const auto& item : groupsMenu)
+    if (item.text.find("Trip") != std::string::npos) trip = item.id;
+  ASSERT_NE(trip, 0);
+  ASSERT_TRUE(frame().RunCommand(trip));
+  ASSERT_TRUE(WaitFor([&] { return Titles().size() == 3; })) << qPrintable(Titles().join(','));
+  ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "Two", "Three"}); })) << qPrintable(Titles().join(','));
+  QStringList asked;
+  for (const QString& r : http.requests)
+    if (r.startsWith(QStringLiteral("/page"))) asked << r;
+  EXPECT_EQ(asked, (QStringList{"/page?title=One", "/page?title=Two", "/page?title=Three"}));
+  win().close();
+  app.reset();
+
+  // "Startup Group" opens it at the next start.
+  WriteSettings("ConfirmExit=0\r\nNextTab=0\r\ngoHome=5\r\nStartGroup=Trip\r\n");
+  Start(QByteArray(), {});
+  ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "Two", "Three"}); })) << qPrintable(Titles().join(','));
+}
+
+}  // namespace
