@@ -51,7 +51,12 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
       frame_.favoritesMenu(), ctx_.router, context,
       [this] { return favorites::BuildSettingsFrom(ctx_.options, ctx_.language); }, [this] { return ShowHidden(); },
       favorites::RegistryOrderSource(ctx_.registry)});
-  connect(builder_.get(), &FavoritesBuilder::installed, filler_.get(), [this] { filler_->Render(); });
+  connect(builder_.get(), &FavoritesBuilder::installed, filler_.get(), [this] {
+    filler_->Render();
+    // A bar with nothing on it (no links folder, no folders) takes no row.
+    for (FavoritesBar* bar : {linksBar_.data(), favoritesBar_.data()})
+      if (bar) bar->setVisible(!bar->actions().isEmpty());
+  });
 
   linksBar_ = new FavoritesBar(FavoritesBar::Kind::Links, *filler_, &window_);
   favoritesBar_ = new FavoritesBar(FavoritesBar::Kind::Favorites, *filler_, &window_);
@@ -59,6 +64,7 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
     window_.addToolBar(Qt::TopToolBarArea, bar);
     bars.AddBand(bar->bandId(), bar);
     filler_->AttachBar(bar);
+    bar->hide();  // until the first build gives it buttons
   }
 
   ExplorerDeps deps{ctx_.options,

@@ -116,6 +116,8 @@ void MainWindow::AttachModels() {
   bars_->UtilitiesChanged(frame_.utilities().Buttons());
   favorites_->Attach(*bars_);
   bars_->RestoreBands();
+  // No utilities: their bar takes no row.
+  if (QToolBar* external = bars_->externalToolBar(); external && external->actions().isEmpty()) external->hide();
 
   menus_ = new MenuBuilder(ctx_.router, [this] { return frame_.CurrentContext(); }, this);
   keys_ = new AcceleratorKeys(this, ctx_.router, [this] { return frame_.CurrentContext(); });
@@ -174,6 +176,7 @@ void MainWindow::RebuildMenus() {
   if (!menus_) return;
   commands::Menu menu = commands::MainMenu();
   ctx_.language.TranslateMenu(menu, "MENU_MAIN");
+  commands::FreeAcceleratorMnemonics(menu);
   menuBar()->clear();
   menus_->Fill(menuBar(), menu);
   if (favorites_) favorites_->MenusRebuilt(*menus_);

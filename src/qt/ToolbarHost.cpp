@@ -186,7 +186,8 @@ void ToolbarHost::RestoreBands() {
     // of a row together where the desktop's bar area would wrap them.
     if ((p.lineBreak || !p.stored) && !ordered.empty()) window_.addToolBarBreak(Qt::TopToolBarArea);
     window_.addToolBar(Qt::TopToolBarArea, it->bar);
-    it->bar->setVisible(p.show);
+    // A band the stored layout does not name shows once it has buttons.
+    it->bar->setVisible(p.stored ? p.show : p.show && !it->bar->actions().isEmpty());
     if (p.width && *p.width > 0 && it->bar->orientation() == Qt::Horizontal) it->bar->resize(*p.width, it->bar->height());
     ordered.push_back(*it);
   }

@@ -244,4 +244,54 @@ Menu SpeedMenu() {
 Menu FontMenu() { return Menu{TextSizeItems()}; }
 Menu EncodingMenu() { return Menu{EncodingItems()}; }
 
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The mnemonic of a title: the character after the first single "&".
+std::string::size_type MnemonicAt(const std::string& text) {
+  for (std::string::size_type i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+void FreeAcceleratorMnemonics(Menu& menuBar) {
+  auto altTaken = [](char c) {
+    const AcceleratorEntry* hit = nullptr;
+    for (const AcceleratorEntry& e : AcceleratorTable())
+      if (e.chord.modifiers == kAlt && e.chord.key == LetterKey(UpperAscii(c))) hit = &e;
+    return hit != nullptr;
+  };
+  std::string used;  // the mnemonics of the titles, upper case
+  for (const MenuItem& item : menuBar.items) {
+    const auto at = MnemonicAt(item.text);
+    if (at != std::string::npos) used += UpperAscii(item.text[at + 1]);
+  }
+  for (MenuItem& item : menuBar.items) {
+    const auto at = MnemonicAt(item.text);
+    if (at == std::string::npos || !altTaken(item.text[at + 1])) continue;
+    std::string title = item.text;
+    title.erase(at, 1);
+    for (std::string::size_type i = 0; i < title.size(); ++i) {
+      const char c = title[i];
+      if (!IsAsciiLetterOrDigit(c) || altTaken(c) || used.find(UpperAscii(c)) != std::string::npos) continue;
+      title.insert(i, 1, '&');
+      used += UpperAscii(c);
+      break;
+    }
+    item.text = std::move(title);
+  }
+}
+
 }  // namespace tavi::commands

@@ -44,6 +44,12 @@ inline constexpr const char* kStartup = "Startup";
 // proxy pop-ups sit at positions 2 and 3 of &Options.
 Menu MainMenu();
 
+// Alt plus a letter runs the program's accelerator wherever it is pressed: a
+// menu-bar title whose mnemonic is such a letter (a language pack's
+// "&Datei" against Alt+D) takes the first other letter of its title that is
+// free, or shows without a mnemonic.
+void FreeAcceleratorMnemonics(Menu& menuBar);
+
 // The tab context menu ("MENU_RTAB"). "&Close" is the last item, after a
 // separator; with the tabs at the top it comes first, followed by a separator.
 Menu TabMenu(bool tabsAtTop = false);
