@@ -35,7 +35,7 @@ class FakeViewHost : public view::ViewHost {
   bool hasDownloadTool = false;
   bool allowPopups = true;
   bool lastStatusEmpty = false;
-  std::function<view::BrowserView*(int, int, const std::string&, view::BrowserView*, int)> openWindow;
+  std::function<view::BrowserView*(const view::WindowRequest&)> openWindow;
   std::function<int(const std::string&)> findDuplicate;  // overrides `duplicates`
 
   // --- What the view reported -----------------------------------------------------
@@ -106,10 +106,13 @@ class FakeViewHost : public view::ViewHost {
   std::string GetString(int number) const override {
     return number == 131 ? std::string("Blank") : "#" + std::to_string(number);
   }
-  view::BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                     view::BrowserView* opener, int force) override {
-    calls.push_back("OpenBrowserWindow(" + std::to_string(reusePolicy) + "," + std::to_string(navigateKind) + ")");
-    return openWindow ? openWindow(reusePolicy, navigateKind, address, opener, force) : nullptr;
+  // Recorded as e.g. "OpenBrowserWindow(BlankWindow,None)".
+  view::BrowserView* OpenBrowserWindow(const view::WindowRequest& request) override {
+    static constexpr const char* kFirstPages[] = {"None", "Blank", "Home", "Address"};
+    calls.push_back(std::string("OpenBrowserWindow(") +
+                    (request.reuse == view::Reuse::BlankWindow ? "BlankWindow," : "Never,") +
+                    kFirstPages[static_cast<int>(request.firstPage)] + ")");
+    return openWindow ? openWindow(request) : nullptr;
   }
   bool PopupListMatch(const std::string& address) const override {
     return std::find(popupList.begin(), popupList.end(), address) != popupList.end();
@@ -140,7 +143,7 @@ class FakeViewHost : public view::ViewHost {
 // view. Windows opened through a host come from here, hidden, prepared as the
 // window-opening operation prepares them (the program navigates them,
 // `progress` -1, the opener's download control and web proxy copied), and
-// navigated by kind unless the reuse policy is 0. The duplicate check looks
+// navigated to the request's first page. The duplicate check looks
 // through the windows that have a tab, in order.
 class FakeWindowSet {
  public:
@@ -166,8 +169,7 @@ class FakeWindowSet {
       ref.view->state().inTabBar = true;
     }
     ref.host.tabOnShow = static_cast<int>(windows.size()) - 1;
-    ref.host.openWindow = [this](int reuse, int kind, const std::string& address, view::BrowserView* opener,
-                                 int force) { return Open(reuse, kind, address, opener, force); };
+    ref.host.openWindow = [this](const view::WindowRequest& request) { return Open(request); };
     view::BrowserView* self = ref.view.get();
     ref.host.findDuplicate = [this, self](const std::string& address) {
       if (!options_.enableDupFilter) return -1;
@@ -182,23 +184,20 @@ class FakeWindowSet {
     return ref;
   }
 
-  view::BrowserView* Open(int reusePolicy, int navigateKind, const std::string& address, view::BrowserView* opener,
-                        int force) {
+  view::BrowserView* Open(const view::WindowRequest& request) {
     if (refuseOpen) return nullptr;
     Window& w = Add(false);
-    w.host.forceActivate = force != 0;
+    w.host.forceActivate = request.activation == view::Activation::Force;
     auto& s = w.view->state();
     s.programNavigation = true;
     s.progress = view::ProgressState::kIdle;
-    if (opener) {
+    if (const view::BrowserView* opener = request.opener) {
       s.downloadControl = opener->state().downloadControl;
       s.webProxyOn = opener->state().webProxyOn;
       s.webProxyTemplate = opener->state().webProxyTemplate;
     }
-    if (reusePolicy != 0) {
-      if (navigateKind == view::NavigateKind::kAddress) s.currentUrl = address;
-      w.view->InitialNavigate(navigateKind, address);
-    }
+    if (request.firstPage == view::FirstPage::Address) s.currentUrl = request.address;
+    w.view->InitialNavigate(request.firstPage, request.address);
     return w.view.get();
   }
 

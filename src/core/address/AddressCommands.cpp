@@ -36,7 +36,7 @@ void WindowListAddressWindows::NavigateActive(const std::string& address, bool s
 }
 
 bool WindowListAddressWindows::NavigateNew(const std::string& address, bool setCurrentUrl) {
-  windows::ChildFrame* frame = list_.OpenBrowserWindow(0, 1, "", nullptr, 0);
+  windows::ChildFrame* frame = list_.OpenBrowserWindow({windows::Reuse::BlankWindow, windows::FirstPage::None});
   if (!frame) return false;
   if (setCurrentUrl) frame->view().state().currentUrl = address;
   frame->view().NavigateTo(address);

@@ -626,8 +626,8 @@ bool MainFrame::AllowPopup(view::BrowserView& opener) { return opener.AskAutoPop
 
 std::string MainFrame::DefaultSearchTemplate() const { return address_ ? address_->DefaultSearchTemplate() : ""; }
 
-void MainFrame::OpenAddress(const std::string& address, bool forceActivate) {
-  windows_->OpenBrowserWindow(1, 2, address, nullptr, forceActivate ? 1 : 0);
+void MainFrame::OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) {
+  windows_->OpenBrowserWindow(windows::OpenRequest::ForAddress(address, activation, tab));
 }
 
 void MainFrame::OpenAddresses(const std::vector<std::string>& addresses) { windows_->OpenAll(addresses, 0, true); }
@@ -638,8 +638,6 @@ void MainFrame::PostCommand(int id) {
 
 void MainFrame::SendCommand(int id) { RunCommand(id); }
 
-bool MainFrame::NextTabInsertion() const { return options_.nextTab != 0; }
-void MainFrame::SetNextTabInsertion(bool on) { options_.nextTab = on ? 1 : 0; }
 
 void MainFrame::OpenStartupFavorites(const std::string&, bool) {
   // Favorites folders open once the favorites are built.
@@ -665,7 +663,8 @@ void MainFrame::RequestFullScreen(bool on) {
 void MainFrame::NavigateActiveOrNew(const std::string& address) {
   if (windows::ChildFrame* active = windows_->ActiveWindow()) {
     active->view().NavigateTo(address);
-  } else if (windows::ChildFrame* frame = windows_->OpenBrowserWindow(0, 1, "", nullptr, 0)) {
+  } else if (windows::ChildFrame* frame =
+                 windows_->OpenBrowserWindow({windows::Reuse::BlankWindow, windows::FirstPage::None})) {
     frame->view().NavigateTo(address);
   }
   s_.ui.BringToFront();

@@ -29,12 +29,13 @@ BrowserView::~BrowserView() { control_.SetEvents(nullptr); }
 
 // --- Navigation ----------------------------------------------------------------
 
-void BrowserView::InitialNavigate(int kind, const std::string& address) {
+void BrowserView::InitialNavigate(FirstPage page, const std::string& address) {
+  if (page == FirstPage::None) return;
   state_.programNavigation = true;
-  if (kind == NavigateKind::kAddress && !address.empty()) {
+  if (page == FirstPage::Address && !address.empty()) {
     state_.currentUrl = address;
     control_.Navigate(address, {});
-  } else if (kind == NavigateKind::kBlank || kind == NavigateKind::kAddress) {
+  } else if (page == FirstPage::Blank || page == FirstPage::Address) {
     state_.currentUrl = "about:blank";
     control_.Navigate("about:blank", {});
   } else {
@@ -250,7 +251,7 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
 
   if (openInNewWindow && !state_.programNavigation && mainFrame &&
       LinkMayOpenElsewhere(url, state_.currentUrl)) {
-    BrowserView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+    BrowserView* window = host_.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this});
     // A window list that hands back this very window leaves the link here.
     if (window && window != this) {
       State& ws = window->state();
@@ -339,7 +340,7 @@ void BrowserView::NewWindow2(NewWindowRequest& request, bool& cancel) {
     return;
   }
   state_.leftClickPending = false;
-  BrowserView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+  BrowserView* window = host_.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this});
   if (!window || window == this) return;
   host_.NotePageOpenedWindow(*window);
   State& ws = window->state();

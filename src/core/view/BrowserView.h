@@ -46,13 +46,6 @@ struct TabImage {
   static constexpr int kAutoSaved = 7;
 };
 
-// Kinds of InitialNavigate (and of OpenBrowserWindow's navigateKind).
-struct NavigateKind {
-  static constexpr int kBlank = 0;
-  static constexpr int kHome = 1;
-  static constexpr int kAddress = 2;
-};
-
 // A key press offered to the view before it is dispatched.
 enum class Key { Other, Backspace, Tab, Enter, Escape, Left, Right, Insert, Control, C, O, V, X, Z, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
 struct KeyEvent {
@@ -151,9 +144,9 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   platform::BrowserControl& control() { return control_; }
 
   // --- Navigation --------------------------------------------------------
-  // First navigation of a new window: kind 0 "about:blank", 2 `address`
-  // (blank when empty), other kinds the home page.
-  void InitialNavigate(int kind, const std::string& address);
+  // First navigation of a new window: "about:blank", `address` (blank when
+  // empty) or the home page; FirstPage::None navigates nothing.
+  void InitialNavigate(FirstPage page, const std::string& address);
   // Every navigation the program makes in this window: trims the address,
   // applies the default search and the window's web proxy, then navigates.
   // With `onlyIfRewritten` nothing is navigated unless the web proxy

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "view/WindowRequest.h"
+
 namespace tavi::platform {
 class BrowserControl;
 }
@@ -90,15 +92,10 @@ class ViewHost {
   virtual std::string GetString(int number) const = 0;
 
   // --- Other windows -----------------------------------------------------------
-  // The window-opening operation: `reusePolicy` 0 (ready, not navigated), 1
-  // (navigated) or 2 (new, never reused); `navigateKind` 0 blank, 1 home page,
-  // 2 `address`; `opener` the view asking (or null); `forceActivate` 1 to show
-  // and activate whatever "ActiveNew" says. Returns the view of the window
-  // opened or reused, or null when none could be made. The window returned is
-  // hidden until its first navigation passes the filters.
-  virtual BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind,
-                                       const std::string& address, BrowserView* opener,
-                                       int forceActivate) = 0;
+  // The window-opening operation. Returns the view of the window opened or
+  // reused, or null when none could be made. The window returned is hidden
+  // until its first navigation passes the filters.
+  virtual BrowserView* OpenBrowserWindow(const WindowRequest& request) = 0;
 
   // --- Filters and lists ---------------------------------------------------------
   // The popup-list test: an exact entry or a wildcard entry matches `address`.

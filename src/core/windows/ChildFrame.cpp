@@ -1,5 +1,6 @@
 #include "windows/ChildFrame.h"
 
+#include "windows/OpenRequest.h"
 #include "windows/WindowList.h"
 
 namespace tavi::windows {
@@ -70,10 +71,10 @@ void ChildFrame::SetLastStatusEmpty(bool empty) { list_.lastStatusEmpty = empty;
 void ChildFrame::MarkOpenPagesChanged() { list_.NoteOpenPagesChanged(); }
 std::string ChildFrame::GetString(int number) const { return list_.services().GetString(number); }
 
-view::BrowserView* ChildFrame::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                                view::BrowserView* opener, int force) {
-  ChildFrame* openerFrame = opener ? list_.FindByView(*opener) : nullptr;
-  ChildFrame* frame = list_.OpenBrowserWindow(reusePolicy, navigateKind, address, openerFrame, force);
+view::BrowserView* ChildFrame::OpenBrowserWindow(const view::WindowRequest& request) {
+  ChildFrame* opener = request.opener ? list_.FindByView(*request.opener) : nullptr;
+  ChildFrame* frame = list_.OpenBrowserWindow(
+      {request.reuse, request.firstPage, request.address, opener, request.activation, TabPlacement::AsConfigured});
   return frame ? &frame->view() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ChildWindow.h"
 #include "view/BrowserView.h"
 #include "view/ViewHost.h"
+#include "windows/TabBarModel.h"
 #include "windows/TabBarRules.h"
 
 namespace tavi::windows {
@@ -32,7 +33,7 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   const platform::ChildWindow& window() const { return *window_; }
 
   // Frame fields.
-  int forceActivate = 0;
+  bool forceActivate = false;
   bool activatedFromTab = false;
   int activatedTabIndex = -1;
   std::string stickyName;
@@ -42,9 +43,9 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   int locked = 0;
   int isProtected = 0;
   std::string password;
-  // "NextTab" as it was when the window was opened: its tab goes where the
-  // setting said then, even though the tab is added at the first navigation.
-  int nextTabAtOpen = 1;
+  // Where the window's tab goes: decided when the window was opened, even
+  // though the tab is added at the first navigation.
+  TabInsertion tabInsertion = TabInsertion::AfterSelected();
 
   // view::ViewHost
   bool MainFrameExists() const override;
@@ -53,8 +54,8 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   bool IsLocked() const override { return locked != 0; }
   bool IsProtected() const override { return isProtected != 0; }
   std::string StickyName() const override { return stickyName; }
-  bool ForceActivate() const override { return forceActivate != 0; }
-  void ClearForceActivate() override { forceActivate = 0; }
+  bool ForceActivate() const override { return forceActivate; }
+  void ClearForceActivate() override { forceActivate = false; }
   void SetPageTitle(const std::string& title) override;
   void PostClose() override;
   void NotePageOpenedWindow(view::BrowserView& window) override;
@@ -75,8 +76,7 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   void SetLastStatusEmpty(bool empty) override;
   void MarkOpenPagesChanged() override;
   std::string GetString(int number) const override;
-  view::BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                     view::BrowserView* opener, int forceActivate) override;
+  view::BrowserView* OpenBrowserWindow(const view::WindowRequest& request) override;
   bool PopupListMatch(const std::string& address) const override;
   int FindDuplicateWindow(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;

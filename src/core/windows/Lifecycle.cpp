@@ -103,7 +103,7 @@ void ProtectionGuard::Refuse(ChildFrame& frame) {
       return;
     }
   }
-  list_.OpenBrowserWindow(2, 0, "", nullptr, 1);
+  list_.OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
   list_.services().FocusAddressField();
 }
 

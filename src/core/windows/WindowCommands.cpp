@@ -69,7 +69,7 @@ void WindowCommands::CloseOthersNow(const ChildFrame* kept) {
 }
 
 void WindowCommands::Reopen(const UndoEntry& entry) {
-  d_.list.OpenBrowserWindow(1, 2, entry.address, nullptr, 0);
+  d_.list.OpenBrowserWindow(OpenRequest::ForAddress(entry.address));
   if (d_.list.undoChanged) d_.list.undoChanged();
 }
 
@@ -183,10 +183,10 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
       if (!text) {
         d_.ui.MessageBox(kClipboardFailed, platform::MsgButtons::Ok, platform::MsgIcon::None);
       } else if (!text->empty()) {
-        list.OpenBrowserWindow(1, 2, *text, nullptr, 0);
+        list.OpenBrowserWindow(OpenRequest::ForAddress(*text));
         list.services().FocusAddressField();
       } else {
-        list.OpenBrowserWindow(1, 2, "about:blank", nullptr, 1);
+        list.OpenBrowserWindow(OpenRequest::ForAddress("about:blank", Activation::Force));
       }
       return true;
     }
@@ -196,7 +196,8 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
                          platform::MsgIcon::Warning);
       return true;
     case CommandId::StartPage:
-      if (ChildFrame* f = list.OpenBrowserWindow(0, 1, "", nullptr, 0)) f->view().InitialNavigate(1, "");
+      if (ChildFrame* f = list.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None}))
+        f->view().InitialNavigate(FirstPage::Home, "");
       return true;
     case CommandId::FullScreen:
       if (d_.arrangement.IsFullScreen()) d_.arrangement.SetFullScreen(false);

@@ -87,11 +87,12 @@ ChildFrame* WindowList::FindReusableBlankWindow() const {
   return nullptr;
 }
 
-ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                           ChildFrame* opener, int forceActivate) {
+ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
+  ChildFrame* opener = request.opener;
+  const bool force = request.activation == Activation::Force;
   ChildFrame* frame = nullptr;
   bool reused = false;
-  if (reusePolicy != 2) {
+  if (request.reuse == Reuse::BlankWindow) {
     // The window a page script opened last, when it is still blank.
     if (d_.options.filteBlank != 0 && opener) {
       if (ChildFrame* remembered = Find(opener->rememberedScriptWindow)) {
@@ -120,11 +121,15 @@ ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, con
     const bool maximised = !hasActive || d_.factory.ActiveChildMaximised();
     auto created = std::make_unique<ChildFrame>(*this, nextId_++);
     if (!created->Create(d_.factory, !hasActive, maximised)) return nullptr;
-    created->forceActivate = forceActivate;
-    created->nextTabAtOpen = d_.options.nextTab;
+    created->forceActivate = force;
+    // Its tab goes where the setting says now, even though it is added at
+    // the first navigation.
+    created->tabInsertion = request.tab == TabPlacement::AtEnd || d_.options.nextTab == 0
+                                ? TabInsertion::AtEnd()
+                                : TabInsertion::AfterSelected();
     frame = created.get();
     frames_.push_back(std::move(created));
-    if (forceActivate) frame->window().Show();
+    if (force) frame->window().Show();
     // The desktop makes a child that appears while none is active the active one.
     if (!hasActive) ActivateWindow(*frame);
   }
@@ -139,14 +144,14 @@ ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, con
     st.webProxyTemplate = from.webProxyTemplate;
     st.textSize = from.textSize;
   }
-  if (reusePolicy != 0 && navigateKind == 2) st.currentUrl = address;
-  if (reused && (tabs_.TabsEverAdded() == 0 || forceActivate)) {
+  if (request.firstPage == FirstPage::Address) st.currentUrl = request.address;
+  if (reused && (tabs_.TabsEverAdded() == 0 || force)) {
     st.active = true;
     ActivateWindow(*frame);
     const int index = tabs_.FindTabOfWindow(frame->id());
     if (index >= 0) tabs_.SelectTab(index);
   }
-  if (reusePolicy != 0) frame->view().InitialNavigate(navigateKind, address);
+  frame->view().InitialNavigate(request.firstPage, request.address);
   return frame;
 }
 
@@ -209,15 +214,12 @@ int WindowList::ShowInTabBar(ChildFrame& frame) {
   ChildFrame* previous = active_;
   frame.window().Show();
   frame.view().state().inTabBar = true;
-  const int nextTab = d_.options.nextTab;
-  d_.options.nextTab = frame.nextTabAtOpen;
-  const int index = tabs_.AddTab(frame.id(), tabs_.CurrentTab(), std::nullopt, true);
-  d_.options.nextTab = nextTab;
+  const int index = tabs_.AddTab(frame.id(), frame.tabInsertion, std::nullopt);
   if (index < 0) return index;
-  if (d_.options.activeNew != 0 || frame.forceActivate != 0) {
+  if (d_.options.activeNew != 0 || frame.forceActivate) {
     ActivateWindow(frame);
     tabs_.SelectTab(index);
-    frame.forceActivate = 0;
+    frame.forceActivate = false;
   } else if (previous && previous != &frame && active_ != previous) {
     // Showing a window must not take the activation away from the active one.
     ActivateWindow(*previous);
@@ -240,7 +242,7 @@ int WindowList::FindDuplicateWindow(const std::string& address, const ChildFrame
 void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit, bool append) {
   const size_t take = limit > 0 ? std::min<size_t>(static_cast<size_t>(limit), addresses.size()) : addresses.size();
   if (take == 0) return;
-  OpenBrowserWindow(1, 2, addresses[0], nullptr, 0);
+  OpenBrowserWindow(OpenRequest::ForAddress(addresses[0]));
   for (size_t i = 1; i < take; ++i) queue_.push_back({addresses[i], append});
   if (take > 1) StartQueueTimer();
 }
@@ -261,13 +263,9 @@ void WindowList::OnTimer(int id) {
       queue_.pop_front();
       if (IsProgramAddress(next.address)) {
         d_.services.StartProgram(next.address);
-      } else if (next.append) {
-        const int nextTab = d_.options.nextTab;
-        d_.options.nextTab = 0;
-        OpenBrowserWindow(1, 2, next.address, nullptr, 0);
-        d_.options.nextTab = nextTab;
       } else {
-        OpenBrowserWindow(1, 2, next.address, nullptr, 0);
+        OpenBrowserWindow(OpenRequest::ForAddress(
+            next.address, Activation::AsConfigured, next.append ? TabPlacement::AtEnd : TabPlacement::AsConfigured));
       }
     }
   }
@@ -291,7 +289,7 @@ void WindowList::DropFiles(const std::vector<std::string>& paths, bool ctrl) {
       active_->view().state().progress = 0;
       active_->view().NavigateTo(address);
     } else {
-      OpenBrowserWindow(1, 2, address, nullptr, 0);
+      OpenBrowserWindow(OpenRequest::ForAddress(address));
     }
     first = false;
   }
@@ -337,7 +335,7 @@ void WindowList::CloseWindow(ChildFrame& frame) {
       pendingActivation_ = target;
       ActivateWindow(*f);
       if (active_ == f) tabs_.SelectTab(target);
-      pendingActivation_ = -2;
+      pendingActivation_.reset();
     }
   }
   if (active_ == &frame) active_ = nullptr;
@@ -383,7 +381,7 @@ void WindowList::OnChildActivated(ChildFrame& frame, bool active) {
   if (frame.activatedFromTab) {
     frame.activatedFromTab = false;
   } else if (index >= 0 && tabs_.CurrentTab() != index &&
-             (pendingActivation_ == -2 || pendingActivation_ == index)) {
+             (!pendingActivation_ || *pendingActivation_ == index)) {
     tabs_.SelectTab(index);
   }
   d_.services.SetAddressText(frame.view().state().currentUrl);
@@ -440,16 +438,17 @@ bool WindowList::Execute(int id, const commands::CommandContext&) {
   };
   switch (static_cast<CommandId>(id)) {
     case CommandId::NewBlank:
-      OpenBrowserWindow(2, 0, "", nullptr, 1);
+      OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
       d_.services.FocusAddressField();
       return true;
     case CommandId::NewHomePage:
-      OpenBrowserWindow(1, 1, "", nullptr, 1);
+      OpenBrowserWindow({Reuse::BlankWindow, FirstPage::Home, {}, nullptr, Activation::Force});
       d_.services.FocusAddressField();
       return true;
     case CommandId::NewCurrentPage: {
       const std::string address = active_ ? active_->view().state().currentUrl : std::string("about:blank");
-      OpenBrowserWindow(1, 2, address.empty() ? std::string("about:blank") : address, nullptr, 1);
+      OpenBrowserWindow(
+          OpenRequest::ForAddress(address.empty() ? std::string("about:blank") : address, Activation::Force));
       d_.services.FocusAddressField();
       return true;
     }

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/Timers.h"
 #include "windows/ChildFrame.h"
 #include "windows/MainFrameServices.h"
+#include "windows/OpenRequest.h"
 #include "windows/TabBarModel.h"
 #include "windows/UndoRing.h"
 
@@ -69,8 +71,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
   // The window-opening operation. Returns the window opened or reused, or
   // null when no window could be made.
-  ChildFrame* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                 ChildFrame* opener, int forceActivate);
+  ChildFrame* OpenBrowserWindow(const OpenRequest& request);
   // Makes a window the active one.
   void ActivateWindow(ChildFrame& frame);
   // The first navigation of a window: shows it and gives it its tab.
@@ -175,7 +176,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   bool gateAsking_ = false;
   WindowId lastActivated_ = kNoWindow;
   std::vector<WindowId> activationOrder_;  // least to most recently activated
-  int pendingActivation_ = -2;             // the tab being activated after a close
+  std::optional<int> pendingActivation_;    // the tab being activated after a close
   void NoteActivated(ChildFrame& frame);
 };
 

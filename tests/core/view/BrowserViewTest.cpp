@@ -46,10 +46,13 @@ class ViewTest : public ::testing::Test {
 TEST_F(ViewTest, InitialNavigateByKind) {
   options.defaultWebProxy = "http://proxy.example/?u=%s";
   struct Row {
-    int kind;
+    FirstPage kind;
     const char* address;
     const char* navigated;  // nullptr: the home page
-  } rows[] = {{0, "http://x/", "about:blank"}, {2, "http://x/", "http://x/"}, {2, "", "about:blank"}, {1, "http://x/", nullptr}};
+  } rows[] = {{FirstPage::Blank, "http://x/", "about:blank"},
+              {FirstPage::Address, "http://x/", "http://x/"},
+              {FirstPage::Address, "", "about:blank"},
+              {FirstPage::Home, "http://x/", nullptr}};
   for (const Row& r : rows) {
     auto& w = windows.Add(false);
     w.view->state().programNavigation = false;
@@ -57,7 +60,7 @@ TEST_F(ViewTest, InitialNavigateByKind) {
     EXPECT_TRUE(w.view->state().programNavigation);
     EXPECT_EQ(w.view->state().webProxyTemplate, options.defaultWebProxy);
     if (r.navigated) {
-      ASSERT_EQ(w.control.navigations.size(), 1u) << r.kind;
+      ASSERT_EQ(w.control.navigations.size(), 1u) << r.address;
       EXPECT_EQ(w.control.navigations[0].url, r.navigated);
       EXPECT_EQ(w.view->state().currentUrl, r.navigated);
     } else {
@@ -140,7 +143,7 @@ TEST_F(ViewTest, RefreshAndStop) {
 TEST_F(ViewTest, NewWindowIsShownAtItsFirstNavigationThatPasses) {
   options.fbTab = 1;
   auto& w = windows.Add(false);
-  w.view->InitialNavigate(NavigateKind::kAddress, "http://a.example/");
+  w.view->InitialNavigate(FirstPage::Address, "http://a.example/");
   EXPECT_EQ(w.host.Count("ShowInTabBar"), 0);
   EXPECT_FALSE(w.control.RaiseBeforeNavigate("http://a.example/"));
   EXPECT_EQ(w.host.calls, (std::vector<std::string>{"ShowInTabBar", "SetTabIcon(0,0)", "RelayoutTabs",
@@ -155,7 +158,7 @@ TEST_F(ViewTest, LoadReportsProgressIconsAndAddressInOrder) {
   options.fbTab = 1;
   auto& w = windows.Add(false);
   w.view->OnActivate(true);
-  w.view->InitialNavigate(NavigateKind::kAddress, "http://a.example/");
+  w.view->InitialNavigate(FirstPage::Address, "http://a.example/");
   w.control.LoadRequested();
   const auto& s = w.view->state();
   EXPECT_TRUE(s.inTabBar);
@@ -344,7 +347,7 @@ TEST_F(ViewTest, FollowedLinkOpensInANewWindowWithinTheClickWindow) {
       EXPECT_EQ(opened.control.navigations[0].url, "http://b.example/");
       EXPECT_EQ(opened.view->state().currentUrl, "http://b.example/");
       EXPECT_FALSE(opened.view->state().openedByPage);
-      EXPECT_EQ(w.host.Count("OpenBrowserWindow(0,1)"), 1);
+      EXPECT_EQ(w.host.Count("OpenBrowserWindow(BlankWindow,None)"), 1);
     } else {
       EXPECT_EQ(w.view->state().leftClickTime, 0u) << "a stale click is forgotten";
     }

@@ -62,7 +62,7 @@ class LifecycleTest : public ::testing::Test {
 
   // Opens pages and lets them load; returns the windows in tab order.
   std::vector<ChildFrame*> Open(const std::vector<std::string>& urls) {
-    for (const auto& u : urls) list->OpenBrowserWindow(1, 2, u, nullptr, 0);
+    for (const auto& u : urls) list->OpenBrowserWindow(windows::OpenRequest::ForAddress(u));
     for (auto& w : factory.windows) w->control.LoadRequested();
     poster.RunPosted();
     return list->WindowsInTabOrder();
