@@ -142,7 +142,7 @@ class FakeViewHost : public view::ViewHost {
 // Browser windows for view tests: each has its own fake control, host and
 // view. Windows opened through a host come from here, hidden, prepared as the
 // window-opening operation prepares them (the program navigates them,
-// `progress` -1, the opener's download control and web proxy copied), and
+// `progress` -1, what a window inherits from its opener copied), and
 // navigated to the request's first page. The duplicate check looks
 // through the windows that have a tab, in order.
 class FakeWindowSet {
@@ -166,7 +166,7 @@ class FakeWindowSet {
     if (shown) {
       ref.host.frameVisible = true;
       ref.host.tabIndex = static_cast<int>(windows.size()) - 1;
-      ref.view->state().inTabBar = true;
+      ref.view->MarkShownInTabBar();
     }
     ref.host.tabOnShow = static_cast<int>(windows.size()) - 1;
     ref.host.openWindow = [this](const view::WindowRequest& request) { return Open(request); };
@@ -188,15 +188,9 @@ class FakeWindowSet {
     if (refuseOpen) return nullptr;
     Window& w = Add(false);
     w.host.forceActivate = request.activation == view::Activation::Force;
-    auto& s = w.view->state();
-    s.programNavigation = true;
-    s.progress = view::ProgressState::kIdle;
-    if (const view::BrowserView* opener = request.opener) {
-      s.downloadControl = opener->state().downloadControl;
-      s.webProxyOn = opener->state().webProxyOn;
-      s.webProxyTemplate = opener->state().webProxyTemplate;
-    }
-    if (request.firstPage == view::FirstPage::Address) s.currentUrl = request.address;
+    w.view->ResetForOpening();
+    if (request.opener) w.view->InheritFrom(*request.opener);
+    if (request.firstPage == view::FirstPage::Address) w.view->SetCurrentAddress(request.address);
     w.view->InitialNavigate(request.firstPage, request.address);
     return w.view.get();
   }

@@ -47,7 +47,7 @@ class KeyboardE2e : public tavi::e2e::ProgramTest {
   QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
   QString Title() {
     tavi::windows::ChildFrame* f = list().ActiveWindow();
-    return f ? QString::fromStdString(f->pageTitle) : QString();
+    return f ? QString::fromStdString(f->PageTitle()) : QString();
   }
   QWidget* PageWidget() {
     QWebEngineView* view = win().activeView();

@@ -186,11 +186,11 @@ TEST_F(WindowsE2e, AClickedGetFormFollowsTheLinkRuleAndAPostFormStays) {
   EXPECT_EQ(TabTitles().first(), QStringLiteral("Get"));  // the form's page stayed
 
   list().ActiveWindow()->view().NavigateTo(http.url(QStringLiteral("/post")).toStdString());
-  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->pageTitle == "Post"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->PageTitle() == "Post"; }));
   const int tabs = list().tabs().Count();
   WaitFor([] { return false; }, 300);
   ClickPage(QPoint(100, 100));
-  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->pageTitle == "Posted"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->PageTitle() == "Posted"; }));
   EXPECT_EQ(list().tabs().Count(), tabs);  // posted data never goes to another window
 }
 

@@ -64,7 +64,7 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
     if (id == ToInt(CommandId::TabAddToPopupFilter))
       return f && f->HasView() && frame_.filterCommands_->ExecuteForWindow(id, f->view());
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
-    return f && frame_.address_->ExecuteTabCommand(id, f->pageTitle, f->view().state().currentUrl);
+    return f && frame_.address_->ExecuteTabCommand(id, f->PageTitle(), f->view().state().currentUrl);
   }
   CommandState Query(int id) const override {
     windows::ChildFrame* f = MenuWindow();

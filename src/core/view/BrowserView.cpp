@@ -91,6 +91,48 @@ void BrowserView::RefreshNormal() {
 
 void BrowserView::Stop() { control_.Stop(); }
 
+// --- What others do to the window -------------------------------------------------
+
+void BrowserView::ResetForOpening() {
+  state_.programNavigation = true;
+  state_.progress = ProgressState::kIdle;
+}
+
+void BrowserView::InheritFrom(const BrowserView& opener) {
+  state_.downloadControl = opener.state_.downloadControl;
+  state_.webProxyOn = opener.state_.webProxyOn;
+  state_.webProxyTemplate = opener.state_.webProxyTemplate;
+  state_.textSize = opener.state_.textSize;
+}
+
+void BrowserView::SetCurrentAddress(const std::string& address) { state_.currentUrl = address; }
+void BrowserView::MarkLoading() { state_.progress = ProgressState::kLoadingStart; }
+void BrowserView::ActivateOnNextNavigation() { state_.activateOnNavigate = true; }
+void BrowserView::MarkShownInTabBar() { state_.inTabBar = true; }
+void BrowserView::MarkClosing() { state_.closing = true; }
+void BrowserView::NoteTabIcon(int image) { state_.tabIcon = image; }
+void BrowserView::SetDuplicateTab(int tab) { state_.duplicateTab = tab; }
+void BrowserView::SetWebProxy(bool on) { state_.webProxyOn = on; }
+void BrowserView::SetDownloadControl(uint32_t flags) { state_.downloadControl = flags; }
+
+void BrowserView::AdoptAsLinkWindowOf(const BrowserView& opener) {
+  state_.downloadControl = opener.state_.downloadControl;
+  state_.openedByPage = false;
+  state_.programNavigation = true;
+  state_.progress = ProgressState::kLoadingStart;
+}
+
+void BrowserView::AdoptAsPopupOf(const BrowserView& opener) {
+  state_.downloadControl = opener.state_.downloadControl;
+  state_.autoPopupFilter = opener.state_.autoPopupFilter;
+  state_.openedByPage = true;
+  state_.filtered = false;
+  state_.closing = false;
+  state_.duplicateCheckPending = 1;
+  state_.resizeAfterFirstNavigation = true;
+  state_.progress = ProgressState::kLoadingStart;
+}
+
 std::string BrowserView::GetLocationURL() const { return control_.LocationURL(); }
 std::string BrowserView::GetLocationName() const { return control_.LocationName(); }
 bool BrowserView::IsBusy() const { return control_.Busy(); }
@@ -254,11 +296,7 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
     BrowserView* window = host_.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this});
     // A window list that hands back this very window leaves the link here.
     if (window && window != this) {
-      State& ws = window->state();
-      ws.downloadControl = state_.downloadControl;
-      ws.openedByPage = false;
-      ws.programNavigation = true;
-      ws.progress = ProgressState::kLoadingStart;
+      window->AdoptAsLinkWindowOf(*this);
       window->NavigateTo(url);
       cancel = true;
       return;
@@ -343,15 +381,7 @@ void BrowserView::NewWindow2(NewWindowRequest& request, bool& cancel) {
   BrowserView* window = host_.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this});
   if (!window || window == this) return;
   host_.NotePageOpenedWindow(*window);
-  State& ws = window->state();
-  ws.downloadControl = state_.downloadControl;
-  ws.autoPopupFilter = state_.autoPopupFilter;
-  ws.openedByPage = true;
-  ws.filtered = false;
-  ws.closing = false;
-  ws.duplicateCheckPending = 1;
-  ws.resizeAfterFirstNavigation = true;
-  ws.progress = ProgressState::kLoadingStart;
+  window->AdoptAsPopupOf(*this);
   request.newControl = &window->control();
   cancel = false;
 }

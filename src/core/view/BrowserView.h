@@ -88,8 +88,8 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   // (the opener's click state and progress are read and updated).
   bool AskAutoPopupFilter(filter::PopupFilter& filter);
 
-  // Per-window state. Other parts of the program read and set these fields
-  // directly (the window list, the filters, the page commands).
+  // Per-window state. Other parts of the program read it; the view changes
+  // it itself, by its events and by the operations below.
   struct State {
     std::string currentUrl;     // the page shown or asked for
     std::string documentUrl;    // LocationURL at the last DocumentComplete
@@ -139,9 +139,35 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   BrowserView(const BrowserView&) = delete;
   BrowserView& operator=(const BrowserView&) = delete;
 
-  State& state() { return state_; }
   const State& state() const { return state_; }
   platform::BrowserControl& control() { return control_; }
+
+  // --- What the window list and the commands do to the window -------------
+  // The window-opening operation takes the window: its next navigation is
+  // the program's own and it is idle until then.
+  void ResetForOpening();
+  // A window opened from `opener` carries on its download control, web proxy
+  // and text size.
+  void InheritFrom(const BrowserView& opener);
+  // The address the window is for, before a navigation reports one.
+  void SetCurrentAddress(const std::string& address);
+  // A load the program starts in the window (`progress` 0).
+  void MarkLoading();
+  // A reused window is activated at its next navigation (as "ActiveNew" or
+  // the frame's forced activation say).
+  void ActivateOnNextNavigation();
+  // The window was shown with its tab.
+  void MarkShownInTabBar();
+  // The window is being closed: its events do nothing more.
+  void MarkClosing();
+  // The image its tab now shows.
+  void NoteTabIcon(int image);
+  // The tab of the window this one was refused as a duplicate of (-1: none);
+  // it is activated when this one closes.
+  void SetDuplicateTab(int tab);
+  // The window's web proxy ("Use Web Proxy") and download control flags.
+  void SetWebProxy(bool on);
+  void SetDownloadControl(uint32_t flags);
 
   // --- Navigation --------------------------------------------------------
   // First navigation of a new window: "about:blank", `address` (blank when
@@ -202,6 +228,10 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   void SetSecure(bool secure);
   void RequestSecureState();
   void Close();
+  // `this` is the window opened for a link followed in `opener` / for a
+  // page's own new-window request made in `opener`.
+  void AdoptAsLinkWindowOf(const BrowserView& opener);
+  void AdoptAsPopupOf(const BrowserView& opener);
   void RecordLeftClick(std::optional<std::pair<int, int>> point);
   void RecordRightClick();
   std::optional<double> SecondsSince(uint32_t stamp) const;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ChildWindow.h"
 #include "view/BrowserView.h"
@@ -18,7 +19,10 @@ class WindowList;
 // forwards what concerns the main frame to the window list.
 class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
  public:
-  ChildFrame(WindowList& list, WindowId id);
+  // `forceActivate`: activated at its first navigation whatever "ActiveNew"
+  // says; `tabInsertion`: where its tab goes then (decided when the window is
+  // opened, though the tab is added later).
+  ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion);
   ~ChildFrame() override;
 
   // Creates the child window and its view; false when either cannot be made.
@@ -32,30 +36,48 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   platform::ChildWindow& window() { return *window_; }
   const platform::ChildWindow& window() const { return *window_; }
 
-  // Frame fields.
-  bool forceActivate = false;
-  bool activatedFromTab = false;
-  int activatedTabIndex = -1;
-  std::string stickyName;
-  WindowId rememberedScriptWindow = kNoWindow;
-  uint32_t rememberedTime = 0;
-  std::string pageTitle;
-  int locked = 0;
-  int isProtected = 0;
-  std::string password;
-  // Where the window's tab goes: decided when the window was opened, even
-  // though the tab is added at the first navigation.
-  TabInsertion tabInsertion = TabInsertion::AfterSelected();
+  // The page's title (as the page last reported it).
+  const std::string& PageTitle() const { return pageTitle_; }
+  TabInsertion TabInsertionAtOpen() const { return tabInsertion_; }
+
+  // "Set Sticky Name": the name replaces the page title on the tab and the
+  // window; an empty name gives the title back.
+  void SetStickyName(const std::string& name);
+
+  // A lock keeps followed links out of the window and the window out of
+  // "Close All".
+  void Lock() { locked_ = true; }
+  void Unlock() { locked_ = false; }
+
+  // Protection by a password: the password stays in the frame (in memory
+  // only); the one way to test a password is PasswordMatches.
+  void Protect(std::string password);
+  void Unprotect();
+  bool PasswordMatches(const std::string& given) const { return given == password_; }
+
+  // The window was activated by a click on its tab; taken (and cleared) when
+  // the activation arrives.
+  void NoteActivatedFromTab() { activatedFromTab_ = true; }
+  bool TakeActivatedFromTab() { return std::exchange(activatedFromTab_, false); }
+
+  // The window this window's page opened last for a script, and when.
+  struct ScriptWindow {
+    WindowId window = kNoWindow;
+    uint32_t openedAt = 0;  // low 32 bits of the counter
+  };
+  const ScriptWindow& LastScriptWindow() const { return scriptWindow_; }
+  // `closed` is going: it is remembered no more.
+  void ForgetScriptWindow(WindowId closed);
 
   // view::ViewHost
   bool MainFrameExists() const override;
   bool IsMainWindowVisible() const override;
   bool IsFrameVisible() const override;
-  bool IsLocked() const override { return locked != 0; }
-  bool IsProtected() const override { return isProtected != 0; }
-  std::string StickyName() const override { return stickyName; }
-  bool ForceActivate() const override { return forceActivate; }
-  void ClearForceActivate() override { forceActivate = false; }
+  bool IsLocked() const override { return locked_; }
+  bool IsProtected() const override { return protected_; }
+  std::string StickyName() const override { return stickyName_; }
+  bool ForceActivate() const override { return forceActivate_; }
+  void ClearForceActivate() override { forceActivate_ = false; }
   void SetPageTitle(const std::string& title) override;
   void PostClose() override;
   void NotePageOpenedWindow(view::BrowserView& window) override;
@@ -95,6 +117,16 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   WindowId id_;
   std::unique_ptr<platform::ChildWindow> window_;
   std::unique_ptr<view::BrowserView> view_;
+
+  bool forceActivate_;
+  TabInsertion tabInsertion_;
+  bool activatedFromTab_ = false;
+  std::string stickyName_;
+  ScriptWindow scriptWindow_;
+  std::string pageTitle_;
+  bool locked_ = false;
+  bool protected_ = false;
+  std::string password_;
 };
 
 }  // namespace tavi::windows

@@ -55,7 +55,8 @@ TEST_F(ViewTest, InitialNavigateByKind) {
               {FirstPage::Home, "http://x/", nullptr}};
   for (const Row& r : rows) {
     auto& w = windows.Add(false);
-    w.view->state().programNavigation = false;
+    w.control.RaiseBeforeNavigate("http://page.example/");  // the page's own navigation
+    ASSERT_FALSE(w.view->state().programNavigation);
     w.view->InitialNavigate(r.kind, r.address);
     EXPECT_TRUE(w.view->state().programNavigation);
     EXPECT_EQ(w.view->state().webProxyTemplate, options.defaultWebProxy);
@@ -91,8 +92,9 @@ TEST_F(ViewTest, NavigateToAppliesDefaultSearchAndWebProxy) {
   for (const Row& r : rows) {
     auto& w = windows.Add(true);
     w.host.defaultSearchTemplate = "http://search.example/?q=%s";
-    w.view->state().webProxyOn = r.proxyOn;
-    w.view->state().progress = 50;
+    w.view->SetWebProxy(r.proxyOn);
+    w.control.Progress(50, 100);
+    ASSERT_EQ(w.view->state().progress, 50);
     w.view->NavigateTo(r.address, {}, r.onlyIfRewritten);
     EXPECT_EQ(w.view->state().currentUrl, r.address);
     EXPECT_EQ(w.view->state().progress, ProgressState::kIdle);
@@ -130,7 +132,8 @@ TEST_F(ViewTest, RefreshAndStop) {
   w.view->Refresh();
   EXPECT_EQ(w.control.refreshCompletelyCalls, 1);
   EXPECT_EQ(w.view->state().progress, 0);
-  w.view->state().progress = -10;
+  w.control.Complete("http://a.example/");  // the reload finished
+  ASSERT_EQ(w.view->state().progress, -10);
   w.view->RefreshNormal();
   EXPECT_EQ(w.control.refreshCalls, 1);
   EXPECT_EQ(w.view->state().progress, 0);
@@ -204,7 +207,8 @@ TEST_F(ViewTest, ActivationMarksAFinishedPageSeen) {
   EXPECT_EQ(w.view->state().progress, -10);
   w.view->OnActivate(true);
   EXPECT_EQ(w.view->state().progress, -1);
-  w.view->state().progress = 40;
+  w.control.Progress(40, 100);
+  ASSERT_EQ(w.view->state().progress, 40);
   w.view->OnActivate(true);
   EXPECT_EQ(w.view->state().progress, 40);
 }
@@ -212,8 +216,9 @@ TEST_F(ViewTest, ActivationMarksAFinishedPageSeen) {
 TEST_F(ViewTest, ProgressRelayoutsTabsOnlyWhenTheKindChanges) {
   options.fbTab = 1;
   auto& w = ShownWindow();
-  w.view->state().progress = -1;
-  w.view->state().tabIcon = -1;
+  w.view->MarkSeen();
+  ASSERT_EQ(w.view->state().progress, -1);
+  ASSERT_EQ(w.view->state().tabIcon, -1);
   w.control.Progress(0, 10000);  // starts loading: -1 -> 0, icon -1 -> 0
   EXPECT_EQ(w.host.Count("RelayoutTabs"), 1);
   w.control.Progress(1000, 10000);  // same quarter: nothing asked
@@ -443,10 +448,10 @@ TEST_F(ViewTest, NoWindowMadeLeavesTheLinkInPlace) {
 TEST_F(ViewTest, ClicksAreRecordedOnlyWhenSomethingNeedsThem) {
   options.linkInNewWindow = 0;
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   Click(w);
   EXPECT_EQ(w.view->state().leftClickTime, 0u);
-  w.view->state().autoPopupFilter = true;
+  w.view->SetAutoPopupFilter(true);
   w.control.SetElementAtPoint(platform::ElementInfo{"A", "http://b.example/"});
   Click(w, 30, 40);
   EXPECT_NE(w.view->state().leftClickTime, 0u);
@@ -481,8 +486,8 @@ TEST_F(ViewTest, PressAtCounterZeroStillCounts) {
 
 TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = false;
-  w.view->state().downloadControl = 0x70;
+  w.view->SetAutoPopupFilter(false);
+  w.view->SetDownloadControl(0x70);
   FakeBrowserControl* popup = w.control.OpenPopup("");
   ASSERT_NE(popup, nullptr);
   auto& pw = *windows.windows.back();
@@ -511,7 +516,7 @@ TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
 
   // A window that was never given a size is left to its host's layout, not
   // shrunk to a size nobody set.
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* second = w.control.OpenPopup("");
   ASSERT_NE(second, nullptr);
   auto& sw = *windows.windows.back();
@@ -522,7 +527,7 @@ TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
 
 TEST_F(ViewTest, AutoPopupFilterDecidesNewWindows) {
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = true;
+  w.view->SetAutoPopupFilter(true);
   w.host.allowPopups = false;
   Click(w);
   EXPECT_EQ(w.control.OpenPopup("http://pop.example/"), nullptr);
@@ -540,7 +545,7 @@ TEST_F(ViewTest, NewWindowRefusedWhenClosingOrNoneCanBeMade) {
   windows.refuseOpen = true;
   EXPECT_EQ(w.control.OpenPopup("http://pop.example/"), nullptr);
   windows.refuseOpen = false;
-  w.view->state().closing = true;
+  w.view->MarkClosing();
   EXPECT_EQ(w.control.OpenPopup("http://pop.example/"), nullptr);
   EXPECT_EQ(windows.windows.size(), 1u);
 }
@@ -550,7 +555,7 @@ TEST_F(ViewTest, NewWindowRefusedWhenClosingOrNoneCanBeMade) {
 TEST_F(ViewTest, ListedPopupIsNeverShownAndClosesOnTheCancelPage) {
   options.enablePop = 1;
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* popup = w.control.OpenPopup("");
   auto& pw = *windows.windows.back();
   pw.host.popupList = {"http://ad.example/"};
@@ -575,16 +580,17 @@ TEST_F(ViewTest, ListedAddressTypedInAnOrdinaryWindowIsCancelledAndTheWindowStay
   EXPECT_EQ(w.host.Count("PostClose"), 0);
   EXPECT_FALSE(w.view->state().closing);
   // "about:blank" is never refused.
-  w.host.popupList.push_back("about:blank");
-  w.view->state().filtered = false;
-  EXPECT_FALSE(w.control.RaiseBeforeNavigate("about:blank"));
+  auto& fresh = ShownWindow();
+  fresh.host.popupList = {"about:blank"};
+  ASSERT_FALSE(fresh.view->state().filtered);
+  EXPECT_FALSE(fresh.control.RaiseBeforeNavigate("about:blank"));
 }
 
 TEST_F(ViewTest, DuplicatePopupIsRefusedOnceThenNotExaminedAgain) {
   options.enableDupFilter = 1;
   auto& other = ShownWindow("http://dup.example/");
   auto& w = ShownWindow("http://a.example/");
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* popup = w.control.OpenPopup("");
   auto& pw = *windows.windows.back();
   EXPECT_TRUE(popup->RaiseBeforeNavigate("http://dup.example/"));
@@ -623,8 +629,12 @@ TEST_F(ViewTest, PageThatRedirectsToAListedAddressIsClosed) {
 }
 
 TEST_F(ViewTest, HiddenWindowIsClosedAtNavigateCompleteWhenTheMainWindowIsShown) {
+  options.enablePop = 1;
   auto& w = windows.Add(false);
-  w.view->state().filtered = true;  // refused earlier; never shown
+  w.host.popupList = {"http://ad.example/"};
+  // Refused earlier (in a frame, so it did not land on the cancel page); never shown.
+  ASSERT_TRUE(w.control.RaiseBeforeNavigate("http://ad.example/", platform::FrameRef{7, "ads"}));
+  ASSERT_TRUE(w.view->state().filtered);
   w.control.Commit("http://anything.example/");
   EXPECT_EQ(w.host.Count("PostClose"), 1);
   EXPECT_TRUE(w.view->state().closing);
@@ -649,7 +659,7 @@ TEST_F(ViewTest, ReusedWindowIsActivatedAtItsNextNavigation) {
   for (const Row& r : rows) {
     options.activeNew = r.activeNew;
     auto& w = ShownWindow();
-    w.view->state().activateOnNavigate = true;
+    w.view->ActivateOnNextNavigation();
     w.host.forceActivate = r.force;
     w.control.RaiseBeforeNavigate("http://b.example/");
     EXPECT_EQ(w.host.Count("ActivateWindow"), r.activated ? 1 : 0);

@@ -332,7 +332,7 @@ TEST_F(WindowListTest, ActivatingAWindowClearsItsFinishedAndLoadingIcons) {
   ASSERT_FALSE(ControlOf(first).RaiseBeforeNavigate("http://a2/"));
   ControlOf(first).Progress(1000, 10000);
   EXPECT_EQ(icon(first), windows::kTabImageLoading);
-  first->locked = 1;
+  first->Lock();
   list().ActivateWindow(*first);
   EXPECT_EQ(icon(first), windows::kTabImageLocked);
 }
