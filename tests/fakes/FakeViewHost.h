@@ -14,11 +14,20 @@
 
 namespace tavi::fakes {
 
-// A view host with setters for what the view asks and a record of what it
-// reports. `calls` lists the reporting calls in order, e.g. "SetTabIcon(0,5)",
-// "SetProgress(-1)", "PostClose".
-class FakeViewHost : public view::ViewHost {
+// A view host playing every role, with setters for what the view asks and a
+// record of what it reports. `calls` lists the reporting calls in order, e.g.
+// "SetTabIcon(0,5)", "SetProgress(-1)", "PostClose".
+class FakeViewHost : public view::ViewFrame,
+                     public view::TabStrip,
+                     public view::StatusSink,
+                     public view::WindowOpener,
+                     public view::PopupGate,
+                     public view::MainFrameLink,
+                     public view::PageTools {
  public:
+  // The roles for a view's constructor.
+  view::ViewHost Roles() { return {*this, *this, *this, *this, *this, *this, *this}; }
+
   // --- What the view reads ---------------------------------------------------
   bool mainFrameExists = true;
   bool mainWindowVisible = true;
@@ -55,7 +64,7 @@ class FakeViewHost : public view::ViewHost {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
 
-  // --- ViewHost ---------------------------------------------------------------------
+  // --- The roles -------------------------------------------------------------------
   bool MainFrameExists() const override { return mainFrameExists; }
   bool IsMainWindowVisible() const override { return mainWindowVisible; }
   bool IsFrameVisible() const override { return frameVisible; }
@@ -162,7 +171,7 @@ class FakeWindowSet {
     auto w = std::make_unique<Window>();
     Window& ref = *w;
     windows.push_back(std::move(w));
-    ref.view = std::make_unique<view::BrowserView>(ref.control, ref.host, options_, clock_, poster_);
+    ref.view = std::make_unique<view::BrowserView>(ref.control, ref.host.Roles(), options_, clock_, poster_);
     if (shown) {
       ref.host.frameVisible = true;
       ref.host.tabIndex = static_cast<int>(windows.size()) - 1;

@@ -65,14 +65,15 @@ struct KeyRouting {
 // the window's state and turns the control's events into the shell's
 // behaviour (tab caption and icon, address text, status text and progress,
 // the secure flag, the followed-link rule, the popup and duplicate checks,
-// closing refused popups). It reports upward through its ViewHost.
+// closing refused popups). It reports upward through the roles of its
+// ViewHost (frame, tab strip, status, opener, popup gate, main frame, tools).
 //
 // The per-window popup decisions that work on the view's own state are made
 // here: the popup-list and duplicate checks before each navigation
 // (FilterNavigation), closing a refused or hidden window at NavigateComplete2,
-// and the late popup-list check at DocumentComplete. They use the host's
-// PopupListMatch and FindDuplicateWindow; only the auto popup filter's
-// decision for a new window is the host's (ViewHost::AllowPopup).
+// and the late popup-list check at DocumentComplete. They use the popup
+// gate's PopupListMatch and FindDuplicateWindow; only the auto popup filter's
+// decision for a new window is the gate's (PopupGate::AllowPopup).
 class BrowserView : public platform::BrowserEvents, public filter::FilterWindow {
  public:
   // filter::FilterWindow: the filter commands on this window.
@@ -133,7 +134,7 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   // The view attaches itself as the control's event receiver and detaches in
   // its destructor. All references must outlive the view. `options` is read
   // live (changes apply at the next event).
-  BrowserView(platform::BrowserControl& control, ViewHost& host, const settings::Options& options,
+  BrowserView(platform::BrowserControl& control, ViewHost host, const settings::Options& options,
             const platform::Clock& clock, platform::Poster& poster);
   ~BrowserView() override;
   BrowserView(const BrowserView&) = delete;
@@ -237,7 +238,7 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   std::optional<double> SecondsSince(uint32_t stamp) const;
 
   platform::BrowserControl& control_;
-  ViewHost& host_;
+  ViewHost host_;
   const settings::Options& options_;
   const platform::Clock& clock_;
   platform::Poster& poster_;

@@ -21,8 +21,9 @@ ChildFrame::~ChildFrame() {
 bool ChildFrame::Create(platform::ChildWindowFactory& factory, bool visible, bool maximised) {
   window_ = factory.CreateChildWindow(visible, maximised, *this);
   if (!window_) return false;
-  view_ = std::make_unique<view::BrowserView>(window_->Control(), *this, list_.options(), list_.clock(),
-                                            list_.poster());
+  view_ = std::make_unique<view::BrowserView>(window_->Control(),
+                                              view::ViewHost{*this, *this, *this, *this, *this, *this, *this},
+                                              list_.options(), list_.clock(), list_.poster());
   return true;
 }
 

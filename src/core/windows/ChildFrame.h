@@ -15,9 +15,16 @@ namespace tavi::windows {
 class WindowList;
 
 // One browser window: the child window on the desktop, its view and the
-// per-window state of the window management. It is the view's host and
-// forwards what concerns the main frame to the window list.
-class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
+// per-window state of the window management. It plays every role of the
+// view's host and forwards what concerns the main frame to the window list.
+class ChildFrame : public view::ViewFrame,
+                   public view::TabStrip,
+                   public view::StatusSink,
+                   public view::WindowOpener,
+                   public view::PopupGate,
+                   public view::MainFrameLink,
+                   public view::PageTools,
+                   public platform::ChildWindowEvents {
  public:
   // `forceActivate`: activated at its first navigation whatever "ActiveNew"
   // says; `tabInsertion`: where its tab goes then (decided when the window is
@@ -69,9 +76,7 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   // `closed` is going: it is remembered no more.
   void ForgetScriptWindow(WindowId closed);
 
-  // view::ViewHost
-  bool MainFrameExists() const override;
-  bool IsMainWindowVisible() const override;
+  // view::ViewFrame
   bool IsFrameVisible() const override;
   bool IsLocked() const override { return locked_; }
   bool IsProtected() const override { return protected_; }
@@ -80,7 +85,8 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   void ClearForceActivate() override { forceActivate_ = false; }
   void SetPageTitle(const std::string& title) override;
   void PostClose() override;
-  void NotePageOpenedWindow(view::BrowserView& window) override;
+
+  // view::TabStrip
   int FindTabOfWindow() const override;
   void SetTabText(int index, const std::string& text) override;
   int SetTabIcon(int index, int image) override;
@@ -90,18 +96,31 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   void ActivateWindow() override;
   void ActivateOtherWindowAtTab(int index) override;
   int ShowInTabBar() override;
+
+  // view::StatusSink
   void SetAddressText(const std::string& text) override;
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;
   void SetSecure(bool secure) override;
   bool LastStatusEmpty() const override;
   void SetLastStatusEmpty(bool empty) override;
-  void MarkOpenPagesChanged() override;
-  std::string GetString(int number) const override;
+
+  // view::WindowOpener
   view::BrowserView* OpenBrowserWindow(const view::WindowRequest& request) override;
+  void NotePageOpenedWindow(view::BrowserView& window) override;
+
+  // view::PopupGate
   bool PopupListMatch(const std::string& address) const override;
   int FindDuplicateWindow(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;
+
+  // view::MainFrameLink
+  bool MainFrameExists() const override;
+  bool IsMainWindowVisible() const override;
+  void MarkOpenPagesChanged() override;
+  std::string GetString(int number) const override;
+
+  // view::PageTools
   std::string DefaultSearchTemplate() const override;
   bool AttachDownloadTool(platform::BrowserControl& control) override;
   void EnforceHomePageLock() override;
