@@ -125,8 +125,8 @@ TEST_F(WindowListTest, TabGoesWhereNextTabSaidWhenTheWindowWasOpened) {
   options.nextTab = 1;
   list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force));
   LoadAll();
-  // Resuming appends: the setting is off while each window is opened, back on
-  // before the windows navigate.
+  // The setting as it was when each window was opened counts, not as it is
+  // when the window navigates.
   for (const char* u : {"http://b/", "http://c/"}) {
     options.nextTab = 0;
     list().OpenBrowserWindow(OpenRequest::ForAddress(u));
@@ -134,6 +134,18 @@ TEST_F(WindowListTest, TabGoesWhereNextTabSaidWhenTheWindowWasOpened) {
   }
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
+}
+
+TEST_F(WindowListTest, ARequestForTheEndAppendsWhateverNextTabSays) {
+  options.nextTab = 1;
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force));
+  LoadAll();
+  for (const char* u : {"http://b/", "http://c/"})
+    list().OpenBrowserWindow(OpenRequest::ForAddress(u, Activation::AsConfigured, windows::TabPlacement::AtEnd));
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://d/"));
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://d/", "http://b/", "http://c/"}));
+  EXPECT_EQ(options.nextTab, 1);
 }
 
 TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
