@@ -20,6 +20,8 @@
 #include "commands/Menus.h"
 #include "favorites/MenuOrder.h"
 #include "settings/Options.h"
+#include "windows/OpenRequest.h"
+#include "windows/WindowList.h"
 
 namespace tavi::qt {
 
@@ -83,7 +85,7 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
                     [this](const std::string& url) {
                       if (auto* f = frame_.windowList().ActiveWindow()) f->view().NavigateTo(url);
                     },
-                    [this](const std::string& url) { frame_.windowList().OpenBrowserWindow(1, 2, url, nullptr, 1); },
+                    [this](const std::string& url) { frame_.windowList().OpenBrowserWindow(windows::OpenRequest::ForAddress(url, windows::Activation::Force)); },
                     [this](const std::string& path) { frame_.StartProgram(path); },
                     [this](const std::vector<std::string>& urls) { frame_.windowList().OpenAll(urls, 0); },
                     {},
@@ -149,7 +151,7 @@ bool FavoritesHost::RunOrganizeGroups(favorites::OrganizeGroupsModel& model) {
       OrganizeGroupsDialog::Deps{ctx_.language, ctx_.frameUi,
                                  [this](favorites::GroupUrlDialogModel& m) { return RunGroupUrl(m); },
                                  [this](const std::string& url) {
-                                   frame_.windowList().OpenBrowserWindow(1, 2, url, nullptr, 1);
+                                   frame_.windowList().OpenBrowserWindow(windows::OpenRequest::ForAddress(url, windows::Activation::Force));
                                  }},
       &window_);
 }

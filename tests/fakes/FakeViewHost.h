@@ -14,11 +14,20 @@
 
 namespace tavi::fakes {
 
-// A view host with setters for what the view asks and a record of what it
-// reports. `calls` lists the reporting calls in order, e.g. "SetTabIcon(0,5)",
-// "SetProgress(-1)", "PostClose".
-class FakeViewHost : public view::ViewHost {
+// A view host playing every role, with setters for what the view asks and a
+// record of what it reports. `calls` lists the reporting calls in order, e.g.
+// "SetTabIcon(0,5)", "SetProgress(-1)", "PostClose".
+class FakeViewHost : public view::ViewFrame,
+                     public view::TabStrip,
+                     public view::StatusSink,
+                     public view::WindowOpener,
+                     public view::PopupGate,
+                     public view::MainFrameLink,
+                     public view::PageTools {
  public:
+  // The roles for a view's constructor.
+  view::ViewHost Roles() { return {*this, *this, *this, *this, *this, *this, *this}; }
+
   // --- What the view reads ---------------------------------------------------
   bool mainFrameExists = true;
   bool mainWindowVisible = true;
@@ -35,7 +44,7 @@ class FakeViewHost : public view::ViewHost {
   bool hasDownloadTool = false;
   bool allowPopups = true;
   bool lastStatusEmpty = false;
-  std::function<view::BrowserView*(int, int, const std::string&, view::BrowserView*, int)> openWindow;
+  std::function<view::BrowserView*(const view::WindowRequest&)> openWindow;
   std::function<int(const std::string&)> findDuplicate;  // overrides `duplicates`
 
   // --- What the view reported -----------------------------------------------------
@@ -55,7 +64,7 @@ class FakeViewHost : public view::ViewHost {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
 
-  // --- ViewHost ---------------------------------------------------------------------
+  // --- The roles -------------------------------------------------------------------
   bool MainFrameExists() const override { return mainFrameExists; }
   bool IsMainWindowVisible() const override { return mainWindowVisible; }
   bool IsFrameVisible() const override { return frameVisible; }
@@ -106,10 +115,13 @@ class FakeViewHost : public view::ViewHost {
   std::string GetString(int number) const override {
     return number == 131 ? std::string("Blank") : "#" + std::to_string(number);
   }
-  view::BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                     view::BrowserView* opener, int force) override {
-    calls.push_back("OpenBrowserWindow(" + std::to_string(reusePolicy) + "," + std::to_string(navigateKind) + ")");
-    return openWindow ? openWindow(reusePolicy, navigateKind, address, opener, force) : nullptr;
+  // Recorded as e.g. "OpenBrowserWindow(BlankWindow,None)".
+  view::BrowserView* OpenBrowserWindow(const view::WindowRequest& request) override {
+    static constexpr const char* kFirstPages[] = {"None", "Blank", "Home", "Address"};
+    calls.push_back(std::string("OpenBrowserWindow(") +
+                    (request.reuse == view::Reuse::BlankWindow ? "BlankWindow," : "Never,") +
+                    kFirstPages[static_cast<int>(request.firstPage)] + ")");
+    return openWindow ? openWindow(request) : nullptr;
   }
   bool PopupListMatch(const std::string& address) const override {
     return std::find(popupList.begin(), popupList.end(), address) != popupList.end();
@@ -139,8 +151,8 @@ class FakeViewHost : public view::ViewHost {
 // Browser windows for view tests: each has its own fake control, host and
 // view. Windows opened through a host come from here, hidden, prepared as the
 // window-opening operation prepares them (the program navigates them,
-// `progress` -1, the opener's download control and web proxy copied), and
-// navigated by kind unless the reuse policy is 0. The duplicate check looks
+// `progress` -1, what a window inherits from its opener copied), and
+// navigated to the request's first page. The duplicate check looks
 // through the windows that have a tab, in order.
 class FakeWindowSet {
  public:
@@ -159,15 +171,14 @@ class FakeWindowSet {
     auto w = std::make_unique<Window>();
     Window& ref = *w;
     windows.push_back(std::move(w));
-    ref.view = std::make_unique<view::BrowserView>(ref.control, ref.host, options_, clock_, poster_);
+    ref.view = std::make_unique<view::BrowserView>(ref.control, ref.host.Roles(), options_, clock_, poster_);
     if (shown) {
       ref.host.frameVisible = true;
       ref.host.tabIndex = static_cast<int>(windows.size()) - 1;
-      ref.view->state().inTabBar = true;
+      ref.view->MarkShownInTabBar();
     }
     ref.host.tabOnShow = static_cast<int>(windows.size()) - 1;
-    ref.host.openWindow = [this](int reuse, int kind, const std::string& address, view::BrowserView* opener,
-                                 int force) { return Open(reuse, kind, address, opener, force); };
+    ref.host.openWindow = [this](const view::WindowRequest& request) { return Open(request); };
     view::BrowserView* self = ref.view.get();
     ref.host.findDuplicate = [this, self](const std::string& address) {
       if (!options_.enableDupFilter) return -1;
@@ -182,23 +193,14 @@ class FakeWindowSet {
     return ref;
   }
 
-  view::BrowserView* Open(int reusePolicy, int navigateKind, const std::string& address, view::BrowserView* opener,
-                        int force) {
+  view::BrowserView* Open(const view::WindowRequest& request) {
     if (refuseOpen) return nullptr;
     Window& w = Add(false);
-    w.host.forceActivate = force != 0;
-    auto& s = w.view->state();
-    s.programNavigation = true;
-    s.progress = view::ProgressState::kIdle;
-    if (opener) {
-      s.downloadControl = opener->state().downloadControl;
-      s.webProxyOn = opener->state().webProxyOn;
-      s.webProxyTemplate = opener->state().webProxyTemplate;
-    }
-    if (reusePolicy != 0) {
-      if (navigateKind == view::NavigateKind::kAddress) s.currentUrl = address;
-      w.view->InitialNavigate(navigateKind, address);
-    }
+    w.host.forceActivate = request.activation == view::Activation::Force;
+    w.view->ResetForOpening();
+    if (request.opener) w.view->InheritFrom(*request.opener);
+    if (request.firstPage == view::FirstPage::Address) w.view->SetCurrentAddress(request.address);
+    w.view->InitialNavigate(request.firstPage, request.address);
     return w.view.get();
   }
 

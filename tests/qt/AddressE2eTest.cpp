@@ -42,7 +42,7 @@ class AddressE2e : public tavi::e2e::ProgramTest {
   QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
   QString Title() {
     tavi::windows::ChildFrame* f = win().windowList().ActiveWindow();
-    return f ? QString::fromStdString(f->pageTitle) : QString();
+    return f ? QString::fromStdString(f->PageTitle()) : QString();
   }
   QString ActiveUrl() {
     tavi::windows::ChildFrame* f = win().windowList().ActiveWindow();

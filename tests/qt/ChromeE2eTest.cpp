@@ -197,7 +197,7 @@ TEST_F(ChromeE2e, WheelOverTheBarsGoesToTheActivePage) {
   Start({http.pageUrl("A").toStdString(), http.pageUrl("B").toStdString()});
   ASSERT_TRUE(WaitFor([&] {
     auto* f = win().windowList().ActiveWindow();
-    return win().windowList().tabs().Count() == 2 && f && !f->pageTitle.empty() && win().activeView() &&
+    return win().windowList().tabs().Count() == 2 && f && !f->PageTitle().empty() && win().activeView() &&
            win().activeView()->focusProxy();
   }));
   // What the page's widget is given (the engine's own handling of it is the

@@ -50,7 +50,7 @@ class FavoritesE2e : public tavi::e2e::ProgramTest {
   tavi::app::MainFrame& frame() { return app->frame(); }
   QStringList Titles() {
     QStringList out;
-    for (auto* f : frame().windowList().WindowsInTabOrder()) out << QString::fromStdString(f->pageTitle);
+    for (auto* f : frame().windowList().WindowsInTabOrder()) out << QString::fromStdString(f->PageTitle());
     return out;
   }
   static QAction* ActionNamed(QMenu* menu, const QString& text) {

@@ -27,6 +27,7 @@ using tavi::commands::CommandId;
 using tavi::commands::ToInt;
 using tavi::e2e::WaitFor;
 using tavi::qt::TaviApp;
+using tavi::windows::OpenRequest;
 
 namespace {
 
@@ -46,7 +47,7 @@ class KeyboardE2e : public tavi::e2e::ProgramTest {
   QLineEdit* edit() { return win().address().bar()->field()->lineEdit(); }
   QString Title() {
     tavi::windows::ChildFrame* f = list().ActiveWindow();
-    return f ? QString::fromStdString(f->pageTitle) : QString();
+    return f ? QString::fromStdString(f->PageTitle()) : QString();
   }
   QWidget* PageWidget() {
     QWebEngineView* view = win().activeView();
@@ -137,8 +138,8 @@ TEST_F(KeyboardE2e, EnterGoesToTheTypedTextUnlessARowOfTheSuggestionsWasChosen) 
 
 TEST_F(KeyboardE2e, CtrlWClosesTheActiveWindowFromThePageAndFromTheWindowArea) {
   Start({}, http.pageUrl(QStringLiteral("One")));
-  list().OpenBrowserWindow(1, 2, http.pageUrl(QStringLiteral("Two")).toStdString(), nullptr, 0);
-  list().OpenBrowserWindow(1, 2, http.pageUrl(QStringLiteral("Three")).toStdString(), nullptr, 0);
+  list().OpenBrowserWindow(OpenRequest::ForAddress(http.pageUrl(QStringLiteral("Two")).toStdString()));
+  list().OpenBrowserWindow(OpenRequest::ForAddress(http.pageUrl(QStringLiteral("Three")).toStdString()));
   ASSERT_TRUE(WaitFor([&] { return list().tabs().Count() == 3 && Title() == QStringLiteral("One"); }));
   WaitFor([] { return false; }, 300);
   FocusPage();

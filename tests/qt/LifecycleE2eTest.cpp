@@ -78,7 +78,7 @@ TEST_F(LifecycleE2e, ClosedPageComesBackWithAltZAndTheUndoListIsSavedAtExit) {
   const QStringList pages{http.pageUrl("A"), http.pageUrl("B"), http.pageUrl("C")};
   Start("", {pages[0], pages[1], pages[2]});
   ASSERT_TRUE(WaitFor([&] { return TabUrls() == pages; })) << qPrintable(TabUrls().join(','));
-  ASSERT_TRUE(WaitFor([&] { return list().WindowsInTabOrder()[1]->pageTitle == "B"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().WindowsInTabOrder()[1]->PageTitle() == "B"; }));
   list().ActivateWindow(*list().WindowsInTabOrder()[1]);
   win().ExecuteCommand(ToInt(CommandId::Close));
   ASSERT_TRUE(WaitFor([&] { return list().Count() == 2; }));
@@ -91,7 +91,7 @@ TEST_F(LifecycleE2e, ClosedPageComesBackWithAltZAndTheUndoListIsSavedAtExit) {
   EXPECT_TRUE(list().undo().Empty());
 
   // Close C and exit: the undo list is written, the open pages are not in it.
-  ASSERT_TRUE(WaitFor([&] { return list().WindowsInTabOrder()[1]->pageTitle == "C"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().WindowsInTabOrder()[1]->PageTitle() == "C"; }));
   list().ActivateWindow(*list().WindowsInTabOrder()[1]);
   win().ExecuteCommand(ToInt(CommandId::Close));
   ASSERT_TRUE(WaitFor([&] { return list().Count() == 2; }));
@@ -121,7 +121,7 @@ TEST_F(LifecycleE2e, ProtectedWindowAsksItsPasswordAndBlocksTheArrangement) {
 
   AnswerPasswordDialog(QStringLiteral("s3cret"));
   list().RunTabCommand(b->id(), ToInt(CommandId::TabProtect));
-  ASSERT_EQ(b->isProtected, 1);
+  ASSERT_TRUE(b->IsProtected());
 
   win().ExecuteCommand(ToInt(CommandId::TileVertical));
   ASSERT_EQ(boxes.size(), 1u);
@@ -154,13 +154,13 @@ TEST_F(LifecycleE2e, WindowMenuListsEveryTabWithItsStateIcon) {
   ASSERT_TRUE(WaitFor([&] {
     for (auto* f : list().WindowsInTabOrder())
       if (f->view().control().Busy()) return false;
-    return TabUrls() == pages && list().WindowsInTabOrder()[2]->pageTitle == "C";
+    return TabUrls() == pages && list().WindowsInTabOrder()[2]->PageTitle() == "C";
   }));
   auto* b = list().WindowsInTabOrder()[1];
   list().ActivateWindow(*b);
   list().tabs().SelectTab(1);
   ASSERT_TRUE(win().ExecuteCommand(ToInt(CommandId::Lock)));
-  ASSERT_EQ(b->locked, 1);
+  ASSERT_TRUE(b->IsLocked());
 
   QMenu* menu = win().menuBuilder()->Popup(tavi::commands::popup::kWindowList);
   ASSERT_TRUE(menu);
@@ -225,7 +225,7 @@ namespace {
 
 TEST_F(LifecycleE2e, QuittingInFullScreenKeepsTheBarsAndTheMaximisedWindow) {
   Start("ConfirmExit=0\r\n", {http.pageUrl("A")});
-  ASSERT_TRUE(WaitFor([&] { return list().Count() == 1 && list().ActiveWindow()->pageTitle == "A"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().Count() == 1 && list().ActiveWindow()->PageTitle() == "A"; }));
   win().showMaximized();
   ASSERT_TRUE(win().ExecuteCommand(ToInt(CommandId::FullScreen)));
   ASSERT_TRUE(WaitFor([&] { return win().isFullScreen(); }));

@@ -39,7 +39,7 @@ class SystemE2e : public tavi::e2e::ProgramTest {
   tavi::app::MainFrame& frame() { return app->frame(); }
   QString Title() {
     tavi::windows::ChildFrame* f = frame().windowList().ActiveWindow();
-    return f ? QString::fromStdString(f->pageTitle) : QString();
+    return f ? QString::fromStdString(f->PageTitle()) : QString();
   }
   void Navigate(const QString& address) {
     frame().windowList().ActiveWindow()->view().NavigateTo(address.toStdString());

@@ -18,6 +18,7 @@
 using tavi::e2e::TestHttpServer;
 using tavi::e2e::WaitFor;
 using tavi::qt::TaviApp;
+using tavi::windows::OpenRequest;
 
 namespace {
 
@@ -120,8 +121,8 @@ TEST_F(WindowsE2e, WindowOpenFromAClickOpensATab) {
 TEST_F(WindowsE2e, DraggingATabReordersTheWindowListAndAMiddleClickClosesOne) {
   Start("AllowMC=1\r\n", http.pageUrl(QStringLiteral("One")));
   ASSERT_TRUE(WaitFor([&] { return TabTitles().size() == 1 && TabTitles()[0] == QStringLiteral("One"); }));
-  list().OpenBrowserWindow(1, 2, http.pageUrl(QStringLiteral("Two")).toStdString(), nullptr, 0);
-  list().OpenBrowserWindow(1, 2, http.pageUrl(QStringLiteral("Three")).toStdString(), nullptr, 0);
+  list().OpenBrowserWindow(OpenRequest::ForAddress(http.pageUrl(QStringLiteral("Two")).toStdString()));
+  list().OpenBrowserWindow(OpenRequest::ForAddress(http.pageUrl(QStringLiteral("Three")).toStdString()));
   ASSERT_TRUE(WaitFor([&] {
     QStringList t = TabTitles();
     t.sort();
@@ -157,9 +158,9 @@ TEST_F(WindowsE2e, AddressesTheEngineCannotLoadShowItsErrorPage) {
   // A port nobody listens on, an address of control characters, a huge one.
   Start({}, QStringLiteral("http://127.0.0.1:1/nothing"));
   ASSERT_TRUE(WaitFor([&] { return list().tabs().Count() == 1 && list().ActiveWindow()->view().state().progress < 0; }));
-  list().OpenBrowserWindow(1, 2, std::string("\x01\x02\x7f", 3), nullptr, 0);
-  list().OpenBrowserWindow(1, 2, "http://127.0.0.1:1/" + std::string(300'000, 'a'), nullptr, 0);
-  list().OpenBrowserWindow(1, 2, "", nullptr, 0);
+  list().OpenBrowserWindow(OpenRequest::ForAddress(std::string("\x01\x02\x7f", 3)));
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://127.0.0.1:1/" + std::string(300'000, 'a')));
+  list().OpenBrowserWindow(OpenRequest::ForAddress(""));
   WaitFor([] { return false; }, 1500);
   EXPECT_TRUE(win().isVisible());
   EXPECT_GE(list().Count(), 1u);
@@ -185,11 +186,11 @@ TEST_F(WindowsE2e, AClickedGetFormFollowsTheLinkRuleAndAPostFormStays) {
   EXPECT_EQ(TabTitles().first(), QStringLiteral("Get"));  // the form's page stayed
 
   list().ActiveWindow()->view().NavigateTo(http.url(QStringLiteral("/post")).toStdString());
-  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->pageTitle == "Post"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->PageTitle() == "Post"; }));
   const int tabs = list().tabs().Count();
   WaitFor([] { return false; }, 300);
   ClickPage(QPoint(100, 100));
-  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->pageTitle == "Posted"; }));
+  ASSERT_TRUE(WaitFor([&] { return list().ActiveWindow()->PageTitle() == "Posted"; }));
   EXPECT_EQ(list().tabs().Count(), tabs);  // posted data never goes to another window
 }
 

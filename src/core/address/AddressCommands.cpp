@@ -31,14 +31,14 @@ bool WindowListAddressWindows::HasActiveWindow() const { return list_.ActiveWind
 void WindowListAddressWindows::NavigateActive(const std::string& address, bool setCurrentUrl) {
   windows::ChildFrame* frame = list_.ActiveWindow();
   if (!frame) return;
-  if (setCurrentUrl) frame->view().state().currentUrl = address;
+  if (setCurrentUrl) frame->view().SetCurrentAddress(address);
   frame->view().NavigateTo(address);
 }
 
 bool WindowListAddressWindows::NavigateNew(const std::string& address, bool setCurrentUrl) {
-  windows::ChildFrame* frame = list_.OpenBrowserWindow(0, 1, "", nullptr, 0);
+  windows::ChildFrame* frame = list_.OpenBrowserWindow({windows::Reuse::BlankWindow, windows::FirstPage::None});
   if (!frame) return false;
-  if (setCurrentUrl) frame->view().state().currentUrl = address;
+  if (setCurrentUrl) frame->view().SetCurrentAddress(address);
   frame->view().NavigateTo(address);
   return true;
 }

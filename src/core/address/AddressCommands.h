@@ -32,8 +32,8 @@ class AddressWindows {
   // NavigateTo of the active window; with `setCurrentUrl` its `currentUrl`
   // is set to the address first. Nothing without an active window.
   virtual void NavigateActive(const std::string& address, bool setCurrentUrl) = 0;
-  // A new window from OpenBrowserWindow(0, 1, none, none, 0), then its
-  // NavigateTo. False when no window could be had.
+  // A window that is not navigated yet (a ready blank one or a new one),
+  // then its NavigateTo. False when no window could be had.
   virtual bool NavigateNew(const std::string& address, bool setCurrentUrl) = 0;
   // NavigateTo of the window of tab `index`; false when there is no such tab.
   virtual bool NavigateTab(int index, const std::string& address) = 0;

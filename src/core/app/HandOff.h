@@ -70,7 +70,7 @@ HandOffResult HandOffArgument(platform::InstanceChannel& channel, const std::str
 class HandOffTarget {
  public:
   virtual ~HandOffTarget() = default;
-  // OpenBrowserWindow(navigate, address kind, text, no opener, forced active).
+  // A window showing the handed address, activated whatever "ActiveNew" says.
   virtual void OpenHandedAddress(const std::string& address) = 0;
   // "SysTray": the program lives in the tray.
   virtual bool LivesInTray() const = 0;

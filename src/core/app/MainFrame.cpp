@@ -68,9 +68,9 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
       return f && f->HasView() && frame_.filterCommands_->ExecuteForWindow(id, f->view());
     if (id == ToInt(CommandId::TabAddToFavorite))
       return f && f->HasView() &&
-             frame_.favorites_->AddToFavorites({f->view().state().currentUrl, f->pageTitle});
+             frame_.favorites_->AddToFavorites({f->view().state().currentUrl, f->PageTitle()});
     if (!address::AddressCommands::IsTabCommand(id)) return TabMenuCommands::Execute(id, context);
-    return f && frame_.address_->ExecuteTabCommand(id, f->pageTitle, f->view().state().currentUrl);
+    return f && frame_.address_->ExecuteTabCommand(id, f->PageTitle(), f->view().state().currentUrl);
   }
   CommandState Query(int id) const override {
     windows::ChildFrame* f = MenuWindow();
@@ -110,8 +110,8 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
       case CommandId::Forward: f->view().GoForwardBy(1); return true;
       case CommandId::UseWebProxy: {
         // Off: nothing else. On: the page again through the web proxy.
-        view::BrowserView::State& st = f->view().state();
-        st.webProxyOn = !st.webProxyOn;
+        const view::BrowserView::State& st = f->view().state();
+        f->view().SetWebProxy(!st.webProxyOn);
         if (st.webProxyOn && !st.currentUrl.empty() && st.currentUrl != "about:blank")
           f->view().NavigateTo(st.currentUrl, {}, true);
         return true;
@@ -181,10 +181,7 @@ class MainFrame::ActiveWebProxy : public proxy::WebProxyWindows {
     return proxy::WindowWebProxy{v->state().webProxyOn, v->state().webProxyTemplate, v->state().currentUrl};
   }
   void SetActive(bool on, const std::string& proxyTemplate) override {
-    if (view::BrowserView* v = View()) {
-      v->state().webProxyOn = on;
-      v->state().webProxyTemplate = proxyTemplate;
-    }
+    if (view::BrowserView* v = View()) v->SetWebProxy(on, proxyTemplate);
   }
   void RenavigateActive() override {
     view::BrowserView* v = View();
@@ -584,7 +581,7 @@ void MainFrame::CreateFavorites() {
   app::FavoritesUi& fui = ui_->Favorites();
   auto pageOf = [](windows::ChildFrame* f) -> std::optional<favorites::PageRef> {
     if (!f || !f->HasView()) return std::nullopt;
-    return favorites::PageRef{f->view().state().currentUrl, f->pageTitle};
+    return favorites::PageRef{f->view().state().currentUrl, f->PageTitle()};
   };
   favorites_ = std::make_unique<favorites::FavoritesCommands>(favorites::FavoritesCommands::Deps{
       options_, favoritesMenu_, *groups_, favoritesRebuild_, FavoritesRoot(), options_.showHiddenFavorites != 0,
@@ -596,15 +593,17 @@ void MainFrame::CreateFavorites() {
       },
       [this](const std::string& url) {
         if (windows::ChildFrame* f = windows_->ActiveWindow()) f->view().NavigateTo(url);
-        else OpenAddress(url, false);
+        else OpenAddress(url, windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);
       },
-      [this](const std::string& url) { windows_->OpenBrowserWindow(1, 2, url, nullptr, 1); },
+      [this](const std::string& url) {
+        windows_->OpenBrowserWindow(windows::OpenRequest::ForAddress(url, windows::Activation::Force));
+      },
       [this](const std::string& path) { StartProgram(path); },
       [this](const std::vector<std::string>& urls) { windows_->OpenAll(urls, 0); },
       [this] {
         std::vector<favorites::OpenPage> pages;
         for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
-          pages.push_back({f->HasView() ? f->view().state().currentUrl : "", f->pageTitle, f->HasView()});
+          pages.push_back({f->HasView() ? f->view().state().currentUrl : "", f->PageTitle(), f->HasView()});
         return pages;
       },
       [&fui](favorites::AddFavoriteDialogModel& m) { return fui.RunAddFavorite(m); },
@@ -819,8 +818,8 @@ bool MainFrame::AllowPopup(view::BrowserView& opener) { return opener.AskAutoPop
 
 std::string MainFrame::DefaultSearchTemplate() const { return address_ ? address_->DefaultSearchTemplate() : ""; }
 
-void MainFrame::OpenAddress(const std::string& address, bool forceActivate) {
-  windows_->OpenBrowserWindow(1, 2, address, nullptr, forceActivate ? 1 : 0);
+void MainFrame::OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) {
+  windows_->OpenBrowserWindow(windows::OpenRequest::ForAddress(address, activation, tab));
 }
 
 void MainFrame::OpenAddresses(const std::vector<std::string>& addresses) { windows_->OpenAll(addresses, 0, true); }
@@ -831,8 +830,6 @@ void MainFrame::PostCommand(int id) {
 
 void MainFrame::SendCommand(int id) { RunCommand(id); }
 
-bool MainFrame::NextTabInsertion() const { return options_.nextTab != 0; }
-void MainFrame::SetNextTabInsertion(bool on) { options_.nextTab = on ? 1 : 0; }
 
 void MainFrame::OpenStartupFavorites(const std::string& folder, bool mostFavorites) {
   favorites_->OpenFolder(folder, mostFavorites);
@@ -856,7 +853,8 @@ void MainFrame::RequestFullScreen(bool on) {
 void MainFrame::NavigateActiveOrNew(const std::string& address) {
   if (windows::ChildFrame* active = windows_->ActiveWindow()) {
     active->view().NavigateTo(address);
-  } else if (windows::ChildFrame* frame = windows_->OpenBrowserWindow(0, 1, "", nullptr, 0)) {
+  } else if (windows::ChildFrame* frame =
+                 windows_->OpenBrowserWindow({windows::Reuse::BlankWindow, windows::FirstPage::None})) {
     frame->view().NavigateTo(address);
   }
   s_.ui.BringToFront();

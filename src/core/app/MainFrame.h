@@ -161,24 +161,26 @@ class MainFrame : public windows::MainFrameServices,
   std::string DefaultSearchTemplate() const override;
 
   // StartupHost
-  void OpenAddress(const std::string& address, bool forceActivate) override;
+  void OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) override;
   void OpenAddresses(const std::vector<std::string>& addresses) override;
   void PostCommand(int id) override;
   void SendCommand(int id) override;
-  bool NextTabInsertion() const override;
-  void SetNextTabInsertion(bool on) override;
   void OpenStartupFavorites(const std::string& folder, bool mostFavorites) override;
   void OpenStartupGroup(const std::string& name) override;
   void PostDeferredStartup() override;
 
   // HandOffTarget
-  void OpenHandedAddress(const std::string& address) override { OpenAddress(address, true); }
+  void OpenHandedAddress(const std::string& address) override {
+    OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
+  }
   bool LivesInTray() const override;
   void ToggleHidden() override;
 
   // ShellRequestTarget
   void NavigateActiveOrNew(const std::string& address) override;
-  void OpenInNewActiveWindow(const std::string& address) override { OpenAddress(address, true); }
+  void OpenInNewActiveWindow(const std::string& address) override {
+    OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
+  }
 
   // ExitHost
   bool HasActiveWindow() const override;

@@ -57,12 +57,8 @@ std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes) {
 }
 
 void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host) {
-  for (const std::string& address : SplitLastVisit(lastVisit)) {
-    const bool next = host.NextTabInsertion();
-    host.SetNextTabInsertion(false);
-    host.OpenAddress(address, false);
-    host.SetNextTabInsertion(next);
-  }
+  for (const std::string& address : SplitLastVisit(lastVisit))
+    host.OpenAddress(address, windows::Activation::AsConfigured, windows::TabPlacement::AtEnd);
 }
 
 void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
@@ -75,7 +71,8 @@ void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::
       address = OpenableAddress(address);
       if (!address.empty()) addresses.push_back(std::move(address));
     }
-    if (addresses.size() == 1) host.OpenAddress(addresses[0], false);
+    if (addresses.size() == 1)
+      host.OpenAddress(addresses[0], windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);
     else if (!addresses.empty()) host.OpenAddresses(addresses);
     return;
   }
@@ -107,7 +104,8 @@ void FinishStartup(const FinishInput& in, settings::IniDocument& store, StartupH
   host.PostDeferredStartup();
   store.PutInt("Settings", "Running", 1);
   store.Flush();
-  if (in.firstStartOfVersion && !in.welcomeAddress.empty()) host.OpenAddress(in.welcomeAddress, false);
+  if (in.firstStartOfVersion && !in.welcomeAddress.empty())
+    host.OpenAddress(in.welcomeAddress, windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);
 }
 
 }  // namespace tavi::app

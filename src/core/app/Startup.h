@@ -8,6 +8,7 @@
 #include "platform/FrameUi.h"
 #include "platform/InternetLayer.h"
 #include "platform/Registry.h"
+#include "windows/OpenRequest.h"
 
 namespace tavi::settings {
 class IniDocument;
@@ -40,8 +41,9 @@ inline constexpr int kCmdHomePage = 32852;
 class StartupHost {
  public:
   virtual ~StartupHost() = default;
-  // OpenBrowserWindow(navigate, address kind, address, no opener, forceActivate).
-  virtual void OpenAddress(const std::string& address, bool forceActivate) = 0;
+  // A window showing `address` (a ready blank window serves when there is one).
+  virtual void OpenAddress(const std::string& address, windows::Activation activation,
+                           windows::TabPlacement tab) = 0;
   // Several addresses in order: the first at once, the others appended to the
   // tabs through the open queue, so the first page loads without waiting.
   virtual void OpenAddresses(const std::vector<std::string>& addresses) = 0;
@@ -49,9 +51,6 @@ class StartupHost {
   virtual void PostCommand(int id) = 0;
   // Send a menu command now.
   virtual void SendCommand(int id) = 0;
-  // The tab bar's "next to the current tab" insertion ("NextTab").
-  virtual bool NextTabInsertion() const = 0;
-  virtual void SetNextTabInsertion(bool on) = 0;
   // Opens a favorites folder (plain or most-favorites mode) / a group.
   virtual void OpenStartupFavorites(const std::string& folder, bool mostFavorites) = 0;
   virtual void OpenStartupGroup(const std::string& name) = 0;

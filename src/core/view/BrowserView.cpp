@@ -16,7 +16,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
-BrowserView::BrowserView(platform::BrowserControl& control, ViewHost& host,
+BrowserView::BrowserView(platform::BrowserControl& control, ViewHost host,
                      const settings::Options& options, const platform::Clock& clock,
                      platform::Poster& poster)
     : control_(control), host_(host), options_(options), clock_(clock), poster_(poster) {
@@ -29,12 +29,13 @@ BrowserView::~BrowserView() { control_.SetEvents(nullptr); }
 
 // --- Navigation ----------------------------------------------------------------
 
-void BrowserView::InitialNavigate(int kind, const std::string& address) {
+void BrowserView::InitialNavigate(FirstPage page, const std::string& address) {
+  if (page == FirstPage::None) return;
   state_.programNavigation = true;
-  if (kind == NavigateKind::kAddress && !address.empty()) {
+  if (page == FirstPage::Address && !address.empty()) {
     state_.currentUrl = address;
     control_.Navigate(address, {});
-  } else if (kind == NavigateKind::kBlank || kind == NavigateKind::kAddress) {
+  } else if (page == FirstPage::Blank || page == FirstPage::Address) {
     state_.currentUrl = "about:blank";
     control_.Navigate("about:blank", {});
   } else {
@@ -48,7 +49,7 @@ void BrowserView::NavigateTo(const std::string& address, const platform::Navigat
   state_.currentUrl = address;
   state_.programNavigation = true;
   std::string text = TrimSpaces(address);
-  if (auto searched = ApplyDefaultSearch(text, options_.div3721 != 0, host_.DefaultSearchTemplate())) {
+  if (auto searched = ApplyDefaultSearch(text, options_.div3721 != 0, host_.tools.DefaultSearchTemplate())) {
     text = std::move(*searched);
   }
   if (!state_.webProxyOn) {
@@ -90,6 +91,53 @@ void BrowserView::RefreshNormal() {
 
 void BrowserView::Stop() { control_.Stop(); }
 
+// --- What others do to the window -------------------------------------------------
+
+void BrowserView::ResetForOpening() {
+  state_.programNavigation = true;
+  state_.progress = ProgressState::kIdle;
+}
+
+void BrowserView::InheritFrom(const BrowserView& opener) {
+  state_.downloadControl = opener.state_.downloadControl;
+  state_.webProxyOn = opener.state_.webProxyOn;
+  state_.webProxyTemplate = opener.state_.webProxyTemplate;
+  state_.textSize = opener.state_.textSize;
+}
+
+void BrowserView::SetCurrentAddress(const std::string& address) { state_.currentUrl = address; }
+void BrowserView::MarkLoading() { state_.progress = ProgressState::kLoadingStart; }
+void BrowserView::ActivateOnNextNavigation() { state_.activateOnNavigate = true; }
+void BrowserView::MarkShownInTabBar() { state_.inTabBar = true; }
+void BrowserView::MarkClosing() { state_.closing = true; }
+void BrowserView::NoteTabIcon(int image) { state_.tabIcon = image; }
+void BrowserView::SetDuplicateTab(int tab) { state_.duplicateTab = tab; }
+void BrowserView::SetWebProxy(bool on) { state_.webProxyOn = on; }
+
+void BrowserView::SetWebProxy(bool on, const std::string& proxyTemplate) {
+  state_.webProxyOn = on;
+  state_.webProxyTemplate = proxyTemplate;
+}
+void BrowserView::SetDownloadControl(uint32_t flags) { state_.downloadControl = flags; }
+
+void BrowserView::AdoptAsLinkWindowOf(const BrowserView& opener) {
+  state_.downloadControl = opener.state_.downloadControl;
+  state_.openedByPage = false;
+  state_.programNavigation = true;
+  state_.progress = ProgressState::kLoadingStart;
+}
+
+void BrowserView::AdoptAsPopupOf(const BrowserView& opener) {
+  state_.downloadControl = opener.state_.downloadControl;
+  state_.autoPopupFilter = opener.state_.autoPopupFilter;
+  state_.openedByPage = true;
+  state_.filtered = false;
+  state_.closing = false;
+  state_.duplicateCheckPending = 1;
+  state_.resizeAfterFirstNavigation = true;
+  state_.progress = ProgressState::kLoadingStart;
+}
+
 std::string BrowserView::GetLocationURL() const { return control_.LocationURL(); }
 std::string BrowserView::GetLocationName() const { return control_.LocationName(); }
 bool BrowserView::IsBusy() const { return control_.Busy(); }
@@ -108,7 +156,7 @@ void BrowserView::SetAutoPopupFilter(bool on) { state_.autoPopupFilter = on; }
 
 void BrowserView::CloseNow() {
   state_.closing = true;
-  host_.PostClose();
+  host_.frame.PostClose();
 }
 
 bool BrowserView::AskAutoPopupFilter(filter::PopupFilter& filter) {
@@ -189,7 +237,7 @@ void BrowserView::RecordRightClick() {
 
 void BrowserView::MousePress(platform::MouseButton button, int x, int y) {
   if (state_.closing || button == platform::MouseButton::Middle) return;
-  if (!(options_.linkInNewWindow || host_.IsLocked() || state_.autoPopupFilter)) return;
+  if (!(options_.linkInNewWindow || host_.frame.IsLocked() || state_.autoPopupFilter)) return;
   if (button == platform::MouseButton::Left) {
     RecordLeftClick(std::make_pair(x, y));
   } else {
@@ -200,7 +248,7 @@ void BrowserView::MousePress(platform::MouseButton button, int x, int y) {
 // --- Closing --------------------------------------------------------------------------
 
 void BrowserView::Close() {
-  host_.PostClose();
+  host_.frame.PostClose();
   state_.closing = true;
   state_.filtered = false;
 }
@@ -210,7 +258,7 @@ void BrowserView::WindowClosing(bool, bool&) {}
 void BrowserView::ControlDestroyed() {
   if (state_.closing) return;  // a close is already on its way
   state_.closing = true;
-  host_.PostClose();
+  host_.frame.PostClose();
 }
 
 // --- BeforeNavigate2 ---------------------------------------------------------------------
@@ -222,42 +270,38 @@ void BrowserView::BeforeNavigate2(const std::string& url, const platform::FrameR
   state_.lastEventUrl = url;
   if (frame.IsTopLevel()) ++pageGeneration_;
   if (state_.downloadToolPending && DownloadToolMayTake(url) &&
-      IsDownloadToolExtension(url, options_.downloadFileExt) && host_.AttachDownloadTool(control_)) {
+      IsDownloadToolExtension(url, options_.downloadFileExt) && host_.tools.AttachDownloadTool(control_)) {
     state_.downloadToolPending = false;
   }
   OnBeforeNavigate2(url, hasPostData, cancel);
 }
 
 void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel) {
-  const bool mainFrame = host_.MainFrameExists();
+  const bool mainFrame = host_.mainFrame.MainFrameExists();
 
   // Followed-link rule.
   bool openInNewWindow = false;
-  const LinkTiming timing = FollowedLinkTiming({options_.linkInNewWindow != 0, host_.IsLocked(),
+  const LinkTiming timing = FollowedLinkTiming({options_.linkInNewWindow != 0, host_.frame.IsLocked(),
                                                 state_.leftClickTime, hasPostData,
                                                 clock_.CounterLow32(), clock_.CounterFrequency()});
   if (timing == LinkTiming::Stale) {
     state_.leftClickTime = 0;
   } else if (timing == LinkTiming::Recent) {
-    const int duplicate = host_.FindDuplicateWindow(url);
+    const int duplicate = host_.popups.FindDuplicateWindow(url);
     if (duplicate < 0) {
       openInNewWindow = true;
     } else {
       cancel = true;
-      if (options_.activeNew) host_.ActivateOtherWindowAtTab(duplicate);
+      if (options_.activeNew) host_.tabs.ActivateOtherWindowAtTab(duplicate);
     }
   }
 
   if (openInNewWindow && !state_.programNavigation && mainFrame &&
       LinkMayOpenElsewhere(url, state_.currentUrl)) {
-    BrowserView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+    BrowserView* window = host_.opener.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this});
     // A window list that hands back this very window leaves the link here.
     if (window && window != this) {
-      State& ws = window->state();
-      ws.downloadControl = state_.downloadControl;
-      ws.openedByPage = false;
-      ws.programNavigation = true;
-      ws.progress = ProgressState::kLoadingStart;
+      window->AdoptAsLinkWindowOf(*this);
       window->NavigateTo(url);
       cancel = true;
       return;
@@ -269,23 +313,23 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
   if (mainFrame && FilterNavigation(url)) cancel = true;
 
   if (!StartsWith(url, "https")) state_.secure = false;
-  if (state_.active) host_.SetSecure(state_.secure);
+  if (state_.active) host_.status.SetSecure(state_.secure);
 
   if (!mainFrame) return;
-  if (!state_.filtered && state_.activateOnNavigate && (options_.activeNew || host_.ForceActivate())) {
-    const int tab = host_.FindTabOfWindow();
-    host_.ActivateWindow();
-    if (tab >= 0) host_.SelectTab(tab);
-    host_.ClearForceActivate();
+  if (!state_.filtered && state_.activateOnNavigate && (options_.activeNew || host_.frame.ForceActivate())) {
+    const int tab = host_.tabs.FindTabOfWindow();
+    host_.tabs.ActivateWindow();
+    if (tab >= 0) host_.tabs.SelectTab(tab);
+    host_.frame.ClearForceActivate();
   }
   state_.activateOnNavigate = false;
 
   if (!state_.filtered && !state_.inTabBar) {
-    const int tab = host_.ShowInTabBar();
+    const int tab = host_.tabs.ShowInTabBar();
     state_.inTabBar = true;
-    if (tab >= 0) state_.tabIcon = host_.SetTabIcon(tab, TabImage::kLoadingFirst);
-    if (options_.fbTab) host_.RelayoutTabs();
-    host_.RefreshTabTips();
+    if (tab >= 0) state_.tabIcon = host_.tabs.SetTabIcon(tab, TabImage::kLoadingFirst);
+    if (options_.fbTab) host_.tabs.RelayoutTabs();
+    host_.tabs.RefreshTabTips();
   }
 }
 
@@ -294,7 +338,7 @@ bool BrowserView::FilterNavigation(const std::string& url) {
   const bool blank = url == "about:blank";
   auto passed = [this] {
     state_.progress = ProgressState::kLoadingStart;
-    if (state_.active) host_.SetProgress(0);
+    if (state_.active) host_.status.SetProgress(0);
   };
   auto refuse = [this, &cancel, &url] {
     cancel = true;
@@ -303,7 +347,7 @@ bool BrowserView::FilterNavigation(const std::string& url) {
     state_.progress = ProgressState::kIdle;
   };
   if (options_.enablePop && !blank) {
-    if (host_.PopupListMatch(url)) {
+    if (host_.popups.PopupListMatch(url)) {
       refuse();
     } else {
       passed();
@@ -312,13 +356,13 @@ bool BrowserView::FilterNavigation(const std::string& url) {
   if (options_.enableDupFilter && state_.duplicateCheckPending > 0 && !state_.filtered &&
       state_.openedByPage && !blank) {
     --state_.duplicateCheckPending;
-    const int duplicate = host_.FindDuplicateWindow(url);
+    const int duplicate = host_.popups.FindDuplicateWindow(url);
     if (duplicate >= 0) {
       refuse();
       state_.duplicateTab = duplicate;
       state_.duplicateCheckPending = 0;
-      if (state_.activateOnNavigate && (options_.activeNew || host_.ForceActivate())) {
-        host_.ActivateOtherWindowAtTab(duplicate);
+      if (state_.activateOnNavigate && (options_.activeNew || host_.frame.ForceActivate())) {
+        host_.tabs.ActivateOtherWindowAtTab(duplicate);
         state_.duplicateTab = -1;
       }
     } else {
@@ -334,23 +378,15 @@ void BrowserView::NewWindow2(NewWindowRequest& request, bool& cancel) {
   cancel = true;
   request.newControl = nullptr;
   if (state_.closing) return;
-  if (state_.autoPopupFilter && !host_.AllowPopup(*this)) {
+  if (state_.autoPopupFilter && !host_.popups.AllowPopup(*this)) {
     state_.leftClickPending = false;
     return;
   }
   state_.leftClickPending = false;
-  BrowserView* window = host_.OpenBrowserWindow(0, NavigateKind::kHome, std::string(), this, 0);
+  BrowserView* window = host_.opener.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this});
   if (!window || window == this) return;
-  host_.NotePageOpenedWindow(*window);
-  State& ws = window->state();
-  ws.downloadControl = state_.downloadControl;
-  ws.autoPopupFilter = state_.autoPopupFilter;
-  ws.openedByPage = true;
-  ws.filtered = false;
-  ws.closing = false;
-  ws.duplicateCheckPending = 1;
-  ws.resizeAfterFirstNavigation = true;
-  ws.progress = ProgressState::kLoadingStart;
+  host_.opener.NotePageOpenedWindow(*window);
+  window->AdoptAsPopupOf(*this);
   request.newControl = &window->control();
   cancel = false;
 }
@@ -377,13 +413,13 @@ void BrowserView::NavigateComplete2(const std::string& url, const platform::Fram
 void BrowserView::OnNavigateComplete2() {
   const std::string location = control_.LocationURL();
   if (state_.closing) return;
-  const bool frameVisible = host_.IsFrameVisible();
+  const bool frameVisible = host_.frame.IsFrameVisible();
   if (((state_.filtered && state_.openedByPage) || !frameVisible) && !location.empty() &&
-      ShouldCloseRefusedWindow(location, state_.filteredUrl, host_.IsMainWindowVisible(), frameVisible)) {
+      ShouldCloseRefusedWindow(location, state_.filteredUrl, host_.mainFrame.IsMainWindowVisible(), frameVisible)) {
     Close();
     return;
   }
-  host_.MarkOpenPagesChanged();
+  host_.mainFrame.MarkOpenPagesChanged();
   if (StartsWith(location, "https")) {
     RequestSecureState();
   } else {
@@ -393,7 +429,7 @@ void BrowserView::OnNavigateComplete2() {
 
 void BrowserView::SetSecure(bool secure) {
   state_.secure = secure;
-  if (state_.active) host_.SetSecure(secure);
+  if (state_.active) host_.status.SetSecure(secure);
 }
 
 void BrowserView::RequestSecureState() {
@@ -419,16 +455,16 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
   const std::string location = control_.LocationURL();
   state_.documentUrl = location.empty() ? url : location;
   state_.currentUrl = state_.documentUrl;
-  const bool mainFrame = host_.MainFrameExists();
+  const bool mainFrame = host_.mainFrame.MainFrameExists();
 
   // A page that ends up at a listed address by redirection.
   if (!state_.filtered && mainFrame && options_.enablePop && !state_.documentUrl.empty() &&
-      host_.PopupListMatch(state_.documentUrl)) {
+      host_.popups.PopupListMatch(state_.documentUrl)) {
     state_.filtered = true;
     state_.filteredUrl = state_.documentUrl;
     state_.progress = ProgressState::kFinishedUnseen;
     state_.closing = true;
-    host_.PostClose();
+    host_.frame.PostClose();
     return;
   }
 
@@ -436,14 +472,14 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
     state_.progress = ProgressState::kFinishedUnseen;
     if (mainFrame) {
       if (state_.active && !state_.documentUrl.empty()) {
-        host_.SetAddressText(state_.documentUrl);
-        host_.SetProgress(-1);
+        host_.status.SetAddressText(state_.documentUrl);
+        host_.status.SetProgress(-1);
       }
       SetFinishedTabIcon();
-      if (state_.active) host_.StartAutoScrollIfDue();
-      if (options_.fbTab) host_.RelayoutTabs();
+      if (state_.active) host_.tools.StartAutoScrollIfDue();
+      if (options_.fbTab) host_.tabs.RelayoutTabs();
     }
-    if (options_.lockHomepage) host_.EnforceHomePageLock();
+    if (options_.lockHomepage) host_.tools.EnforceHomePageLock();
   }
 
   if (state_.openedByPage && (state_.progress == ProgressState::kLoadingEnd || state_.progress < 0)) {
@@ -453,33 +489,34 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
 }
 
 void BrowserView::SetFinishedTabIcon() {
-  const int tab = host_.FindTabOfWindow();
+  const int tab = host_.tabs.FindTabOfWindow();
   if (tab < 0) return;
-  state_.tabIcon = host_.SetTabIcon(tab, FinishedIcon(state_.active, host_.IsLocked(), host_.IsProtected()));
+  state_.tabIcon =
+      host_.tabs.SetTabIcon(tab, FinishedIcon(state_.active, host_.frame.IsLocked(), host_.frame.IsProtected()));
 }
 
 // --- Title, status, progress, commands ------------------------------------------------------------
 
 void BrowserView::TitleChange(const std::string& title) {
   if (state_.closing) return;
-  host_.SetPageTitle(title);
+  host_.frame.SetPageTitle(title);
   const std::string location = control_.LocationURL();
   const bool changed = !location.empty() && location != state_.currentUrl;
   if (changed) state_.currentUrl = location;
-  if (!host_.MainFrameExists()) return;
-  if (host_.StickyName().empty()) {
-    const int tab = host_.FindTabOfWindow();
-    if (tab >= 0) host_.SetTabText(tab, TabTextForTitle(title, host_.GetString(kBlankTabText)));
+  if (!host_.mainFrame.MainFrameExists()) return;
+  if (host_.frame.StickyName().empty()) {
+    const int tab = host_.tabs.FindTabOfWindow();
+    if (tab >= 0) host_.tabs.SetTabText(tab, TabTextForTitle(title, host_.mainFrame.GetString(kBlankTabText)));
   }
-  if (changed && state_.active) host_.SetAddressText(location);
-  if (!options_.autoTab) host_.RelayoutTabs();
+  if (changed && state_.active) host_.status.SetAddressText(location);
+  if (!options_.autoTab) host_.tabs.RelayoutTabs();
 }
 
 void BrowserView::StatusTextChange(const std::string& text) {
-  if (state_.closing || !state_.active || !host_.MainFrameExists()) return;
+  if (state_.closing || !state_.active || !host_.mainFrame.MainFrameExists()) return;
   if (!ShowStatusText(text, options_.disScrollText != 0)) return;
-  if (!(text.empty() && host_.LastStatusEmpty())) host_.SetMessageText(text);
-  host_.SetLastStatusEmpty(text.empty());
+  if (!(text.empty() && host_.status.LastStatusEmpty())) host_.status.SetMessageText(text);
+  host_.status.SetLastStatusEmpty(text.empty());
 }
 
 void BrowserView::ProgressChange(int progress, int progressMax) {
@@ -487,8 +524,8 @@ void BrowserView::ProgressChange(int progress, int progressMax) {
   const int oldProgress = state_.progress;
   state_.progress = ProgressFromEvent(progress, progressMax);
   if (state_.active) {
-    host_.SetProgress(state_.progress);
-    host_.UpdateAutoScrollTimer(state_.progress);
+    host_.status.SetProgress(state_.progress);
+    host_.tools.UpdateAutoScrollTimer(state_.progress);
   }
   const int quarter = LoadingIcon(state_.progress);
   if (state_.progress >= 0 && quarter == state_.tabIcon) return;
@@ -496,11 +533,11 @@ void BrowserView::ProgressChange(int progress, int progressMax) {
   if (state_.progress < 0) {
     SetFinishedTabIcon();
   } else if (quarter != state_.tabIcon) {
-    const int tab = host_.FindTabOfWindow();
-    if (tab >= 0) state_.tabIcon = host_.SetTabIcon(tab, quarter);
+    const int tab = host_.tabs.FindTabOfWindow();
+    if (tab >= 0) state_.tabIcon = host_.tabs.SetTabIcon(tab, quarter);
   }
   if (ProgressNeedsRelayout(oldProgress, state_.progress, oldIcon, state_.tabIcon, options_.fbTab != 0)) {
-    host_.RelayoutTabs();
+    host_.tabs.RelayoutTabs();
   }
 }
 

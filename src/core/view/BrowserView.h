@@ -46,13 +46,6 @@ struct TabImage {
   static constexpr int kAutoSaved = 7;
 };
 
-// Kinds of InitialNavigate (and of OpenBrowserWindow's navigateKind).
-struct NavigateKind {
-  static constexpr int kBlank = 0;
-  static constexpr int kHome = 1;
-  static constexpr int kAddress = 2;
-};
-
 // A key press offered to the view before it is dispatched.
 enum class Key { Other, Backspace, Tab, Enter, Escape, Left, Right, Insert, Control, C, O, V, X, Z, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
 struct KeyEvent {
@@ -72,14 +65,15 @@ struct KeyRouting {
 // the window's state and turns the control's events into the shell's
 // behaviour (tab caption and icon, address text, status text and progress,
 // the secure flag, the followed-link rule, the popup and duplicate checks,
-// closing refused popups). It reports upward through its ViewHost.
+// closing refused popups). It reports upward through the roles of its
+// ViewHost (frame, tab strip, status, opener, popup gate, main frame, tools).
 //
 // The per-window popup decisions that work on the view's own state are made
 // here: the popup-list and duplicate checks before each navigation
 // (FilterNavigation), closing a refused or hidden window at NavigateComplete2,
-// and the late popup-list check at DocumentComplete. They use the host's
-// PopupListMatch and FindDuplicateWindow; only the auto popup filter's
-// decision for a new window is the host's (ViewHost::AllowPopup).
+// and the late popup-list check at DocumentComplete. They use the popup
+// gate's PopupListMatch and FindDuplicateWindow; only the auto popup filter's
+// decision for a new window is the gate's (PopupGate::AllowPopup).
 class BrowserView : public platform::BrowserEvents, public filter::FilterWindow {
  public:
   // filter::FilterWindow: the filter commands on this window.
@@ -95,8 +89,8 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   // (the opener's click state and progress are read and updated).
   bool AskAutoPopupFilter(filter::PopupFilter& filter);
 
-  // Per-window state. Other parts of the program read and set these fields
-  // directly (the window list, the filters, the page commands).
+  // Per-window state. Other parts of the program read it; the view changes
+  // it itself, by its events and by the operations below.
   struct State {
     std::string currentUrl;     // the page shown or asked for
     std::string documentUrl;    // LocationURL at the last DocumentComplete
@@ -140,20 +134,47 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   // The view attaches itself as the control's event receiver and detaches in
   // its destructor. All references must outlive the view. `options` is read
   // live (changes apply at the next event).
-  BrowserView(platform::BrowserControl& control, ViewHost& host, const settings::Options& options,
+  BrowserView(platform::BrowserControl& control, ViewHost host, const settings::Options& options,
             const platform::Clock& clock, platform::Poster& poster);
   ~BrowserView() override;
   BrowserView(const BrowserView&) = delete;
   BrowserView& operator=(const BrowserView&) = delete;
 
-  State& state() { return state_; }
   const State& state() const { return state_; }
   platform::BrowserControl& control() { return control_; }
 
+  // --- What the window list and the commands do to the window -------------
+  // The window-opening operation takes the window: its next navigation is
+  // the program's own and it is idle until then.
+  void ResetForOpening();
+  // A window opened from `opener` carries on its download control, web proxy
+  // and text size.
+  void InheritFrom(const BrowserView& opener);
+  // The address the window is for, before a navigation reports one.
+  void SetCurrentAddress(const std::string& address);
+  // A load the program starts in the window (`progress` 0).
+  void MarkLoading();
+  // A reused window is activated at its next navigation (as "ActiveNew" or
+  // the frame's forced activation say).
+  void ActivateOnNextNavigation();
+  // The window was shown with its tab.
+  void MarkShownInTabBar();
+  // The window is being closed: its events do nothing more.
+  void MarkClosing();
+  // The image its tab now shows.
+  void NoteTabIcon(int image);
+  // The tab of the window this one was refused as a duplicate of (-1: none);
+  // it is activated when this one closes.
+  void SetDuplicateTab(int tab);
+  // The window's web proxy ("Use Web Proxy") and download control flags.
+  void SetWebProxy(bool on);
+  void SetWebProxy(bool on, const std::string& proxyTemplate);
+  void SetDownloadControl(uint32_t flags);
+
   // --- Navigation --------------------------------------------------------
-  // First navigation of a new window: kind 0 "about:blank", 2 `address`
-  // (blank when empty), other kinds the home page.
-  void InitialNavigate(int kind, const std::string& address);
+  // First navigation of a new window: "about:blank", `address` (blank when
+  // empty) or the home page; FirstPage::None navigates nothing.
+  void InitialNavigate(FirstPage page, const std::string& address);
   // Every navigation the program makes in this window: trims the address,
   // applies the default search and the window's web proxy, then navigates.
   // With `onlyIfRewritten` nothing is navigated unless the web proxy
@@ -209,12 +230,16 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   void SetSecure(bool secure);
   void RequestSecureState();
   void Close();
+  // `this` is the window opened for a link followed in `opener` / for a
+  // page's own new-window request made in `opener`.
+  void AdoptAsLinkWindowOf(const BrowserView& opener);
+  void AdoptAsPopupOf(const BrowserView& opener);
   void RecordLeftClick(std::optional<std::pair<int, int>> point);
   void RecordRightClick();
   std::optional<double> SecondsSince(uint32_t stamp) const;
 
   platform::BrowserControl& control_;
-  ViewHost& host_;
+  ViewHost host_;
   const settings::Options& options_;
   const platform::Clock& clock_;
   platform::Poster& poster_;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "view/WindowRequest.h"
+
 namespace tavi::platform {
 class BrowserControl;
 }
@@ -9,26 +11,20 @@ namespace tavi::view {
 
 class BrowserView;
 
-// What a browser view needs from the window around it: its own child frame,
-// the tab bar, the main frame's bars and lists, and the window-opening
-// operation. One host serves one view (the child frame implements it and
-// forwards main-frame calls), so "this window" is implied everywhere.
+// What a browser view needs from the window around it, by role: its own
+// child frame, its tab, the main frame's bars, opening other windows, the
+// popup and duplicate checks, the main frame itself and the page tools. One
+// host serves one view (the child frame implements every role and forwards
+// main-frame calls), so "this window" is implied everywhere.
 //
 // Every call is made on the user-interface thread from inside a view handler;
 // a host must not destroy the view synchronously from any of these calls
-// (closing is always posted, see PostClose).
-class ViewHost {
+// (closing is always posted, see ViewFrame::PostClose).
+
+// This window's child frame.
+class ViewFrame {
  public:
-  virtual ~ViewHost() = default;
-
-  // --- The main frame -----------------------------------------------------
-  // False while the main frame is not (or no longer) there, e.g. during
-  // shut-down; steps that need it are skipped.
-  virtual bool MainFrameExists() const = 0;
-  // The main window is shown (not hidden to the tray).
-  virtual bool IsMainWindowVisible() const = 0;
-
-  // --- This window's child frame ------------------------------------------
+  virtual ~ViewFrame() = default;
   // The frame has been shown (it is hidden from its creation until its first
   // navigation that passes the filters).
   virtual bool IsFrameVisible() const = 0;
@@ -36,21 +32,22 @@ class ViewHost {
   virtual bool IsProtected() const = 0;
   // The custom tab name ("Set Sticky Name"); empty when there is none.
   virtual std::string StickyName() const = 0;
-  // The frame's `forceActivate` request and its consumption.
+  // The frame's request to be activated whatever "ActiveNew" says, and its
+  // consumption.
   virtual bool ForceActivate() const = 0;
   virtual void ClearForceActivate() = 0;
-  // The page's title: the frame stores it as its `pageTitle` and shows the
-  // sticky name, or else the title, as its window text.
+  // The page's title: the frame keeps it and shows the sticky name, or else
+  // the title, as its window text.
   virtual void SetPageTitle(const std::string& title) = 0;
   // Posts a close request to the frame (it runs after the current handler;
   // the frame's close handling then destroys frame and view).
   virtual void PostClose() = 0;
-  // This window's page opened `window` for a script: the frame's remembered
-  // script window becomes none when it already was `window`, else `window`
-  // with the current counter value as its time stamp.
-  virtual void NotePageOpenedWindow(BrowserView& window) = 0;
+};
 
-  // --- The tab bar -----------------------------------------------------------
+// This window's tab in the tab bar, and activation through it.
+class TabStrip {
+ public:
+  virtual ~TabStrip() = default;
   // Index of this window's tab, or a negative value when it has none.
   virtual int FindTabOfWindow() const = 0;
   // Tab caption (the tab cuts it to "TabSize" characters; the tip shows it whole).
@@ -61,46 +58,52 @@ class ViewHost {
   virtual void RelayoutTabs() = 0;
   virtual void RefreshTabTips() = 0;
   virtual void SelectTab(int index) = 0;
-  // Makes this window the active one (`ActivateWindow(frame)`).
+  // Makes this window the active one.
   virtual void ActivateWindow() = 0;
   // Activates the window of tab `index` when that is another window than this
   // one; nothing otherwise (or when there is no such tab).
   virtual void ActivateOtherWindowAtTab(int index) = 0;
   // The first-navigation procedure of the window list: show the frame, add
   // its tab (titled "Blank"), activate and select it when "ActiveNew" is on or
-  // `forceActivate` is set (clearing `forceActivate`). Returns the new tab's
-  // index (negative when it could not be added).
+  // the frame is to be activated anyway (which is then consumed). Returns the
+  // new tab's index (negative when it could not be added).
   virtual int ShowInTabBar() = 0;
+};
 
-  // --- Main-frame bars -------------------------------------------------------
+// The main frame's bars.
+class StatusSink {
+ public:
+  virtual ~StatusSink() = default;
   virtual void SetAddressText(const std::string& text) = 0;
-  // The status bar's message pane (`SetMessageText`).
+  // The status bar's message pane.
   virtual void SetMessageText(const std::string& text) = 0;
   // The status bar's progress value: 0..100 shows the bar, negative hides it.
   virtual void SetProgress(int percent) = 0;
   // The main frame's secure flag (padlock pane).
   virtual void SetSecure(bool secure) = 0;
-  // The main frame's `lastStatusEmpty`: the last status text sent was empty.
-  // Shared by every view.
+  // The last status text sent was empty. Shared by every view.
   virtual bool LastStatusEmpty() const = 0;
   virtual void SetLastStatusEmpty(bool empty) = 0;
-  // The list of open pages changed; the main frame saves it on a later tick.
-  virtual void MarkOpenPagesChanged() = 0;
-  // A numbered message of the language pack.
-  virtual std::string GetString(int number) const = 0;
+};
 
-  // --- Other windows -----------------------------------------------------------
-  // The window-opening operation: `reusePolicy` 0 (ready, not navigated), 1
-  // (navigated) or 2 (new, never reused); `navigateKind` 0 blank, 1 home page,
-  // 2 `address`; `opener` the view asking (or null); `forceActivate` 1 to show
-  // and activate whatever "ActiveNew" says. Returns the view of the window
-  // opened or reused, or null when none could be made. The window returned is
-  // hidden until its first navigation passes the filters.
-  virtual BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind,
-                                       const std::string& address, BrowserView* opener,
-                                       int forceActivate) = 0;
+// Other windows.
+class WindowOpener {
+ public:
+  virtual ~WindowOpener() = default;
+  // The window-opening operation. Returns the view of the window opened or
+  // reused, or null when none could be made. The window returned is hidden
+  // until its first navigation passes the filters.
+  virtual BrowserView* OpenBrowserWindow(const WindowRequest& request) = 0;
+  // This window's page opened `window` for a script: the frame's remembered
+  // script window becomes none when it already was `window`, else `window`
+  // with the current counter value as its time stamp.
+  virtual void NotePageOpenedWindow(BrowserView& window) = 0;
+};
 
-  // --- Filters and lists ---------------------------------------------------------
+// The popup filters and the duplicate check.
+class PopupGate {
+ public:
+  virtual ~PopupGate() = default;
   // The popup-list test: an exact entry or a wildcard entry matches `address`.
   virtual bool PopupListMatch(const std::string& address) const = 0;
   // Tab index of another window whose `currentUrl` equals `address` exactly;
@@ -113,10 +116,29 @@ class ViewHost {
   // `leftClickPending`, `rightClickTime`, `rightClickPending`, `progress`,
   // and `clickElementTag` for the element under the last left press), the
   // control's Busy(), and keeps "InAutoFilter" while it decides. Returns true
-  // to allow the window. The default allows every request until the auto
-  // popup filter is plugged in here.
-  virtual bool AllowPopup(BrowserView& opener);
+  // to allow the window.
+  virtual bool AllowPopup(BrowserView& opener) = 0;
+};
 
+// The main frame itself.
+class MainFrameLink {
+ public:
+  virtual ~MainFrameLink() = default;
+  // False while the main frame is not (or no longer) there, e.g. during
+  // shut-down; steps that need it are skipped.
+  virtual bool MainFrameExists() const = 0;
+  // The main window is shown (not hidden to the tray).
+  virtual bool IsMainWindowVisible() const = 0;
+  // The list of open pages changed; the main frame saves it on a later tick.
+  virtual void MarkOpenPagesChanged() = 0;
+  // A numbered message of the language pack.
+  virtual std::string GetString(int number) const = 0;
+};
+
+// The main frame's tools that work on pages.
+class PageTools {
+ public:
+  virtual ~PageTools() = default;
   // The template of the quick-search entry "*" (the default search), or empty
   // when there is none.
   virtual std::string DefaultSearchTemplate() const = 0;
@@ -132,6 +154,17 @@ class ViewHost {
   // document finished, so auto-scrolling starts when its start condition holds.
   virtual void UpdateAutoScrollTimer(int progress) = 0;
   virtual void StartAutoScrollIfDue() = 0;
+};
+
+// The roles a view is given, each by reference; they must outlive the view.
+struct ViewHost {
+  ViewFrame& frame;
+  TabStrip& tabs;
+  StatusSink& status;
+  WindowOpener& opener;
+  PopupGate& popups;
+  MainFrameLink& mainFrame;
+  PageTools& tools;
 };
 
 }  // namespace tavi::view

@@ -1,10 +1,16 @@
 #include "windows/ChildFrame.h"
 
+#include "windows/OpenRequest.h"
 #include "windows/WindowList.h"
 
 namespace tavi::windows {
 
-ChildFrame::ChildFrame(WindowList& list, WindowId id) : list_(list), id_(id) {}
+namespace {
+constexpr int kMsgBlank = 131;
+}  // namespace
+
+ChildFrame::ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion)
+    : list_(list), id_(id), forceActivate_(forceActivate), tabInsertion_(tabInsertion) {}
 
 ChildFrame::~ChildFrame() {
   // The view detaches from the control before the control goes.
@@ -15,8 +21,9 @@ ChildFrame::~ChildFrame() {
 bool ChildFrame::Create(platform::ChildWindowFactory& factory, bool visible, bool maximised) {
   window_ = factory.CreateChildWindow(visible, maximised, *this);
   if (!window_) return false;
-  view_ = std::make_unique<view::BrowserView>(window_->Control(), *this, list_.options(), list_.clock(),
-                                            list_.poster());
+  view_ = std::make_unique<view::BrowserView>(window_->Control(),
+                                              view::ViewHost{*this, *this, *this, *this, *this, *this, *this},
+                                              list_.options(), list_.clock(), list_.poster());
   return true;
 }
 
@@ -25,9 +32,32 @@ bool ChildFrame::IsMainWindowVisible() const { return list_.services().IsMainWin
 bool ChildFrame::IsFrameVisible() const { return window_ && window_->IsVisible(); }
 
 void ChildFrame::SetPageTitle(const std::string& title) {
-  pageTitle = title;
-  if (window_) window_->SetTitle(stickyName.empty() ? title : stickyName);
+  pageTitle_ = title;
+  if (window_) window_->SetTitle(stickyName_.empty() ? title : stickyName_);
   if (view_) list_.services().PageTitled(view_->state().currentUrl, title);
+}
+
+void ChildFrame::SetStickyName(const std::string& name) {
+  stickyName_ = name;
+  std::string shown = name;
+  if (shown.empty()) shown = pageTitle_.empty() ? list_.services().GetString(kMsgBlank) : pageTitle_;
+  const int index = list_.tabs().FindTabOfWindow(id_);
+  if (index >= 0) list_.tabs().SetTabText(index, shown);
+  if (window_) window_->SetTitle(shown);
+}
+
+void ChildFrame::Protect(std::string password) {
+  password_ = std::move(password);
+  protected_ = true;
+}
+
+void ChildFrame::Unprotect() {
+  protected_ = false;
+  password_.clear();
+}
+
+void ChildFrame::ForgetScriptWindow(WindowId closed) {
+  if (scriptWindow_.window == closed) scriptWindow_.window = kNoWindow;
 }
 
 void ChildFrame::PostClose() { list_.PostClose(id_); }
@@ -35,11 +65,10 @@ void ChildFrame::PostClose() { list_.PostClose(id_); }
 void ChildFrame::NotePageOpenedWindow(view::BrowserView& window) {
   ChildFrame* opened = list_.FindByView(window);
   if (!opened) return;
-  if (rememberedScriptWindow == opened->id()) {
-    rememberedScriptWindow = kNoWindow;
+  if (scriptWindow_.window == opened->id()) {
+    scriptWindow_.window = kNoWindow;
   } else {
-    rememberedScriptWindow = opened->id();
-    rememberedTime = list_.clock().CounterLow32();
+    scriptWindow_ = {opened->id(), list_.clock().CounterLow32()};
   }
 }
 
@@ -66,15 +95,15 @@ void ChildFrame::SetAddressText(const std::string& text) { list_.services().SetA
 void ChildFrame::SetMessageText(const std::string& text) { list_.services().SetMessageText(text); }
 void ChildFrame::SetProgress(int percent) { list_.services().SetProgress(percent); }
 void ChildFrame::SetSecure(bool secure) { list_.services().SetSecure(secure); }
-bool ChildFrame::LastStatusEmpty() const { return list_.lastStatusEmpty; }
-void ChildFrame::SetLastStatusEmpty(bool empty) { list_.lastStatusEmpty = empty; }
+bool ChildFrame::LastStatusEmpty() const { return list_.LastStatusEmpty(); }
+void ChildFrame::SetLastStatusEmpty(bool empty) { list_.SetLastStatusEmpty(empty); }
 void ChildFrame::MarkOpenPagesChanged() { list_.NoteOpenPagesChanged(); }
 std::string ChildFrame::GetString(int number) const { return list_.services().GetString(number); }
 
-view::BrowserView* ChildFrame::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                                view::BrowserView* opener, int force) {
-  ChildFrame* openerFrame = opener ? list_.FindByView(*opener) : nullptr;
-  ChildFrame* frame = list_.OpenBrowserWindow(reusePolicy, navigateKind, address, openerFrame, force);
+view::BrowserView* ChildFrame::OpenBrowserWindow(const view::WindowRequest& request) {
+  ChildFrame* opener = request.opener ? list_.FindByView(*request.opener) : nullptr;
+  ChildFrame* frame = list_.OpenBrowserWindow(
+      {request.reuse, request.firstPage, request.address, opener, request.activation, TabPlacement::AsConfigured});
   return frame ? &frame->view() : nullptr;
 }
 

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ChildWindow.h"
 #include "view/BrowserView.h"
 #include "view/ViewHost.h"
+#include "windows/TabBarModel.h"
 #include "windows/TabBarRules.h"
 
 namespace tavi::windows {
@@ -13,11 +15,21 @@ namespace tavi::windows {
 class WindowList;
 
 // One browser window: the child window on the desktop, its view and the
-// per-window state of the window management. It is the view's host and
-// forwards what concerns the main frame to the window list.
-class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
+// per-window state of the window management. It plays every role of the
+// view's host and forwards what concerns the main frame to the window list.
+class ChildFrame : public view::ViewFrame,
+                   public view::TabStrip,
+                   public view::StatusSink,
+                   public view::WindowOpener,
+                   public view::PopupGate,
+                   public view::MainFrameLink,
+                   public view::PageTools,
+                   public platform::ChildWindowEvents {
  public:
-  ChildFrame(WindowList& list, WindowId id);
+  // `forceActivate`: activated at its first navigation whatever "ActiveNew"
+  // says; `tabInsertion`: where its tab goes then (decided when the window is
+  // opened, though the tab is added later).
+  ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion);
   ~ChildFrame() override;
 
   // Creates the child window and its view; false when either cannot be made.
@@ -31,33 +43,50 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   platform::ChildWindow& window() { return *window_; }
   const platform::ChildWindow& window() const { return *window_; }
 
-  // Frame fields.
-  int forceActivate = 0;
-  bool activatedFromTab = false;
-  int activatedTabIndex = -1;
-  std::string stickyName;
-  WindowId rememberedScriptWindow = kNoWindow;
-  uint32_t rememberedTime = 0;
-  std::string pageTitle;
-  int locked = 0;
-  int isProtected = 0;
-  std::string password;
-  // "NextTab" as it was when the window was opened: its tab goes where the
-  // setting said then, even though the tab is added at the first navigation.
-  int nextTabAtOpen = 1;
+  // The page's title (as the page last reported it).
+  const std::string& PageTitle() const { return pageTitle_; }
+  TabInsertion TabInsertionAtOpen() const { return tabInsertion_; }
 
-  // view::ViewHost
-  bool MainFrameExists() const override;
-  bool IsMainWindowVisible() const override;
+  // "Set Sticky Name": the name replaces the page title on the tab and the
+  // window; an empty name gives the title back.
+  void SetStickyName(const std::string& name);
+
+  // A lock keeps followed links out of the window and the window out of
+  // "Close All".
+  void Lock() { locked_ = true; }
+  void Unlock() { locked_ = false; }
+
+  // Protection by a password: the password stays in the frame (in memory
+  // only); the one way to test a password is PasswordMatches.
+  void Protect(std::string password);
+  void Unprotect();
+  bool PasswordMatches(const std::string& given) const { return given == password_; }
+
+  // The window was activated by a click on its tab; taken (and cleared) when
+  // the activation arrives.
+  void NoteActivatedFromTab() { activatedFromTab_ = true; }
+  bool TakeActivatedFromTab() { return std::exchange(activatedFromTab_, false); }
+
+  // The window this window's page opened last for a script, and when.
+  struct ScriptWindow {
+    WindowId window = kNoWindow;
+    uint32_t openedAt = 0;  // low 32 bits of the counter
+  };
+  const ScriptWindow& LastScriptWindow() const { return scriptWindow_; }
+  // `closed` is going: it is remembered no more.
+  void ForgetScriptWindow(WindowId closed);
+
+  // view::ViewFrame
   bool IsFrameVisible() const override;
-  bool IsLocked() const override { return locked != 0; }
-  bool IsProtected() const override { return isProtected != 0; }
-  std::string StickyName() const override { return stickyName; }
-  bool ForceActivate() const override { return forceActivate != 0; }
-  void ClearForceActivate() override { forceActivate = 0; }
+  bool IsLocked() const override { return locked_; }
+  bool IsProtected() const override { return protected_; }
+  std::string StickyName() const override { return stickyName_; }
+  bool ForceActivate() const override { return forceActivate_; }
+  void ClearForceActivate() override { forceActivate_ = false; }
   void SetPageTitle(const std::string& title) override;
   void PostClose() override;
-  void NotePageOpenedWindow(view::BrowserView& window) override;
+
+  // view::TabStrip
   int FindTabOfWindow() const override;
   void SetTabText(int index, const std::string& text) override;
   int SetTabIcon(int index, int image) override;
@@ -67,19 +96,31 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   void ActivateWindow() override;
   void ActivateOtherWindowAtTab(int index) override;
   int ShowInTabBar() override;
+
+  // view::StatusSink
   void SetAddressText(const std::string& text) override;
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;
   void SetSecure(bool secure) override;
   bool LastStatusEmpty() const override;
   void SetLastStatusEmpty(bool empty) override;
-  void MarkOpenPagesChanged() override;
-  std::string GetString(int number) const override;
-  view::BrowserView* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                     view::BrowserView* opener, int forceActivate) override;
+
+  // view::WindowOpener
+  view::BrowserView* OpenBrowserWindow(const view::WindowRequest& request) override;
+  void NotePageOpenedWindow(view::BrowserView& window) override;
+
+  // view::PopupGate
   bool PopupListMatch(const std::string& address) const override;
   int FindDuplicateWindow(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;
+
+  // view::MainFrameLink
+  bool MainFrameExists() const override;
+  bool IsMainWindowVisible() const override;
+  void MarkOpenPagesChanged() override;
+  std::string GetString(int number) const override;
+
+  // view::PageTools
   std::string DefaultSearchTemplate() const override;
   bool AttachDownloadTool(platform::BrowserControl& control) override;
   void EnforceHomePageLock() override;
@@ -95,6 +136,16 @@ class ChildFrame : public view::ViewHost, public platform::ChildWindowEvents {
   WindowId id_;
   std::unique_ptr<platform::ChildWindow> window_;
   std::unique_ptr<view::BrowserView> view_;
+
+  bool forceActivate_;
+  TabInsertion tabInsertion_;
+  bool activatedFromTab_ = false;
+  std::string stickyName_;
+  ScriptWindow scriptWindow_;
+  std::string pageTitle_;
+  bool locked_ = false;
+  bool protected_ = false;
+  std::string password_;
 };
 
 }  // namespace tavi::windows

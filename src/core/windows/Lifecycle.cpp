@@ -33,7 +33,7 @@ ProtectionGuard::ProtectionGuard(WindowList& list, PasswordPrompt& prompt, platf
 bool ProtectionGuard::CheckPassword(const ChildFrame& frame) {
   const std::optional<PasswordReply> reply = prompt_.AskPassword({}, remember_);
   if (!reply) return false;
-  if (reply->password != frame.password) {
+  if (!frame.PasswordMatches(reply->password)) {
     ui_.MessageBox(list_.services().GetString(kMsgWrongPassword), platform::MsgButtons::Ok,
                    platform::MsgIcon::Warning);
     return false;
@@ -43,7 +43,7 @@ bool ProtectionGuard::CheckPassword(const ChildFrame& frame) {
 
 bool ProtectionGuard::MayShowProgram() {
   ChildFrame* active = list_.ActiveWindow();
-  return !active || !active->isProtected || CheckPassword(*active);
+  return !active || !active->IsProtected() || CheckPassword(*active);
 }
 
 void ProtectionGuard::NoteReply(const PasswordReply& reply) {
@@ -57,23 +57,21 @@ bool ProtectionGuard::ToggleProtection(ChildFrame& frame) {
   const bool loading = frame.HasView() && frame.view().state().progress >= 0;
   const std::optional<PasswordReply> reply = prompt_.AskPassword(remembered_, remember_);
   if (!reply) return false;
-  if (!frame.isProtected) {
+  if (!frame.IsProtected()) {
     if (reply->password.empty()) return false;
-    frame.password = reply->password;
-    frame.isProtected = 1;
+    frame.Protect(reply->password);
     NoteReply(*reply);
     if (!loading && index >= 0) list_.tabs().SetTabIcon(index, kTabImageProtected);
     return true;
   }
-  if (reply->password != frame.password) {
+  if (!frame.PasswordMatches(reply->password)) {
     ui_.MessageBox(list_.services().GetString(kMsgWrongPassword), platform::MsgButtons::Ok,
                    platform::MsgIcon::Warning);
     return false;
   }
-  frame.isProtected = 0;
-  frame.password.clear();
+  frame.Unprotect();
   NoteReply(*reply);
-  if (!loading && index >= 0) list_.tabs().SetTabIcon(index, RestingTabImage(frame.locked != 0, false));
+  if (!loading && index >= 0) list_.tabs().SetTabIcon(index, RestingTabImage(frame.IsLocked(), false));
   return true;
 }
 
@@ -96,14 +94,14 @@ void ProtectionGuard::Refuse(ChildFrame& frame) {
     if (tabs[i] == &frame) from = static_cast<int>(i);
   for (size_t n = 1; n <= tabs.size(); ++n) {
     ChildFrame* candidate = tabs[(static_cast<size_t>(from + static_cast<int>(tabs.size())) + n) % tabs.size()];
-    if (candidate != &frame && !candidate->isProtected && !candidate->view().state().closing) {
+    if (candidate != &frame && !candidate->IsProtected() && !candidate->view().state().closing) {
       list_.ActivateWindow(*candidate);
       const int index = list_.tabs().FindTabOfWindow(candidate->id());
       if (index >= 0) list_.tabs().SelectTab(index);
       return;
     }
   }
-  list_.OpenBrowserWindow(2, 0, "", nullptr, 1);
+  list_.OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
   list_.services().FocusAddressField();
 }
 

@@ -51,15 +51,18 @@ void TabBarModel::InsertAt(int index, TabItem item) {
   if (listener_) listener_->OnTabInserted(index);
 }
 
-int TabBarModel::AddTab(WindowId window, int position, std::optional<std::string_view> title, bool append) {
+int TabBarModel::AddTab(WindowId window, TabInsertion where, std::optional<std::string_view> title) {
   if (window == kNoWindow) return kNoTab;
   if (const int existing = FindTabOfWindow(window); existing >= 0) return existing;
 
-  // An index past the end appends; the counter never shrinks, so it always is.
-  long long pos = append ? static_cast<long long>(tabsEverAdded_) : static_cast<long long>(position) + 1;
+  long long pos = Count();
+  switch (where.kind) {
+    case TabInsertion::Kind::AtEnd: break;
+    case TabInsertion::Kind::AfterSelected: pos = static_cast<long long>(CurrentTab()) + 1; break;
+    case TabInsertion::Kind::AfterIndex: pos = static_cast<long long>(where.index) + 1; break;
+  }
   ++tabsEverAdded_;
   const WindowId remembered = selected_;
-  if (options_.nextTab != 0) pos = static_cast<long long>(CurrentTab()) + 1;
   pos = std::clamp<long long>(pos, 0, Count());
 
   const std::string text = title ? std::string(*title) : texts_.GetString(kBlankTitleMessage);

@@ -33,6 +33,22 @@ struct TabItem {
 // Styles of the bar. Flat buttons and the tab position are fixed when the
 // bar is created; fixed width ("AutoTab") and several rows ("MultiLineTab")
 // follow the options at once.
+// Where AddTab puts a new tab.
+struct TabInsertion {
+  enum class Kind {
+    AtEnd,          // after the last tab
+    AfterSelected,  // right after the selected tab (first when none is)
+    AfterIndex,     // right after the tab at `index` (-1: first)
+  };
+  Kind kind = Kind::AtEnd;
+  int index = -1;
+
+  static TabInsertion AtEnd() { return {Kind::AtEnd, -1}; }
+  static TabInsertion AfterSelected() { return {Kind::AfterSelected, -1}; }
+  static TabInsertion After(int index) { return {Kind::AfterIndex, index}; }
+  bool operator==(const TabInsertion&) const = default;
+};
+
 struct TabBarStyle {
   bool tabsAtTop = false;    // "TabPos" 1
   bool flatButtons = false;  // "FBTab"
@@ -120,14 +136,13 @@ class TabBarModel {
   // The index of the window's tab, or kNoTab (-2).
   int FindTabOfWindow(WindowId window) const;
 
-  // Inserts the window's tab and returns its index: at the end (`append`) or
-  // after `position`; with "NextTab" on right after the selected tab. The
+  // Inserts the window's tab where `where` says and returns its index. The
   // text is `title`, or "Blank" (message 131). The new tab is selected when
   // its window is the active one; otherwise the selection stays on the tab
   // that had it. Posts the layout and, with two tabs or fewer, the
   // system-buttons update; sets the tabs-changed flag. A window that already
   // has a tab keeps it (its index is returned); kNoWindow gets none (kNoTab).
-  int AddTab(WindowId window, int position, std::optional<std::string_view> title, bool append);
+  int AddTab(WindowId window, TabInsertion where, std::optional<std::string_view> title);
 
   // Deletes a tab (a window closed): the selection stays with its tab or
   // becomes none when the selected tab went; posts the layout (widths again

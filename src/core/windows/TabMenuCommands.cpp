@@ -36,8 +36,8 @@ commands::CommandState TabMenuCommands::Query(int id) const {
   ChildFrame* frame = list_.Find(list_.tabs().MenuWindow());
   if (!frame) return {};
   if (id == ToInt(CommandId::TabClose)) return {true, false, std::nullopt};
-  if (id == ToInt(CommandId::TabLock)) return {true, frame->locked != 0, std::nullopt};
-  if (id == ToInt(CommandId::TabProtect)) return {true, frame->isProtected != 0, std::nullopt};
+  if (id == ToInt(CommandId::TabLock)) return {true, frame->IsLocked(), std::nullopt};
+  if (id == ToInt(CommandId::TabProtect)) return {true, frame->IsProtected(), std::nullopt};
   if (IsWindowLifecycleTabCommand(id)) return {true, false, std::nullopt};
   return {};
 }

@@ -50,7 +50,7 @@ void WindowCommands::CloseAllUnlocked() {
   const std::vector<ChildFrame*> windows = d_.list.WindowsInTabOrder();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     ChildFrame* f = *it;
-    if (f->locked || !f->HasView() || f->view().state().closing) continue;
+    if (f->IsLocked() || !f->HasView() || f->view().state().closing) continue;
     d_.list.RequestClose(*f);
   }
 }
@@ -62,15 +62,15 @@ void WindowCommands::CloseOthersNow(const ChildFrame* kept) {
   const WindowId keptId = kept ? kept->id() : kNoWindow;
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     ChildFrame* f = d_.list.Find(*it);
-    if (!f || *it == keptId || f->locked) continue;
-    f->view().state().closing = true;
+    if (!f || *it == keptId || f->IsLocked()) continue;
+    f->view().MarkClosing();
     d_.list.CloseWindow(*f);
   }
 }
 
 void WindowCommands::Reopen(const UndoEntry& entry) {
-  d_.list.OpenBrowserWindow(1, 2, entry.address, nullptr, 0);
-  if (d_.list.undoChanged) d_.list.undoChanged();
+  d_.list.OpenBrowserWindow(OpenRequest::ForAddress(entry.address));
+  d_.list.NoteUndoChanged();
 }
 
 bool WindowCommands::Arrange(void (FrameArrangement::*action)()) {
@@ -90,22 +90,13 @@ void WindowCommands::ActivateTab(int index) {
   if (d_.list.ActiveWindow() == f) d_.list.tabs().SelectTab(index);
 }
 
-void WindowCommands::SetStickyName(ChildFrame& frame, const std::string& name) {
-  frame.stickyName = name;
-  std::string shown = name;
-  if (shown.empty()) shown = frame.pageTitle.empty() ? d_.list.services().GetString(kMsgBlank) : frame.pageTitle;
-  const int index = d_.list.tabs().FindTabOfWindow(frame.id());
-  if (index >= 0) d_.list.tabs().SetTabText(index, shown);
-  frame.window().SetTitle(shown);
-}
-
 void WindowCommands::StopWindow(ChildFrame& frame, bool fromTabMenu) {
   frame.view().Stop();
   const int index = d_.list.tabs().FindTabOfWindow(frame.id());
   if (index < 0) return;
   const bool active = d_.list.ActiveWindow() == &frame;
   const int image = fromTabMenu && !active ? kTabImageFinished
-                                           : RestingTabImage(frame.locked != 0, frame.isProtected != 0);
+                                           : RestingTabImage(frame.IsLocked(), frame.IsProtected());
   d_.list.tabs().SetTabIcon(index, image);
 }
 
@@ -183,10 +174,10 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
       if (!text) {
         d_.ui.MessageBox(kClipboardFailed, platform::MsgButtons::Ok, platform::MsgIcon::None);
       } else if (!text->empty()) {
-        list.OpenBrowserWindow(1, 2, *text, nullptr, 0);
+        list.OpenBrowserWindow(OpenRequest::ForAddress(*text));
         list.services().FocusAddressField();
       } else {
-        list.OpenBrowserWindow(1, 2, "about:blank", nullptr, 1);
+        list.OpenBrowserWindow(OpenRequest::ForAddress("about:blank", Activation::Force));
       }
       return true;
     }
@@ -196,7 +187,8 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
                          platform::MsgIcon::Warning);
       return true;
     case CommandId::StartPage:
-      if (ChildFrame* f = list.OpenBrowserWindow(0, 1, "", nullptr, 0)) f->view().InitialNavigate(1, "");
+      if (ChildFrame* f = list.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None}))
+        f->view().InitialNavigate(FirstPage::Home, "");
       return true;
     case CommandId::FullScreen:
       if (d_.arrangement.IsFullScreen()) d_.arrangement.SetFullScreen(false);
@@ -219,7 +211,7 @@ commands::CommandState WindowCommands::Query(int id) const {
   }
   switch (static_cast<CommandId>(id)) {
     case CommandId::UndoClose: return {!list.undo().Empty(), false, std::nullopt};
-    case CommandId::Lock: return {hasActive, hasActive && list.ActiveWindow()->locked != 0, std::nullopt};
+    case CommandId::Lock: return {hasActive, hasActive && list.ActiveWindow()->IsLocked(), std::nullopt};
     case CommandId::Close:
     case CommandId::Refresh:
     case CommandId::Stop:
@@ -241,7 +233,7 @@ bool WindowCommands::RunTabCommand(ChildFrame& frame, int commandId) {
       return true;
     case CommandId::TabProtect: d_.guard.ToggleProtection(frame); return true;
     case CommandId::TabSetStickyName:
-      if (auto name = d_.stickyPrompt.AskStickyName(frame.stickyName)) SetStickyName(frame, *name);
+      if (auto name = d_.stickyPrompt.AskStickyName(frame.StickyName())) frame.SetStickyName(*name);
       return true;
     case CommandId::TabStop: StopWindow(frame, true); return true;
     case CommandId::TabRefresh: frame.view().Refresh(); return true;

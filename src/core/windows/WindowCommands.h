@@ -94,7 +94,6 @@ class WindowCommands : public commands::CommandTarget, public TabCommandHandler 
   void CloseOthersNow(const ChildFrame* kept);
   bool Arrange(void (FrameArrangement::*action)());
   void ActivateTab(int index);
-  void SetStickyName(ChildFrame& frame, const std::string& name);
   void StopWindow(ChildFrame& frame, bool fromTabMenu);
 
   Deps d_;

@@ -81,26 +81,28 @@ std::vector<ChildFrame*> WindowList::WindowsInTabOrder() const {
 ChildFrame* WindowList::FindReusableBlankWindow() const {
   for (ChildFrame* f : WindowsInTabOrder()) {
     const auto& st = f->view().state();
-    const std::string& address = st.currentUrl.empty() ? f->pageTitle : st.currentUrl;
+    const std::string& address = st.currentUrl.empty() ? f->PageTitle() : st.currentUrl;
     if (st.progress < 0 && !st.closing && address == "about:blank") return f;
   }
   return nullptr;
 }
 
-ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                           ChildFrame* opener, int forceActivate) {
+ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
+  ChildFrame* opener = request.opener;
+  const bool force = request.activation == Activation::Force;
   ChildFrame* frame = nullptr;
   bool reused = false;
-  if (reusePolicy != 2) {
+  if (request.reuse == Reuse::BlankWindow) {
     // The window a page script opened last, when it is still blank.
     if (d_.options.filteBlank != 0 && opener) {
-      if (ChildFrame* remembered = Find(opener->rememberedScriptWindow)) {
-        const double seconds = base::ElapsedTicks(opener->rememberedTime, d_.clock.CounterLow32()) /
+      const ChildFrame::ScriptWindow& last = opener->LastScriptWindow();
+      if (ChildFrame* remembered = Find(last.window)) {
+        const double seconds = base::ElapsedTicks(last.openedAt, d_.clock.CounterLow32()) /
                                static_cast<double>(d_.clock.CounterFrequency());
         if (!remembered->view().state().closing &&
             ReuseBlankPopup(remembered->view().GetLocationURL(), seconds)) {
           frame = remembered;
-          frame->view().state().progress = 0;
+          frame->view().MarkLoading();
           reused = true;
         }
       }
@@ -109,7 +111,7 @@ ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, con
       frame = FindReusableBlankWindow();
       if (frame) {
         reused = true;
-        frame->view().state().activateOnNavigate = true;
+        frame->view().ActivateOnNextNavigation();
       }
     }
   }
@@ -118,35 +120,31 @@ ChildFrame* WindowList::OpenBrowserWindow(int reusePolicy, int navigateKind, con
     // first navigation. A new one is maximised unless the active one is not.
     const bool hasActive = d_.factory.HasActiveChild();
     const bool maximised = !hasActive || d_.factory.ActiveChildMaximised();
-    auto created = std::make_unique<ChildFrame>(*this, nextId_++);
+    // Its tab goes where the setting says now, even though it is added at
+    // the first navigation.
+    const TabInsertion tabAt = request.tab == TabPlacement::AtEnd || d_.options.nextTab == 0
+                                   ? TabInsertion::AtEnd()
+                                   : TabInsertion::AfterSelected();
+    auto created = std::make_unique<ChildFrame>(*this, nextId_++, force, tabAt);
     if (!created->Create(d_.factory, !hasActive, maximised)) return nullptr;
-    created->forceActivate = forceActivate;
-    created->nextTabAtOpen = d_.options.nextTab;
     frame = created.get();
     frames_.push_back(std::move(created));
-    if (forceActivate) frame->window().Show();
+    if (force) frame->window().Show();
     // The desktop makes a child that appears while none is active the active one.
     if (!hasActive) ActivateWindow(*frame);
   }
 
-  auto& st = frame->view().state();
-  st.programNavigation = true;
-  st.progress = -1;
-  if (opener) {
-    const auto& from = opener->view().state();
-    st.downloadControl = from.downloadControl;
-    st.webProxyOn = from.webProxyOn;
-    st.webProxyTemplate = from.webProxyTemplate;
-    st.textSize = from.textSize;
-  }
-  if (reusePolicy != 0 && navigateKind == 2) st.currentUrl = address;
-  if (reused && (tabs_.TabsEverAdded() == 0 || forceActivate)) {
-    st.active = true;
+  view::BrowserView& view = frame->view();
+  view.ResetForOpening();
+  if (opener) view.InheritFrom(opener->view());
+  if (request.firstPage == FirstPage::Address) view.SetCurrentAddress(request.address);
+  if (reused && (tabs_.TabsEverAdded() == 0 || force)) {
+    view.OnActivate(true);
     ActivateWindow(*frame);
     const int index = tabs_.FindTabOfWindow(frame->id());
     if (index >= 0) tabs_.SelectTab(index);
   }
-  if (reusePolicy != 0) frame->view().InitialNavigate(navigateKind, address);
+  view.InitialNavigate(request.firstPage, request.address);
   return frame;
 }
 
@@ -161,14 +159,14 @@ void WindowList::ActivateWindow(ChildFrame& frame) {
   frame.view().OnActivate(true);
   // Looked at now: "finished in the background", "auto-saved" and the
   // loading frames give way to the window's resting icon.
-  view::BrowserView::State& state = frame.view().state();
+  const view::BrowserView::State& state = frame.view().state();
   const int tab = tabs_.FindTabOfWindow(frame.id());
-  const int icon = TabImageOnActivate(state.tabIcon, state.progress >= 0, frame.locked != 0, frame.isProtected != 0);
-  if (tab >= 0 && icon != state.tabIcon) state.tabIcon = tabs_.SetTabIcon(tab, icon);
+  const int icon = TabImageOnActivate(state.tabIcon, state.progress >= 0, frame.IsLocked(), frame.IsProtected());
+  if (tab >= 0 && icon != state.tabIcon) frame.view().NoteTabIcon(tabs_.SetTabIcon(tab, icon));
 }
 
 bool WindowList::MayActivate(ChildFrame& frame) {
-  if (!frame.isProtected || frame.id() == lastActivated_ || !gate_) return true;
+  if (!frame.IsProtected() || frame.id() == lastActivated_ || !gate_) return true;
   // A second activation of a protected window while its password is being
   // asked is refused, never let through.
   if (gateAsking_) return false;
@@ -189,18 +187,19 @@ void WindowList::NoteActivated(ChildFrame& frame) {
 int WindowList::ProtectedCount() const {
   int n = 0;
   for (const auto& f : frames_)
-    if (f->isProtected) ++n;
+    if (f->IsProtected()) ++n;
   return n;
 }
 
 void WindowList::ToggleLock(ChildFrame& frame) {
-  frame.locked = frame.locked ? 0 : 1;
+  if (frame.IsLocked()) frame.Unlock();
+  else frame.Lock();
   const int index = tabs_.FindTabOfWindow(frame.id());
   if (index >= 0 && frame.HasView()) {
     const TabItem* item = tabs_.Item(index);
     const bool loading = frame.view().state().progress >= 0;
-    tabs_.SetTabIcon(index, TabImageAfterLockToggle(item ? item->image : kTabImageNone, loading, frame.locked != 0,
-                                                    frame.isProtected != 0));
+    tabs_.SetTabIcon(index, TabImageAfterLockToggle(item ? item->image : kTabImageNone, loading, frame.IsLocked(),
+                                                    frame.IsProtected()));
   }
   if (tabs_.Style().flatButtons) tabs_.PostRelayout(false);
 }
@@ -208,16 +207,13 @@ void WindowList::ToggleLock(ChildFrame& frame) {
 int WindowList::ShowInTabBar(ChildFrame& frame) {
   ChildFrame* previous = active_;
   frame.window().Show();
-  frame.view().state().inTabBar = true;
-  const int nextTab = d_.options.nextTab;
-  d_.options.nextTab = frame.nextTabAtOpen;
-  const int index = tabs_.AddTab(frame.id(), tabs_.CurrentTab(), std::nullopt, true);
-  d_.options.nextTab = nextTab;
+  frame.view().MarkShownInTabBar();
+  const int index = tabs_.AddTab(frame.id(), frame.TabInsertionAtOpen(), std::nullopt);
   if (index < 0) return index;
-  if (d_.options.activeNew != 0 || frame.forceActivate != 0) {
+  if (d_.options.activeNew != 0 || frame.ForceActivate()) {
     ActivateWindow(frame);
     tabs_.SelectTab(index);
-    frame.forceActivate = 0;
+    frame.ClearForceActivate();
   } else if (previous && previous != &frame && active_ != previous) {
     // Showing a window must not take the activation away from the active one.
     ActivateWindow(*previous);
@@ -240,7 +236,7 @@ int WindowList::FindDuplicateWindow(const std::string& address, const ChildFrame
 void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit, bool append) {
   const size_t take = limit > 0 ? std::min<size_t>(static_cast<size_t>(limit), addresses.size()) : addresses.size();
   if (take == 0) return;
-  OpenBrowserWindow(1, 2, addresses[0], nullptr, 0);
+  OpenBrowserWindow(OpenRequest::ForAddress(addresses[0]));
   for (size_t i = 1; i < take; ++i) queue_.push_back({addresses[i], append});
   if (take > 1) StartQueueTimer();
 }
@@ -261,13 +257,9 @@ void WindowList::OnTimer(int id) {
       queue_.pop_front();
       if (IsProgramAddress(next.address)) {
         d_.services.StartProgram(next.address);
-      } else if (next.append) {
-        const int nextTab = d_.options.nextTab;
-        d_.options.nextTab = 0;
-        OpenBrowserWindow(1, 2, next.address, nullptr, 0);
-        d_.options.nextTab = nextTab;
       } else {
-        OpenBrowserWindow(1, 2, next.address, nullptr, 0);
+        OpenBrowserWindow(OpenRequest::ForAddress(
+            next.address, Activation::AsConfigured, next.append ? TabPlacement::AtEnd : TabPlacement::AsConfigured));
       }
     }
   }
@@ -288,10 +280,10 @@ void WindowList::DropFiles(const std::vector<std::string>& paths, bool ctrl) {
     else if (ext == ".desktop") address = settings::ReadDesktopLinkUrl(path);
     if (address.empty()) continue;
     if (first && !ctrl && active_) {
-      active_->view().state().progress = 0;
+      active_->view().MarkLoading();
       active_->view().NavigateTo(address);
     } else {
-      OpenBrowserWindow(1, 2, address, nullptr, 0);
+      OpenBrowserWindow(OpenRequest::ForAddress(address));
     }
     first = false;
   }
@@ -306,24 +298,24 @@ void WindowList::PostClose(WindowId id) {
 }
 
 void WindowList::RequestClose(ChildFrame& frame) {
-  if (frame.HasView()) frame.view().state().closing = true;
+  if (frame.HasView()) frame.view().MarkClosing();
   PostClose(frame.id());
 }
 
 void WindowList::CloseWindow(ChildFrame& frame) {
   if (!Find(frame.id()) || !frame.HasView()) return;
-  auto& st = frame.view().state();
-  st.closing = true;
+  view::BrowserView& view = frame.view();
+  const view::BrowserView::State& st = view.state();
+  view.MarkClosing();
   const int index = tabs_.FindTabOfWindow(frame.id());
   const bool wasActive = active_ == &frame;
-  for (auto& f : frames_)
-    if (f->rememberedScriptWindow == frame.id()) f->rememberedScriptWindow = kNoWindow;
+  for (auto& f : frames_) f->ForgetScriptWindow(frame.id());
   if (index >= 0) {
     tabs_.RemoveTab(index);
-    st.duplicateTab = DuplicateTabAfterRemoval(st.duplicateTab, index);
+    view.SetDuplicateTab(DuplicateTabAfterRemoval(st.duplicateTab, index));
   }
-  undo_.Push(st.currentUrl, frame.pageTitle);
-  if (undoChanged) undoChanged();
+  undo_.Push(st.currentUrl, frame.PageTitle());
+  NoteUndoChanged();
   openPagesChanged_ = true;
   if (tabs_.Count() == 0) d_.services.SetAddressText("");
 
@@ -337,7 +329,7 @@ void WindowList::CloseWindow(ChildFrame& frame) {
       pendingActivation_ = target;
       ActivateWindow(*f);
       if (active_ == f) tabs_.SelectTab(target);
-      pendingActivation_ = -2;
+      pendingActivation_.reset();
     }
   }
   if (active_ == &frame) active_ = nullptr;
@@ -380,10 +372,10 @@ void WindowList::OnChildActivated(ChildFrame& frame, bool active) {
   NoteActivated(frame);
   frame.view().OnActivate(true);
   const int index = tabs_.FindTabOfWindow(frame.id());
-  if (frame.activatedFromTab) {
-    frame.activatedFromTab = false;
-  } else if (index >= 0 && tabs_.CurrentTab() != index &&
-             (pendingActivation_ == -2 || pendingActivation_ == index)) {
+  // A click on a tab selects that tab itself.
+  const bool fromTab = frame.TakeActivatedFromTab();
+  if (!fromTab && index >= 0 && tabs_.CurrentTab() != index &&
+      (!pendingActivation_ || *pendingActivation_ == index)) {
     tabs_.SelectTab(index);
   }
   d_.services.SetAddressText(frame.view().state().currentUrl);
@@ -393,12 +385,11 @@ void WindowList::OnChildActivated(ChildFrame& frame, bool active) {
 
 bool WindowList::IsActiveWindow(WindowId window) const { return active_ && active_->id() == window; }
 
-void WindowList::ActivateWindowFromTab(WindowId window, int index) {
+void WindowList::ActivateWindowFromTab(WindowId window, int /*index*/) {
   ChildFrame* f = Find(window);
   if (!f) return;
-  f->activatedFromTab = true;
-  f->activatedTabIndex = index;
-  if (!f->isProtected) {
+  f->NoteActivatedFromTab();
+  if (!f->IsProtected()) {
     ActivateWindow(*f);
     return;
   }
@@ -440,16 +431,17 @@ bool WindowList::Execute(int id, const commands::CommandContext&) {
   };
   switch (static_cast<CommandId>(id)) {
     case CommandId::NewBlank:
-      OpenBrowserWindow(2, 0, "", nullptr, 1);
+      OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
       d_.services.FocusAddressField();
       return true;
     case CommandId::NewHomePage:
-      OpenBrowserWindow(1, 1, "", nullptr, 1);
+      OpenBrowserWindow({Reuse::BlankWindow, FirstPage::Home, {}, nullptr, Activation::Force});
       d_.services.FocusAddressField();
       return true;
     case CommandId::NewCurrentPage: {
       const std::string address = active_ ? active_->view().state().currentUrl : std::string("about:blank");
-      OpenBrowserWindow(1, 2, address.empty() ? std::string("about:blank") : address, nullptr, 1);
+      OpenBrowserWindow(
+          OpenRequest::ForAddress(address.empty() ? std::string("about:blank") : address, Activation::Force));
       d_.services.FocusAddressField();
       return true;
     }

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/Timers.h"
 #include "windows/ChildFrame.h"
 #include "windows/MainFrameServices.h"
+#include "windows/OpenRequest.h"
 #include "windows/TabBarModel.h"
 #include "windows/UndoRing.h"
 
@@ -69,8 +71,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
   // The window-opening operation. Returns the window opened or reused, or
   // null when no window could be made.
-  ChildFrame* OpenBrowserWindow(int reusePolicy, int navigateKind, const std::string& address,
-                                 ChildFrame* opener, int forceActivate);
+  ChildFrame* OpenBrowserWindow(const OpenRequest& request);
   // Makes a window the active one.
   void ActivateWindow(ChildFrame& frame);
   // The first navigation of a window: shows it and gives it its tab.
@@ -114,8 +115,12 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   // The recently closed pages.
   UndoRing& undo() { return undo_; }
   const UndoRing& undo() const { return undo_; }
-  // Called whenever the undo ring changed (the undo list is rebuilt).
-  std::function<void()> undoChanged;
+  // `changed` is called whenever the undo ring changed (the undo list is
+  // rebuilt); NoteUndoChanged calls it.
+  void SetUndoChangedHandler(std::function<void()> changed) { undoChanged_ = std::move(changed); }
+  void NoteUndoChanged() {
+    if (undoChanged_) undoChanged_();
+  }
 
   // Protected windows: activating one that is not the last activated window
   // asks `gate` first (null: no check). Every activation path goes through
@@ -127,8 +132,9 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   // Toggles `locked` and the tab icon that shows it.
   void ToggleLock(ChildFrame& frame);
 
-  // The main frame's shared "last status text was empty" flag.
-  bool lastStatusEmpty = true;
+  // The main frame's "last status text was empty" flag, shared by every view.
+  bool LastStatusEmpty() const { return lastStatusEmpty_; }
+  void SetLastStatusEmpty(bool empty) { lastStatusEmpty_ = empty; }
   // The open pages changed: a tab came or went, or a window went to another
   // address. The periodic save writes them and clears the mark.
   void NoteOpenPagesChanged() { openPagesChanged_ = true; }
@@ -159,6 +165,8 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   Deps d_;
   TabBarModel tabs_;
   bool openPagesChanged_ = false;
+  bool lastStatusEmpty_ = true;
+  std::function<void()> undoChanged_;
   std::vector<std::unique_ptr<ChildFrame>> frames_;  // creation order
   WindowId nextId_ = 1;
   ChildFrame* active_ = nullptr;
@@ -175,7 +183,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   bool gateAsking_ = false;
   WindowId lastActivated_ = kNoWindow;
   std::vector<WindowId> activationOrder_;  // least to most recently activated
-  int pendingActivation_ = -2;             // the tab being activated after a close
+  std::optional<int> pendingActivation_;    // the tab being activated after a close
   void NoteActivated(ChildFrame& frame);
 };
 

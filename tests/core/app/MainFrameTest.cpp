@@ -212,7 +212,7 @@ TEST_F(MainFrameTest, TheFramesOwnCommandTargetsAnswerThroughTheRouter) {
   EXPECT_NE(router.Query(CommandId::DisplayLocalIp, frame->CurrentContext()).checked, ipBefore);
   EXPECT_EQ(desktop.window->statusPaneUpdates, 1);
   // "Add to Popup Filter" of a tab answers for the window of that tab.
-  frame->OpenAddress("http://tab.example/", false);
+  frame->OpenAddress("http://tab.example/", windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);
   for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
   RunPosted();
   frame->windowList().tabs().OnMouseAction(windows::TabMouse::RightUp, 0, false, false);

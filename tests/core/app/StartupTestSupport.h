@@ -40,8 +40,12 @@ class TempDir {
 // Records what the start-up and the receivers ask of the main frame.
 class RecordingHost : public app::StartupHost, public app::HandOffTarget, public app::ShellRequestTarget {
  public:
-  void OpenAddress(const std::string& a, bool force) override {
-    log.push_back(std::string(force ? "open! " : "open ") + a + (nextTab ? " [next]" : " [end]"));
+  // "[next]" when the tab goes next to the current one: the request leaves it
+  // to the user's setting (`nextTab`) and that is on.
+  void OpenAddress(const std::string& a, windows::Activation activation, windows::TabPlacement tab) override {
+    const bool next = tab == windows::TabPlacement::AsConfigured && nextTab;
+    log.push_back(std::string(activation == windows::Activation::Force ? "open! " : "open ") + a +
+                  (next ? " [next]" : " [end]"));
   }
   void OpenAddresses(const std::vector<std::string>& all) override {
     std::string line = "open all";
@@ -50,8 +54,6 @@ class RecordingHost : public app::StartupHost, public app::HandOffTarget, public
   }
   void PostCommand(int id) override { log.push_back("post " + std::to_string(id)); }
   void SendCommand(int id) override { log.push_back("send " + std::to_string(id)); }
-  bool NextTabInsertion() const override { return nextTab; }
-  void SetNextTabInsertion(bool on) override { nextTab = on; }
   void OpenStartupFavorites(const std::string& f, bool most) override {
     log.push_back(std::string(most ? "mostfav " : "fav ") + f);
   }
@@ -63,7 +65,7 @@ class RecordingHost : public app::StartupHost, public app::HandOffTarget, public
   void OpenInNewActiveWindow(const std::string& a) override { log.push_back("new! " + a); }
 
   std::vector<std::string> log;
-  bool nextTab = true;
+  bool nextTab = true;  // the user's "NextTab"
   bool tray = false;
 };
 

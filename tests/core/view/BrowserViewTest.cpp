@@ -46,18 +46,22 @@ class ViewTest : public ::testing::Test {
 TEST_F(ViewTest, InitialNavigateByKind) {
   options.defaultWebProxy = "http://proxy.example/?u=%s";
   struct Row {
-    int kind;
+    FirstPage kind;
     const char* address;
     const char* navigated;  // nullptr: the home page
-  } rows[] = {{0, "http://x/", "about:blank"}, {2, "http://x/", "http://x/"}, {2, "", "about:blank"}, {1, "http://x/", nullptr}};
+  } rows[] = {{FirstPage::Blank, "http://x/", "about:blank"},
+              {FirstPage::Address, "http://x/", "http://x/"},
+              {FirstPage::Address, "", "about:blank"},
+              {FirstPage::Home, "http://x/", nullptr}};
   for (const Row& r : rows) {
     auto& w = windows.Add(false);
-    w.view->state().programNavigation = false;
+    w.control.RaiseBeforeNavigate("http://page.example/");  // the page's own navigation
+    ASSERT_FALSE(w.view->state().programNavigation);
     w.view->InitialNavigate(r.kind, r.address);
     EXPECT_TRUE(w.view->state().programNavigation);
     EXPECT_EQ(w.view->state().webProxyTemplate, options.defaultWebProxy);
     if (r.navigated) {
-      ASSERT_EQ(w.control.navigations.size(), 1u) << r.kind;
+      ASSERT_EQ(w.control.navigations.size(), 1u) << r.address;
       EXPECT_EQ(w.control.navigations[0].url, r.navigated);
       EXPECT_EQ(w.view->state().currentUrl, r.navigated);
     } else {
@@ -88,8 +92,9 @@ TEST_F(ViewTest, NavigateToAppliesDefaultSearchAndWebProxy) {
   for (const Row& r : rows) {
     auto& w = windows.Add(true);
     w.host.defaultSearchTemplate = "http://search.example/?q=%s";
-    w.view->state().webProxyOn = r.proxyOn;
-    w.view->state().progress = 50;
+    w.view->SetWebProxy(r.proxyOn);
+    w.control.Progress(50, 100);
+    ASSERT_EQ(w.view->state().progress, 50);
     w.view->NavigateTo(r.address, {}, r.onlyIfRewritten);
     EXPECT_EQ(w.view->state().currentUrl, r.address);
     EXPECT_EQ(w.view->state().progress, ProgressState::kIdle);
@@ -127,7 +132,8 @@ TEST_F(ViewTest, RefreshAndStop) {
   w.view->Refresh();
   EXPECT_EQ(w.control.refreshCompletelyCalls, 1);
   EXPECT_EQ(w.view->state().progress, 0);
-  w.view->state().progress = -10;
+  w.control.Complete("http://a.example/");  // the reload finished
+  ASSERT_EQ(w.view->state().progress, -10);
   w.view->RefreshNormal();
   EXPECT_EQ(w.control.refreshCalls, 1);
   EXPECT_EQ(w.view->state().progress, 0);
@@ -140,7 +146,7 @@ TEST_F(ViewTest, RefreshAndStop) {
 TEST_F(ViewTest, NewWindowIsShownAtItsFirstNavigationThatPasses) {
   options.fbTab = 1;
   auto& w = windows.Add(false);
-  w.view->InitialNavigate(NavigateKind::kAddress, "http://a.example/");
+  w.view->InitialNavigate(FirstPage::Address, "http://a.example/");
   EXPECT_EQ(w.host.Count("ShowInTabBar"), 0);
   EXPECT_FALSE(w.control.RaiseBeforeNavigate("http://a.example/"));
   EXPECT_EQ(w.host.calls, (std::vector<std::string>{"ShowInTabBar", "SetTabIcon(0,0)", "RelayoutTabs",
@@ -155,7 +161,7 @@ TEST_F(ViewTest, LoadReportsProgressIconsAndAddressInOrder) {
   options.fbTab = 1;
   auto& w = windows.Add(false);
   w.view->OnActivate(true);
-  w.view->InitialNavigate(NavigateKind::kAddress, "http://a.example/");
+  w.view->InitialNavigate(FirstPage::Address, "http://a.example/");
   w.control.LoadRequested();
   const auto& s = w.view->state();
   EXPECT_TRUE(s.inTabBar);
@@ -201,7 +207,8 @@ TEST_F(ViewTest, ActivationMarksAFinishedPageSeen) {
   EXPECT_EQ(w.view->state().progress, -10);
   w.view->OnActivate(true);
   EXPECT_EQ(w.view->state().progress, -1);
-  w.view->state().progress = 40;
+  w.control.Progress(40, 100);
+  ASSERT_EQ(w.view->state().progress, 40);
   w.view->OnActivate(true);
   EXPECT_EQ(w.view->state().progress, 40);
 }
@@ -209,8 +216,9 @@ TEST_F(ViewTest, ActivationMarksAFinishedPageSeen) {
 TEST_F(ViewTest, ProgressRelayoutsTabsOnlyWhenTheKindChanges) {
   options.fbTab = 1;
   auto& w = ShownWindow();
-  w.view->state().progress = -1;
-  w.view->state().tabIcon = -1;
+  w.view->MarkSeen();
+  ASSERT_EQ(w.view->state().progress, -1);
+  ASSERT_EQ(w.view->state().tabIcon, -1);
   w.control.Progress(0, 10000);  // starts loading: -1 -> 0, icon -1 -> 0
   EXPECT_EQ(w.host.Count("RelayoutTabs"), 1);
   w.control.Progress(1000, 10000);  // same quarter: nothing asked
@@ -344,7 +352,7 @@ TEST_F(ViewTest, FollowedLinkOpensInANewWindowWithinTheClickWindow) {
       EXPECT_EQ(opened.control.navigations[0].url, "http://b.example/");
       EXPECT_EQ(opened.view->state().currentUrl, "http://b.example/");
       EXPECT_FALSE(opened.view->state().openedByPage);
-      EXPECT_EQ(w.host.Count("OpenBrowserWindow(0,1)"), 1);
+      EXPECT_EQ(w.host.Count("OpenBrowserWindow(BlankWindow,None)"), 1);
     } else {
       EXPECT_EQ(w.view->state().leftClickTime, 0u) << "a stale click is forgotten";
     }
@@ -440,10 +448,10 @@ TEST_F(ViewTest, NoWindowMadeLeavesTheLinkInPlace) {
 TEST_F(ViewTest, ClicksAreRecordedOnlyWhenSomethingNeedsThem) {
   options.linkInNewWindow = 0;
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   Click(w);
   EXPECT_EQ(w.view->state().leftClickTime, 0u);
-  w.view->state().autoPopupFilter = true;
+  w.view->SetAutoPopupFilter(true);
   w.control.SetElementAtPoint(platform::ElementInfo{"A", "http://b.example/"});
   Click(w, 30, 40);
   EXPECT_NE(w.view->state().leftClickTime, 0u);
@@ -478,8 +486,8 @@ TEST_F(ViewTest, PressAtCounterZeroStillCounts) {
 
 TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = false;
-  w.view->state().downloadControl = 0x70;
+  w.view->SetAutoPopupFilter(false);
+  w.view->SetDownloadControl(0x70);
   FakeBrowserControl* popup = w.control.OpenPopup("");
   ASSERT_NE(popup, nullptr);
   auto& pw = *windows.windows.back();
@@ -508,7 +516,7 @@ TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
 
   // A window that was never given a size is left to its host's layout, not
   // shrunk to a size nobody set.
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* second = w.control.OpenPopup("");
   ASSERT_NE(second, nullptr);
   auto& sw = *windows.windows.back();
@@ -519,7 +527,7 @@ TEST_F(ViewTest, PageOpenedWindowIsCreatedHiddenAndShownAtItsFirstNavigation) {
 
 TEST_F(ViewTest, AutoPopupFilterDecidesNewWindows) {
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = true;
+  w.view->SetAutoPopupFilter(true);
   w.host.allowPopups = false;
   Click(w);
   EXPECT_EQ(w.control.OpenPopup("http://pop.example/"), nullptr);
@@ -537,7 +545,7 @@ TEST_F(ViewTest, NewWindowRefusedWhenClosingOrNoneCanBeMade) {
   windows.refuseOpen = true;
   EXPECT_EQ(w.control.OpenPopup("http://pop.example/"), nullptr);
   windows.refuseOpen = false;
-  w.view->state().closing = true;
+  w.view->MarkClosing();
   EXPECT_EQ(w.control.OpenPopup("http://pop.example/"), nullptr);
   EXPECT_EQ(windows.windows.size(), 1u);
 }
@@ -547,7 +555,7 @@ TEST_F(ViewTest, NewWindowRefusedWhenClosingOrNoneCanBeMade) {
 TEST_F(ViewTest, ListedPopupIsNeverShownAndClosesOnTheCancelPage) {
   options.enablePop = 1;
   auto& w = ShownWindow();
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* popup = w.control.OpenPopup("");
   auto& pw = *windows.windows.back();
   pw.host.popupList = {"http://ad.example/"};
@@ -572,16 +580,17 @@ TEST_F(ViewTest, ListedAddressTypedInAnOrdinaryWindowIsCancelledAndTheWindowStay
   EXPECT_EQ(w.host.Count("PostClose"), 0);
   EXPECT_FALSE(w.view->state().closing);
   // "about:blank" is never refused.
-  w.host.popupList.push_back("about:blank");
-  w.view->state().filtered = false;
-  EXPECT_FALSE(w.control.RaiseBeforeNavigate("about:blank"));
+  auto& fresh = ShownWindow();
+  fresh.host.popupList = {"about:blank"};
+  ASSERT_FALSE(fresh.view->state().filtered);
+  EXPECT_FALSE(fresh.control.RaiseBeforeNavigate("about:blank"));
 }
 
 TEST_F(ViewTest, DuplicatePopupIsRefusedOnceThenNotExaminedAgain) {
   options.enableDupFilter = 1;
   auto& other = ShownWindow("http://dup.example/");
   auto& w = ShownWindow("http://a.example/");
-  w.view->state().autoPopupFilter = false;
+  w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* popup = w.control.OpenPopup("");
   auto& pw = *windows.windows.back();
   EXPECT_TRUE(popup->RaiseBeforeNavigate("http://dup.example/"));
@@ -620,8 +629,12 @@ TEST_F(ViewTest, PageThatRedirectsToAListedAddressIsClosed) {
 }
 
 TEST_F(ViewTest, HiddenWindowIsClosedAtNavigateCompleteWhenTheMainWindowIsShown) {
+  options.enablePop = 1;
   auto& w = windows.Add(false);
-  w.view->state().filtered = true;  // refused earlier; never shown
+  w.host.popupList = {"http://ad.example/"};
+  // Refused earlier (in a frame, so it did not land on the cancel page); never shown.
+  ASSERT_TRUE(w.control.RaiseBeforeNavigate("http://ad.example/", platform::FrameRef{7, "ads"}));
+  ASSERT_TRUE(w.view->state().filtered);
   w.control.Commit("http://anything.example/");
   EXPECT_EQ(w.host.Count("PostClose"), 1);
   EXPECT_TRUE(w.view->state().closing);
@@ -646,7 +659,7 @@ TEST_F(ViewTest, ReusedWindowIsActivatedAtItsNextNavigation) {
   for (const Row& r : rows) {
     options.activeNew = r.activeNew;
     auto& w = ShownWindow();
-    w.view->state().activateOnNavigate = true;
+    w.view->ActivateOnNextNavigation();
     w.host.forceActivate = r.force;
     w.control.RaiseBeforeNavigate("http://b.example/");
     EXPECT_EQ(w.host.Count("ActivateWindow"), r.activated ? 1 : 0);

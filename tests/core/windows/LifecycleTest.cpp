@@ -62,7 +62,7 @@ class LifecycleTest : public ::testing::Test {
 
   // Opens pages and lets them load; returns the windows in tab order.
   std::vector<ChildFrame*> Open(const std::vector<std::string>& urls) {
-    for (const auto& u : urls) list->OpenBrowserWindow(1, 2, u, nullptr, 0);
+    for (const auto& u : urls) list->OpenBrowserWindow(windows::OpenRequest::ForAddress(u));
     for (auto& w : factory.windows) w->control.LoadRequested();
     poster.RunPosted();
     return list->WindowsInTabOrder();
@@ -140,7 +140,7 @@ TEST(CloseChoiceTest, TargetByDuplicateTabAndSequence) {
 
 TEST_F(LifecycleTest, ClosingPushesThePageIntoTheUndoRingButNotABlankOne) {
   auto w = Open({"http://a/", "about:blank"});
-  w[0]->pageTitle = "Page A";
+  w[0]->SetPageTitle("Page A");
   CloseNow(w[1]);
   EXPECT_TRUE(list->undo().Empty());
   CloseNow(w[0]);
@@ -208,7 +208,7 @@ TEST_F(LifecycleTest, ClosingAnInactiveWindowLeavesTheActiveOneUnlessItHasADupli
   EXPECT_EQ(ActiveUrl(), "http://4/");
   // A window with a duplicate tab activates it; the index follows the deletion.
   w = list->WindowsInTabOrder();  // 1, 3, 4
-  w[0]->view().state().duplicateTab = 2;
+  w[0]->view().SetDuplicateTab(2);
   CloseNow(w[0]);
   EXPECT_EQ(ActiveUrl(), "http://4/");
   EXPECT_EQ(list->tabs().CurrentTab(), 1);
@@ -261,34 +261,34 @@ TEST_F(LifecycleTest, KeepCurrentAndOtherUnlockedAlwaysAskAndCloseAtOnce) {
 TEST_F(LifecycleTest, LockTogglesTheTabIcon) {
   auto w = Open({"http://1/"});
   Run(CommandId::Lock);
-  EXPECT_EQ(w[0]->locked, 1);
+  EXPECT_TRUE(w[0]->IsLocked());
   EXPECT_EQ(list->tabs().Item(0)->image, windows::kTabImageLocked);
   EXPECT_TRUE(cmds->Query(ToInt(CommandId::Lock)).checked);
   TabCommand(w[0], CommandId::TabLock);
-  EXPECT_EQ(w[0]->locked, 0);
+  EXPECT_FALSE(w[0]->IsLocked());
   EXPECT_EQ(list->tabs().Item(0)->image, windows::kTabImageNone);
 }
 
 TEST_F(LifecycleTest, ProtectNeedsAPasswordAndUnprotectTheSameOne) {
   auto w = Open({"http://1/", "http://2/"});
   Protect(w[0], "");
-  EXPECT_EQ(w[0]->isProtected, 0);
+  EXPECT_FALSE(w[0]->IsProtected());
   prompts.passwords.push_back(windows::PasswordReply{"s3cret", true});
   TabCommand(w[0], CommandId::TabProtect);
-  EXPECT_EQ(w[0]->isProtected, 1);
+  EXPECT_TRUE(w[0]->IsProtected());
   EXPECT_EQ(list->ProtectedCount(), 1);
   EXPECT_EQ(list->tabs().Item(0)->image, windows::kTabImageProtected);
   // The remembered password pre-fills the next dialog.
   Protect(w[1], "wrong");
   EXPECT_EQ(prompts.asked.back().password, "s3cret");
   EXPECT_TRUE(prompts.asked.back().remember);
-  EXPECT_EQ(w[1]->isProtected, 1);
+  EXPECT_TRUE(w[1]->IsProtected());
   Protect(w[1], "nope");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"msg32893"}));
-  EXPECT_EQ(w[1]->isProtected, 1);
+  EXPECT_TRUE(w[1]->IsProtected());
   Protect(w[1], "wrong");
-  EXPECT_EQ(w[1]->isProtected, 0);
-  EXPECT_EQ(w[1]->password, "");
+  EXPECT_FALSE(w[1]->IsProtected());
+  EXPECT_FALSE(w[1]->PasswordMatches("wrong")) << "the password is forgotten";
   EXPECT_EQ(list->ProtectedCount(), 1);
 }
 
@@ -359,19 +359,19 @@ TEST_F(LifecycleTest, ArrangementIsRefusedWhileAWindowIsProtected) {
 
 TEST_F(LifecycleTest, StickyNameReplacesTabTextAndCaptionUntilCleared) {
   auto w = Open({"http://1/"});
-  w[0]->pageTitle = "Page";
+  w[0]->SetPageTitle("Page");
   prompts.sticky = "Mine";
   TabCommand(w[0], CommandId::TabSetStickyName);
-  EXPECT_EQ(w[0]->stickyName, "Mine");
+  EXPECT_EQ(w[0]->StickyName(), "Mine");
   EXPECT_EQ(list->tabs().Item(0)->text, "Mine");
   EXPECT_EQ(static_cast<FakeChildWindow&>(w[0]->window()).title, "Mine");
   prompts.sticky = std::nullopt;  // Cancel changes nothing
   TabCommand(w[0], CommandId::TabSetStickyName);
   EXPECT_EQ(prompts.stickyShown, "Mine");
-  EXPECT_EQ(w[0]->stickyName, "Mine");
+  EXPECT_EQ(w[0]->StickyName(), "Mine");
   prompts.sticky = "";
   TabCommand(w[0], CommandId::TabSetStickyName);
-  EXPECT_EQ(w[0]->stickyName, "");
+  EXPECT_EQ(w[0]->StickyName(), "");
   EXPECT_EQ(list->tabs().Item(0)->text, "Page");
   EXPECT_EQ(static_cast<FakeChildWindow&>(w[0]->window()).title, "Page");
 }
@@ -431,7 +431,7 @@ TEST_F(LifecycleTest, FromClipboardOpensItsTextOrABlankWindowOrSaysItCannot) {
   clip = std::string();
   Run(CommandId::NewFromClipboard);
   ASSERT_EQ(list->Count(), 2u);
-  EXPECT_EQ(list->AllWindows().back()->forceActivate, 1);
+  EXPECT_TRUE(list->AllWindows().back()->ForceActivate());
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 

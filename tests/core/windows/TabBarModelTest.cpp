@@ -102,10 +102,11 @@ class TabBarModelTest : public ::testing::Test {
     }
     return *model;
   }
-  // Opens a window the way a first navigation does: append, title "Blank".
+  // Opens a window the way a first navigation does: where "NextTab" says,
+  // title "Blank".
   int Open(WindowId w, bool becomesActive = false) {
     if (becomesActive) host.active = w;
-    return Model().AddTab(w, 0, std::nullopt, true);
+    return Model().AddTab(w, options.nextTab ? TabInsertion::AfterSelected() : TabInsertion::AtEnd(), std::nullopt);
   }
   std::vector<WindowId> Order() { return Model().Windows(); }
 
@@ -151,7 +152,7 @@ TEST_F(TabBarModelTest, InsertingInFrontOfTheSelectedTabKeepsThatTabSelected) {
   Open(3, true);
   ASSERT_EQ(Model().CurrentWindow(), 3u);
   // Not appended: after position -1, i.e. first.
-  EXPECT_EQ(Model().AddTab(4, -1, std::string_view("Four"), false), 0);
+  EXPECT_EQ(Model().AddTab(4, TabInsertion::After(-1), std::string_view("Four")), 0);
   EXPECT_EQ(Order(), (std::vector<WindowId>{4, 1, 2, 3}));
   EXPECT_EQ(Model().CurrentWindow(), 3u);
   EXPECT_EQ(listener->selection, 3);
@@ -175,8 +176,8 @@ TEST_F(TabBarModelTest, TabsEverAddedCountsEveryInsertionAndNeverShrinks) {
 TEST_F(TabBarModelTest, BadWindowsGetNoSecondTab) {
   Open(1);
   Open(2);
-  EXPECT_EQ(Model().AddTab(kNoWindow, 0, std::nullopt, true), kNoTab);
-  EXPECT_EQ(Model().AddTab(1, 5, std::nullopt, false), Model().FindTabOfWindow(1));
+  EXPECT_EQ(Model().AddTab(kNoWindow, TabInsertion::AtEnd(), std::nullopt), kNoTab);
+  EXPECT_EQ(Model().AddTab(1, TabInsertion::After(5), std::nullopt), Model().FindTabOfWindow(1));
   EXPECT_EQ(Model().Count(), 2);
   EXPECT_EQ(Model().TabsEverAdded(), 2);
   EXPECT_EQ(Model().FindTabOfWindow(99), kNoTab);

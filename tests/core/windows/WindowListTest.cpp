@@ -17,6 +17,10 @@ using fakes::FakeBrowserControl;
 using fakes::FakeChildWindow;
 using windows::ChildFrame;
 using windows::WindowList;
+using windows::Activation;
+using windows::FirstPage;
+using windows::OpenRequest;
+using windows::Reuse;
 
 namespace {
 
@@ -75,7 +79,7 @@ class WindowListTest : public ::testing::Test {
 };
 
 TEST_F(WindowListTest, FirstWindowIsVisibleAndMaximisedLaterOnesHiddenUntilTheyNavigate) {
-  ChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* first = list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/"));
   ASSERT_TRUE(first);
   EXPECT_TRUE(WindowOf(first).createdVisible);
   EXPECT_TRUE(WindowOf(first).createdMaximised);
@@ -86,7 +90,7 @@ TEST_F(WindowListTest, FirstWindowIsVisibleAndMaximisedLaterOnesHiddenUntilTheyN
   ASSERT_EQ(list().tabs().Count(), 1);
   EXPECT_EQ(list().ActiveWindow(), first);  // no other window: it became the active one
 
-  ChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
+  ChildFrame* second = list().OpenBrowserWindow(OpenRequest::ForAddress("http://b/"));
   EXPECT_FALSE(WindowOf(second).createdVisible);
   EXPECT_TRUE(WindowOf(second).createdMaximised);
   EXPECT_FALSE(WindowOf(second).IsVisible());
@@ -102,10 +106,10 @@ TEST_F(WindowListTest, NextTabAndActiveNewDecideWhereAndWhether) {
     list_.reset();
     options.nextTab = nextTab;
     options.activeNew = 0;
-    list().OpenBrowserWindow(1, 2, "http://current/", nullptr, 1);
+    list().OpenBrowserWindow(OpenRequest::ForAddress("http://current/", Activation::Force));
     LoadAll();
     for (const char* u : {"http://1/", "http://2/", "http://3/", "http://4/", "http://5/"})
-      list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+      list().OpenBrowserWindow(OpenRequest::ForAddress(u));
     LoadAll();
     EXPECT_EQ(list().ActiveWindow()->view().state().currentUrl, "http://current/");
     const std::vector<std::string> expected =
@@ -119,28 +123,40 @@ TEST_F(WindowListTest, NextTabAndActiveNewDecideWhereAndWhether) {
 
 TEST_F(WindowListTest, TabGoesWhereNextTabSaidWhenTheWindowWasOpened) {
   options.nextTab = 1;
-  list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 1);
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force));
   LoadAll();
-  // Resuming appends: the setting is off while each window is opened, back on
-  // before the windows navigate.
+  // The setting as it was when each window was opened counts, not as it is
+  // when the window navigates.
   for (const char* u : {"http://b/", "http://c/"}) {
     options.nextTab = 0;
-    list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+    list().OpenBrowserWindow(OpenRequest::ForAddress(u));
     options.nextTab = 1;
   }
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
 }
 
-TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
-  list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+TEST_F(WindowListTest, ARequestForTheEndAppendsWhateverNextTabSays) {
+  options.nextTab = 1;
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force));
   LoadAll();
-  ChildFrame* forced = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 1);
+  for (const char* u : {"http://b/", "http://c/"})
+    list().OpenBrowserWindow(OpenRequest::ForAddress(u, Activation::AsConfigured, windows::TabPlacement::AtEnd));
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://d/"));
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://d/", "http://b/", "http://c/"}));
+  EXPECT_EQ(options.nextTab, 1);
+}
+
+TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/"));
+  LoadAll();
+  ChildFrame* forced = list().OpenBrowserWindow(OpenRequest::ForAddress("http://b/", Activation::Force));
   LoadAll();
   EXPECT_EQ(list().ActiveWindow(), forced);
   EXPECT_EQ(list().tabs().CurrentWindow(), forced->id());
   options.activeNew = 1;
-  ChildFrame* third = list().OpenBrowserWindow(1, 2, "http://c/", nullptr, 0);
+  ChildFrame* third = list().OpenBrowserWindow(OpenRequest::ForAddress("http://c/"));
   LoadAll();
   EXPECT_EQ(list().ActiveWindow(), third);
 }
@@ -203,23 +219,23 @@ TEST_F(WindowListTest, QueuedAddressesOfTheCommandLineAreAppendedInOrder) {
 }
 
 TEST_F(WindowListTest, BlankWindowsAreReused) {
-  ChildFrame* blank = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
+  ChildFrame* blank = list().OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
   LoadAll();
   ASSERT_EQ(blank->view().state().currentUrl, "about:blank");
   EXPECT_EQ(list().tabs().Count(), 1);
-  ChildFrame* reused = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* reused = list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/"));
   EXPECT_EQ(reused, blank);
   LoadAll();
   EXPECT_EQ(list().tabs().Count(), 1);
   EXPECT_EQ(blank->view().state().currentUrl, "http://a/");
-  // Policy 2 never reuses.
-  ChildFrame* fresh = list().OpenBrowserWindow(2, 0, "", nullptr, 1);
+  // A request that never reuses.
+  ChildFrame* fresh = list().OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
   EXPECT_NE(fresh, blank);
 }
 
 TEST_F(WindowListTest, ScriptWindowThatStayedBlankIsReusedWithinAQuarterSecond) {
   options.filteBlank = 1;
-  ChildFrame* page = list().OpenBrowserWindow(1, 2, "http://page/", nullptr, 1);
+  ChildFrame* page = list().OpenBrowserWindow(OpenRequest::ForAddress("http://page/", Activation::Force));
   LoadAll();
   FakeBrowserControl* popup = ControlOf(page).OpenPopup("");
   ASSERT_TRUE(popup);
@@ -270,7 +286,7 @@ TEST_F(WindowListTest, DroppedFiles) {
   std::ofstream(dir / "a.URL") << "[InternetShortcut]\r\nURL=http://short/\r\n";
   std::ofstream(dir / "b.desktop") << "[Desktop Entry]\nType=Link\nURL=http://link/\n";
   std::ofstream(dir / "c.html") << "<html></html>";
-  list().OpenBrowserWindow(1, 2, "http://start/", nullptr, 1);
+  list().OpenBrowserWindow(OpenRequest::ForAddress("http://start/", Activation::Force));
   LoadAll();
   list().DropFiles({(dir / "missing.html").string(), (dir / "a.URL").string(), (dir / "b.desktop").string(),
                     (dir / "c.html").string()},
@@ -282,7 +298,7 @@ TEST_F(WindowListTest, DroppedFiles) {
 
 TEST_F(WindowListTest, ClosingTheActiveWindowActivatesTheNextTab) {
   options.activeNew = 1;
-  for (const char* u : {"http://1/", "http://2/", "http://3/"}) list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+  for (const char* u : {"http://1/", "http://2/", "http://3/"}) list().OpenBrowserWindow(OpenRequest::ForAddress(u));
   LoadAll();
   ChildFrame* middle = list().WindowsInTabOrder()[1];
   list().ActivateWindow(*middle);
@@ -298,7 +314,7 @@ TEST_F(WindowListTest, ClosingTheActiveWindowActivatesTheNextTab) {
 // (Previous and Next become usable with the second one).
 TEST_F(WindowListTest, NewTabsUpdateTheSystemButtonsWhileTwoOrFewer) {
   for (const char* u : {"http://1/", "http://2/", "http://3/"}) {
-    list().OpenBrowserWindow(1, 2, u, nullptr, 0);
+    list().OpenBrowserWindow(OpenRequest::ForAddress(u));
     LoadAll();
     poster.RunPosted();
   }
@@ -307,15 +323,15 @@ TEST_F(WindowListTest, NewTabsUpdateTheSystemButtonsWhileTwoOrFewer) {
 
 TEST_F(WindowListTest, FailedCreationOpensNothing) {
   factory.failNext = true;
-  EXPECT_EQ(list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 1), nullptr);
+  EXPECT_EQ(list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force)), nullptr);
   EXPECT_EQ(list().Count(), 0u);
 }
 
 }  // namespace
 
 TEST_F(WindowListTest, ActivatingAWindowClearsItsFinishedAndLoadingIcons) {
-  ChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
-  ChildFrame* second = list().OpenBrowserWindow(1, 2, "http://b/", nullptr, 0);
+  ChildFrame* first = list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/"));
+  ChildFrame* second = list().OpenBrowserWindow(OpenRequest::ForAddress("http://b/"));
   LoadAll();
   ASSERT_EQ(list().ActiveWindow(), first);
   auto icon = [&](ChildFrame* f) { return list().tabs().Item(list().tabs().FindTabOfWindow(f->id()))->image; };
@@ -328,13 +344,13 @@ TEST_F(WindowListTest, ActivatingAWindowClearsItsFinishedAndLoadingIcons) {
   ASSERT_FALSE(ControlOf(first).RaiseBeforeNavigate("http://a2/"));
   ControlOf(first).Progress(1000, 10000);
   EXPECT_EQ(icon(first), windows::kTabImageLoading);
-  first->locked = 1;
+  first->Lock();
   list().ActivateWindow(*first);
   EXPECT_EQ(icon(first), windows::kTabImageLocked);
 }
 
 TEST_F(WindowListTest, ANavigationInAnOpenTabMarksTheOpenPagesChanged) {
-  ChildFrame* first = list().OpenBrowserWindow(1, 2, "http://a/", nullptr, 0);
+  ChildFrame* first = list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/"));
   LoadAll();
   EXPECT_TRUE(list().OpenPagesChanged());  // a tab came
   list().ClearOpenPagesChanged();
