@@ -377,10 +377,10 @@ constexpr std::string_view kCommonAddressText[] = {
     "https://www.", "http://www.", "://", ".com/", ".net/", ".org/", ".html", ".php?", "/index.", ".js?", "?id=",
 };
 constexpr std::uint32_t kCommonWeight = 4096;
-constexpr unsigned kCounterBits = 20;
+constexpr unsigned kMaxCounterBits = 20;
 constexpr std::uint32_t kWeight4 = 4;  // a 4-byte window turns up by chance far more often
 
-std::size_t CounterOf(std::uint64_t key) noexcept { return (key * kMul) >> (64 - kCounterBits); }
+std::size_t CounterOf(std::uint64_t key, unsigned bits) noexcept { return (key * kMul) >> (64 - bits); }
 
 void AddCount(std::uint16_t& c, std::uint32_t n) noexcept {
   c = static_cast<std::uint16_t>(std::min<std::uint32_t>(c + n, std::numeric_limits<std::uint16_t>::max()));
@@ -398,6 +398,25 @@ void ForEachRun(std::string_view body, Fn&& fn) {
   }
 }
 
+bool IsSchemeChar(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+         c == '.';
+}
+
+// The host characters right after the scheme and "://" of a lower-case
+// address (user names included): what an address-anchored rule naming a host
+// is keyed by.
+std::string_view HostAfterScheme(std::string_view a) noexcept {
+  const std::size_t sep = a.find("://");
+  if (sep == npos || sep == 0) return {};
+  for (std::size_t i = 0; i < sep; ++i)
+    if (!IsSchemeChar(a[i])) return {};
+  a.remove_prefix(sep + 3);
+  std::size_t i = 0;
+  while (i < a.size() && IsHostChar(a[i])) ++i;
+  return a.substr(0, i);
+}
+
 // The host name a body begins with when its end is certain: a run of host
 // characters followed by one no host holds. `hostAnchored` bodies begin with
 // it; others must begin with a scheme and "://" (and are anchored at the
@@ -406,10 +425,8 @@ std::string_view LeadingHost(std::string_view body, bool hostAnchored) noexcept 
   if (!hostAnchored) {
     const std::size_t sep = body.find("://");
     if (sep == npos || sep == 0) return {};
-    for (std::size_t i = 0; i < sep; ++i) {
-      const char c = body[i];
-      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) return {};
-    }
+    for (std::size_t i = 0; i < sep; ++i)
+      if (!IsSchemeChar(body[i])) return {};
     body.remove_prefix(sep + 3);
   }
   std::size_t i = 0;
@@ -427,12 +444,8 @@ std::string_view LeadingHost(std::string_view body, bool hostAnchored) noexcept 
 HostSpan FindHost(std::string_view a) noexcept {
   const std::size_t sep = a.find("://");
   if (sep == npos || sep == 0) return {};
-  for (std::size_t i = 0; i < sep; ++i) {
-    const char c = a[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-          c == '.'))
-      return {};
-  }
+  for (std::size_t i = 0; i < sep; ++i)
+    if (!IsSchemeChar(a[i])) return {};
   std::size_t b = sep + 3;
   std::size_t e = a.find_first_of("/?#", b);
   if (e == npos) e = a.size();
@@ -441,16 +454,14 @@ HostSpan FindHost(std::string_view a) noexcept {
       b = i;
       break;
     }
-  std::size_t hostEnd = e;
+  std::size_t hostEnd = b;
   if (b < e && a[b] == '[') {
     const std::size_t close = a.substr(0, e).find(']', b);
-    if (close != npos) hostEnd = close + 1;
+    if (close == npos) return {};
+    hostEnd = close + 1;
   } else {
-    for (std::size_t i = b; i < e; ++i)
-      if (a[i] == ':') {
-        hostEnd = i;
-        break;
-      }
+    // The name ends at the port, or at anything else no host name holds.
+    while (hostEnd < e && IsHostChar(LowerAscii(a[hostEnd]))) ++hostEnd;
   }
   const std::size_t size = hostEnd - b;
   if (size == 0 || size > kMaxHost) return {};
@@ -525,7 +536,7 @@ class AdListFilter::RuleSet {
   const Stats& stats() const noexcept { return stats_; }
   std::size_t MemoryBytes() const noexcept {
     return rules_.capacity() * sizeof(Rule) + text_.capacity() + domains_.capacity() * sizeof(Ref) +
-           exact_.MemoryBytes() + byHost_.MemoryBytes() + by8_.MemoryBytes() + by4_.MemoryBytes() +
+           exact_.MemoryBytes() + byHost_.MemoryBytes() + atStart_.MemoryBytes() + by8_.MemoryBytes() + by4_.MemoryBytes() +
            unkeyed_.capacity() * sizeof(std::uint32_t);
   }
 
@@ -573,7 +584,8 @@ class AdListFilter::RuleSet {
   std::string text_;
   std::vector<Ref> domains_;
   Buckets exact_;
-  Buckets byHost_;
+  Buckets byHost_;     // "||" rules, by the host name they begin with
+  Buckets atStart_;    // address-anchored rules, by the host after their scheme
   WindowTable by8_;
   WindowTable by4_;
   std::vector<std::uint32_t> unkeyed_;
@@ -582,7 +594,7 @@ class AdListFilter::RuleSet {
 
 void AdListFilter::RuleSet::Build(const std::vector<const AddressRule*>& rules) {
   rules_.reserve(rules.size());
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> exact, byHost, keyed8, keyed4;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> exact, byHost, atStart, keyed8, keyed4;
   std::vector<std::uint32_t> windowed;
   for (const AddressRule* in : rules) {
     const Shape shape = ShapeOf(in->pattern, in->hostAnchored);
@@ -605,7 +617,7 @@ void AdListFilter::RuleSet::Build(const std::vector<const AddressRule*>& rules) 
     const std::string_view host =
         in->hostAnchored || shape.startAtAddress ? LeadingHost(shape.body, in->hostAnchored) : std::string_view();
     if (!host.empty()) {
-      byHost.emplace_back(HashBytes(host), id);
+      (in->hostAnchored ? byHost : atStart).emplace_back(HashBytes(host), id);
     } else if (shape.startAtAddress && shape.endAnchored && shape.body.find_first_of("*^") == npos) {
       exact.emplace_back(HashBytes(shape.body), id);
     } else {
@@ -614,18 +626,24 @@ void AdListFilter::RuleSet::Build(const std::vector<const AddressRule*>& rules) 
   }
   stats_.rules = rules_.size();
   stats_.byAddress = exact.size();
-  stats_.byHost = byHost.size();
+  stats_.byHost = byHost.size() + atStart.size();
   exact_.Fill(exact);
   byHost_.Fill(byHost);
+  atStart_.Fill(atStart);
 
   // How common each window is among the rules, and in text nearly every
   // address holds; each rule is keyed by its rarest window.
   if (!windowed.empty()) {
-    std::vector<std::uint16_t> count8(std::size_t{1} << kCounterBits, 0);
-    std::vector<std::uint16_t> count4(std::size_t{1} << kCounterBits, 0);
+    // Counters enough to tell rare windows from common ones: about two per
+    // byte of rule text.
+    std::size_t textBytes = 0;
+    for (std::uint32_t id : windowed) textBytes += rules_[id].body.size;
+    const unsigned bits = std::min(Log2Capacity(textBytes * 2, 10), kMaxCounterBits);
+    std::vector<std::uint16_t> count8(std::size_t{1} << bits, 0);
+    std::vector<std::uint16_t> count4(std::size_t{1} << bits, 0);
     auto countText = [&](const char* p, std::size_t n, std::uint32_t weight) {
-      for (std::size_t j = 0; j + 8 <= n; ++j) AddCount(count8[CounterOf(LoadWindow<8>(p + j))], weight);
-      for (std::size_t j = 0; j + 4 <= n; ++j) AddCount(count4[CounterOf(LoadWindow<4>(p + j))], weight);
+      for (std::size_t j = 0; j + 8 <= n; ++j) AddCount(count8[CounterOf(LoadWindow<8>(p + j), bits)], weight);
+      for (std::size_t j = 0; j + 4 <= n; ++j) AddCount(count4[CounterOf(LoadWindow<4>(p + j), bits)], weight);
     };
     for (std::uint32_t id : windowed)
       ForEachRun(Text(rules_[id].body), [&](const char* p, std::size_t n) { countText(p, n, 1); });
@@ -640,12 +658,12 @@ void AdListFilter::RuleSet::Build(const std::vector<const AddressRule*>& rules) 
       ForEachRun(Text(rules_[id].body), [&](const char* p, std::size_t n) {
         for (std::size_t j = 0; j + 8 <= n; ++j) {
           const std::uint64_t key = LoadWindow<8>(p + j);
-          const std::uint32_t cost = count8[CounterOf(key)] + penalty(p + j, 8);
+          const std::uint32_t cost = count8[CounterOf(key, bits)] + penalty(p + j, 8);
           if (cost < bestCost) bestCost = cost, bestKey = key, bestWidth = 8;
         }
         for (std::size_t j = 0; j + 4 <= n; ++j) {
           const std::uint64_t key = LoadWindow<4>(p + j);
-          const std::uint32_t cost = (count4[CounterOf(key)] + penalty(p + j, 4)) * kWeight4;
+          const std::uint32_t cost = (count4[CounterOf(key, bits)] + penalty(p + j, 4)) * kWeight4;
           if (cost < bestCost) bestCost = cost, bestKey = key, bestWidth = 4;
         }
       });
@@ -730,6 +748,10 @@ bool AdListFilter::RuleSet::Matches(const Prepared& r, PageFacts& page) const no
       ++p;
     }
   }
+  if (!atStart_.empty())
+    if (const Buckets::Slot* s = atStart_.Find(HashBytes(HostAfterScheme(r.address)));
+        s && CheckBucket(*s, atStart_, r, page))
+      return true;
   TestedBuckets tested;
   const Scan scan = ScanWindows(r, page, tested);
   if (scan == Scan::kMatch) return true;

@@ -39,8 +39,10 @@ struct AdListRequest {
 };
 
 // The host name of an address ("scheme://[user@]host[:port]/..."), as a
-// position and length in it; empty when the address has no "://", or when
-// the host is longer than 255 bytes (no such name resolves).
+// position and length in it: letters, digits, "-", "." and "_" (and bytes of
+// names written in UTF-8) up to the port or anything else, or an IPv6 address
+// in brackets. Empty when the address has no "://", or when the host is
+// longer than 255 bytes (no such name resolves).
 struct HostSpan {
   std::size_t begin = 0;
   std::size_t size = 0;

@@ -226,7 +226,7 @@ AdListLine ConvertAdListLine(std::string_view raw) {
   rule.notDomains = std::move(o.notDomains);
   rule.important = o.important && !exception;
 
-  if (rule.kinds == 0) return Skip(SkipKind::kMatchesEverything);  // "~script,script": applies to nothing
+  if (rule.kinds == 0) return Skip(SkipKind::kMalformed);  // "script,~script": applies to nothing
   const bool literal =
       std::any_of(rule.pattern.begin(), rule.pattern.end(), [](char c) { return c != '*' && c != '^'; });
   const bool narrowed = rule.kinds != kDefaultKinds || rule.party != Party::kAny || !rule.domains.empty();

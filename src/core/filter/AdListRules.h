@@ -38,7 +38,8 @@
 //   rules with any option not listed above (popup, csp, redirect, rewrite,
 //   removeparam, match-case, badfilter, generichide, elemhide, ...), counted
 //   by option name as well;
-//   malformed rules ("|" inside a pattern, white space, an empty option);
+//   malformed rules ("|" inside a pattern, white space, an empty option,
+//   resource kinds that leave none);
 //   rules that would block every request of every page (only "*", "|", "^"
 //   and no option that narrows them).
 
