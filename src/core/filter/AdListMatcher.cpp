@@ -403,14 +403,21 @@ bool IsSchemeChar(char c) noexcept {
          c == '.';
 }
 
+// Where the "://" after the scheme is (npos when the address does not begin
+// with a scheme and "://"). Short loops: no library calls on the hot path.
+std::size_t SchemeEnd(std::string_view a) noexcept {
+  std::size_t i = 0;
+  while (i < a.size() && IsSchemeChar(a[i])) ++i;
+  if (i == 0 || a.size() - i < 3 || a[i] != ':' || a[i + 1] != '/' || a[i + 2] != '/') return npos;
+  return i;
+}
+
 // The host characters right after the scheme and "://" of a lower-case
 // address (user names included): what an address-anchored rule naming a host
 // is keyed by.
 std::string_view HostAfterScheme(std::string_view a) noexcept {
-  const std::size_t sep = a.find("://");
-  if (sep == npos || sep == 0) return {};
-  for (std::size_t i = 0; i < sep; ++i)
-    if (!IsSchemeChar(a[i])) return {};
+  const std::size_t sep = SchemeEnd(a);
+  if (sep == npos) return {};
   a.remove_prefix(sep + 3);
   std::size_t i = 0;
   while (i < a.size() && IsHostChar(a[i])) ++i;
@@ -442,18 +449,18 @@ std::string_view LeadingHost(std::string_view body, bool hostAnchored) noexcept 
 // ------------------------------------------------------------------ public helpers
 
 HostSpan FindHost(std::string_view a) noexcept {
-  const std::size_t sep = a.find("://");
-  if (sep == npos || sep == 0) return {};
-  for (std::size_t i = 0; i < sep; ++i)
-    if (!IsSchemeChar(a[i])) return {};
+  const std::size_t sep = SchemeEnd(a);
+  if (sep == npos) return {};
   std::size_t b = sep + 3;
-  std::size_t e = a.find_first_of("/?#", b);
-  if (e == npos) e = a.size();
-  for (std::size_t i = e; i > b; --i)
-    if (a[i - 1] == '@') {
-      b = i;
-      break;
-    }
+  // The authority ends at "/", "?" or "#"; a user name ends at its last "@".
+  std::size_t at = npos;
+  std::size_t e = b;
+  for (; e < a.size(); ++e) {
+    const char c = a[e];
+    if (c == '/' || c == '?' || c == '#') break;
+    if (c == '@') at = e;
+  }
+  if (at != npos) b = at + 1;
   std::size_t hostEnd = b;
   if (b < e && a[b] == '[') {
     const std::size_t close = a.substr(0, e).find(']', b);
