@@ -212,6 +212,10 @@ AdListLine ConvertAdListLine(std::string_view raw) {
   if (p.ends_with('*')) endAnchor = false;
   if (!rule.hostAnchored && !startAnchor && !p.starts_with('*')) p.insert(p.begin(), '*');
   if (!endAnchor && !p.ends_with('*')) p.push_back('*');
+  if (p.empty()) {  // "|||": anchors around nothing
+    p = "*";
+    rule.hostAnchored = false;
+  }
   rule.pattern = std::move(p);
 
   if (o.include != 0 || o.exclude != 0) {

@@ -61,6 +61,7 @@ const RuleCase kRules[] = {
     // Without literal text, a rule needs an option that narrows it.
     {"$script,domain=a.example", Kind::kBlock, "*", false, kScript, Party::kAny, {"a.example"}},
     {"*$third-party", Kind::kBlock, "*", false, kDefaultKinds, Party::kThird},
+    {"@@|||", Kind::kException, "*"},  // anchors around nothing
 };
 
 class AdListRuleTable : public testing::TestWithParam<RuleCase> {};
@@ -118,6 +119,7 @@ const SkipCase kSkips[] = {
     {"*", SkipKind::kMatchesEverything},
     {"|", SkipKind::kMatchesEverything},
     {"||", SkipKind::kMatchesEverything},
+    {"|||", SkipKind::kMatchesEverything},
     {"^", SkipKind::kMatchesEverything},
     {"/ad.$script,~script", SkipKind::kMalformed},  // applies to no request at all
 };
