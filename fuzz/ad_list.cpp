@@ -33,7 +33,6 @@ void CheckRule(const AddressRule& r) {
     if (c >= 'A' && c <= 'Z') std::abort();
   if (r.pattern.empty() || r.pattern.find("**") != std::string::npos) std::abort();
   if (r.hostAnchored && r.pattern.front() == '*' && r.pattern != "*") std::abort();
-  if (r.pattern.find('|') != std::string::npos) std::abort();
   if (r.kinds == 0 || (r.kinds & ~kAllKinds) != 0) std::abort();
 }
 

@@ -201,7 +201,6 @@ AdListLine ConvertAdListLine(std::string_view raw) {
     endAnchor = true;
     pattern.remove_suffix(1);
   }
-  if (pattern.find('|') != std::string_view::npos) return Skip(SkipKind::kMalformed);
 
   // Runs of "*" are one; a "*" next to an anchor undoes it.
   std::string p;

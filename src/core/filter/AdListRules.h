@@ -6,7 +6,8 @@
 // Read and kept (the address rules):
 //   pattern        a part of the address, anywhere in it ("/banner/")
 //   |start         the address begins with it ("|https://ads.")
-//   end|           the address ends with it (".gif|")
+//   end|           the address ends with it (".gif|"); a "|" anywhere else
+//                  is itself
 //   ||host         the text begins a host name or one of its labels
 //                  ("||ads.example^" is ads.example and its subdomains)
 //   *              any run of characters
@@ -38,8 +39,8 @@
 //   rules with any option not listed above (popup, csp, redirect, rewrite,
 //   removeparam, match-case, badfilter, generichide, elemhide, ...), counted
 //   by option name as well;
-//   malformed rules ("|" inside a pattern, white space, an empty option,
-//   resource kinds that leave none);
+//   malformed rules (white space, an empty option, resource kinds that leave
+//   none);
 //   rules that would block every request of every page (only "*", "|", "^"
 //   and no option that narrows them).
 

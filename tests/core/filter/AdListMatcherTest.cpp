@@ -69,6 +69,7 @@ const DecisionCase kDecisions[] = {
     {{"/ads/*/img"}, "http://x.example/ads/1/2/img.gif", true},
     {{"/ads/*/img"}, "http://x.example/img/ads/", false},
     {{"ab*bc|"}, "http://x.example/abc", false},  // the pieces may not overlap
+    {{"/addyn|*|adtech;"}, "http://x.example/addyn|3.0|5113.1|adtech;loc=100", true},
     // Exceptions, important rules and pages excepted whole.
     {{"||ads.example^", "@@||ads.example/ok/"}, "https://ads.example/ok/1.js", false},
     {{"||ads.example^", "@@||ads.example/ok/"}, "https://ads.example/no/1.js", true},

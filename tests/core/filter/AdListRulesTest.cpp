@@ -38,6 +38,7 @@ const RuleCase kRules[] = {
     {"/banner/*/img^", Kind::kBlock, "*/banner/*/img^*"},
     {"-ad-banner.", Kind::kBlock, "*-ad-banner.*"},
     {"ad**banner", Kind::kBlock, "*ad*banner*"},  // runs of "*" are one
+    {"/addyn|*|adtech;", Kind::kBlock, "*/addyn|*|adtech;*"},  // "|" inside is itself
     {"|*ads|", Kind::kBlock, "*ads"},             // a "*" next to an anchor undoes it
     {"||*ads^", Kind::kBlock, "*ads^*"},
     {"  ||x.example^  ", Kind::kBlock, "x.example^*", true},
@@ -115,7 +116,6 @@ const SkipCase kSkips[] = {
     {"/ad.$domain=", SkipKind::kMalformed},
     {"/ad.$domain=a.example||b.example", SkipKind::kMalformed},
     {"0.0.0.0 ads.example", SkipKind::kMalformed},  // a hosts-file line
-    {"a|b", SkipKind::kMalformed},
     {"*", SkipKind::kMatchesEverything},
     {"|", SkipKind::kMatchesEverything},
     {"||", SkipKind::kMatchesEverything},
