@@ -151,6 +151,7 @@ std::shared_ptr<const AdListFilter> BuildFilter(const std::vector<std::string>& 
 AdListSubscriptions::AdListSubscriptions(std::string folder) : folder_(std::move(folder)) {}
 
 void AdListSubscriptions::Load(const settings::IniDocument& filterStore) {
+  settings::RemoveStrayTemporaries(folder_);  // of a replacement cut short
   subscriptions_ = ReadSubscriptionSection(SectionEntries(filterStore, kSubscriptionsSection));
   loaded_ = true;
 }

@@ -91,7 +91,8 @@ class AdListSubscriptions {
   // `folder`: the lists folder, "<configuration folder>/lists".
   explicit AdListSubscriptions(std::string folder);
 
-  // Reads the section from the filter store (the deferred start-up step).
+  // Reads the section from the filter store (the deferred start-up step), and
+  // deletes what a replacement of a stored copy cut short left in the folder.
   void Load(const settings::IniDocument& filterStore);
   // The save pass's writer of the section; none before Load, so a section
   // never read is never written over.

@@ -132,6 +132,16 @@ TEST_F(AdListStore, AFailedOrDamagedUpdateKeepsTheLastGoodCopy) {
   EXPECT_TRUE(subs_.snapshot().Blocks({"https://ads.example/a.gif", "https://x.example/", RequestKind::kImage}));
 }
 
+TEST_F(AdListStore, LoadingClearsWhatAnInterruptedReplacementLeft) {
+  ASSERT_TRUE(subs_.Add(kList));
+  ASSERT_EQ(subs_.AcceptDownload(kList, kGoodList, kNow), AdListSubscriptions::UpdateResult::kStored);
+  const std::string stray = subs_.StoredCopyPath(kList) + ".tavi-tmp.AbC123";
+  WriteFile(stray, "||half-written");
+  subs_.Load(settings::IniDocument{});
+  EXPECT_FALSE(std::filesystem::exists(stray));
+  EXPECT_EQ(ReadFile(subs_.StoredCopyPath(kList)), kGoodList);
+}
+
 TEST_F(AdListStore, AnUnwritableFolderIsReportedAndNothingCountsAsFetched) {
   ASSERT_TRUE(subs_.Add(kList));
   ASSERT_EQ(subs_.AcceptDownload(kList, kGoodList, kNow), AdListSubscriptions::UpdateResult::kStored);
