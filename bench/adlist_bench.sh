@@ -15,7 +15,9 @@
 # BENCH_PROGRAM defaults to build/bench/bench_adlist_bench beside this
 # script's repository. WORKLOAD (default /tmp/tavi-bench/filter), SHARED_BENCH
 # (default /work/shared/bench) and PEER_DIR (default /tmp/tavi-bench/peer) can
-# be set in the environment.
+# be set in the environment, and RULES (default $WORKLOAD/native_abp.txt) to
+# another list in the format, such as the whole public lists with their
+# options, exceptions and element-hiding rules.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,12 +33,13 @@ done
 workload=${WORKLOAD:-/tmp/tavi-bench/filter}
 shared=${SHARED_BENCH:-/work/shared/bench}
 peer=${PEER_DIR:-/tmp/tavi-bench/peer}
+rules=${RULES:-$workload/native_abp.txt}
 
 if [ ! -x "$prog" ]; then
   echo "no benchmark program at $prog (build the target bench_adlist_bench)" >&2
   exit 2
 fi
-if [ ! -f "$workload/native_abp.txt" ] || [ ! -f "$workload/urls.txt" ]; then
+if [ ! -f "$rules" ] || [ ! -f "$workload/urls.txt" ]; then
   node "$shared/filter/gen_workload.mjs" --out "$workload" >&2 || {
     echo "cannot make the workload (it needs the Debian package webext-ublock-origin-chromium)" >&2
     exit 2
@@ -52,9 +55,9 @@ trap 'rm -rf "$out"' EXIT
 i=1
 while [ "$i" -le "$rounds" ]; do
   node --expose-gc "$shared/filter/peer_bench.mjs" --engine ubo --modules "$peer/node_modules" \
-    --rules "$workload/native_abp.txt" --urls "$workload/urls.txt" \
+    --rules "$rules" --urls "$workload/urls.txt" \
     --decisions "$out/peer_decisions.txt" >>"$out/peer.jsonl"
-  "$prog" --rules "$workload/native_abp.txt" --urls "$workload/urls.txt" \
+  "$prog" --rules "$rules" --urls "$workload/urls.txt" \
     --decisions "$out/tavi_decisions.txt" >>"$out/tavi.jsonl"
   i=$((i + 1))
 done
