@@ -91,7 +91,7 @@ struct SkipCase {
 void PrintTo(const SkipCase& c, std::ostream* os) { *os << "'" << c.line << "'"; }
 
 const SkipCase kSkips[] = {
-    {"! Title: EasyList", SkipKind::kComment},
+    {"! Title: Public list", SkipKind::kComment},
     {"[Adblock Plus 2.0]", SkipKind::kComment},
     {"   ", SkipKind::kComment},
     {"##.ad-banner", SkipKind::kElementHiding},

@@ -48,7 +48,7 @@ TEST(AdListUpdate, IsDueAtMostDaily) {
 
 TEST(AdListFiles, NamesAreSafeDistinctAndStable) {
   const std::pair<const char*, const char*> cases[] = {
-      {"https://easylist.to/easylist/easylist.txt", "easylist.to-easylist-easylist.txt-"},
+      {"https://lists.example/public/list.txt", "lists.example-public-list.txt-"},
       {"HTTPS://Lists.Example/A?B=1&c=%2F", "lists.example-a-b-1-c-2f-"},
       {"https://x.example/../../etc/passwd", "x.example-..-..-etc-passwd-"},
       {"https://.hidden/.x", "hidden-.x-"},
