@@ -126,6 +126,7 @@ TEST(QuickSearchFilesTest, HeadersTheReaderTakesForTheSectionDoNotShadowTheNewRo
       "[QuickSearch] \r\nN0=old\r\nS0=old%s\r\nN1=stale\r\nS1=s\r\n",
       "[Other]\r\nk=v\r\n [QuickSearch]\r\nN0=old\r\nS0=old%s\r\nN1=stale\r\nS1=s\r\n",
       "[quicksearch]x]\r\nN0=old\r\nS0=old%s\r\n",
+      "[Other]\r\nk=v\r\n [QuickSearch]x=y\r\nN0=old\r\nS0=old%s\r\n",
   };
   for (const char* content : files) {
     TempDir dir;
