@@ -1,6 +1,8 @@
 #include "address/AddressTables.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "address/AddressText.h"
@@ -101,7 +103,32 @@ bool WriteQuickSearchFile(const std::string& file, const std::vector<NamedEntry>
   doc.SetPath(file);
   std::error_code ec;
   if (std::filesystem::exists(file, ec) && !doc.Load()) return false;  // never write over what we could not read
-  doc.DeleteSection(kQuickSearchSection);
+  // The file is read back with the private-profile reader: whatever it would
+  // take for the section goes, or old rows would shadow the new ones. That is
+  // every section whose header reads as it ("[QuickSearch] " included), and
+  // any line of another section that the reader takes for its header
+  // (" [QuickSearch]", " [QuickSearch]x=y"; its section keeps its other lines'
+  // keys).
+  auto readsAsSection = [](std::string_view line) {
+    const std::optional<std::string_view> name = settings::ProfileHeaderName(line);
+    return name && settings::EqualsIgnoreCase(*name, kQuickSearchSection);
+  };
+  auto lineOf = [](const settings::IniEntry& e) { return e.verbatim ? e.key : e.key + "=" + e.value; };
+  std::vector<std::string> drop, rewrite;
+  for (size_t i = 0; i < doc.SectionCount(); ++i) {
+    const settings::IniSection& s = doc.Section(i);
+    if (readsAsSection("[" + s.name + "]")) drop.push_back(s.name);
+    else if (std::any_of(s.entries.begin(), s.entries.end(),
+                         [&](const settings::IniEntry& e) { return readsAsSection(lineOf(e)); }))
+      rewrite.push_back(s.name);
+  }
+  for (const std::string& name : drop) doc.DeleteSection(name);
+  for (const std::string& name : rewrite) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const settings::IniEntry& e : doc.FindSection(name)->entries)
+      if (!e.verbatim && !readsAsSection(lineOf(e))) keys.emplace_back(e.key, e.value);
+    doc.ReplaceSection(name, keys);
+  }
   for (size_t n = 0; n < rows.size(); ++n) {
     doc.PutString(kQuickSearchSection, Key("N", n), OneLine(rows[n].name));
     doc.PutString(kQuickSearchSection, Key("S", n), OneLine(rows[n].value));

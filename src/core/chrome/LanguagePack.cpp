@@ -78,11 +78,16 @@ ReadResult ReadPackFile(const fs::path& path, std::string& text) {
   if (size > kMaxPackFileBytes) return ReadResult::TooLarge;
   std::ifstream in(path, std::ios::binary);
   if (!in) return ReadResult::Unreadable;
-  // Read at most one byte more than allowed, whatever the size said.
-  text.assign(static_cast<std::size_t>(kMaxPackFileBytes) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // Read in pieces, at most one byte more than allowed, whatever the size
+  // said (a small file costs a small buffer).
+  text.clear();
+  char piece[64 * 1024];
+  while (text.size() <= kMaxPackFileBytes) {
+    in.read(piece, sizeof piece);
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) return ReadResult::Unreadable;
-  text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxPackFileBytes) return ReadResult::TooLarge;
   return ReadResult::Ok;
 }

@@ -18,6 +18,13 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+std::optional<std::string_view> ProfileHeaderName(std::string_view line) {
+  const std::string_view l = Trim(line);
+  if (l.empty() || l.front() != '[') return std::nullopt;
+  const size_t close = l.find(']');
+  return close == std::string_view::npos ? std::string_view() : l.substr(1, close - 1);
+}
+
 ProfileSection ProfileSection::Read(const std::string& path, const std::string& section) {
   ProfileSection out;
   std::ifstream in(path, std::ios::binary);
@@ -30,9 +37,8 @@ ProfileSection ProfileSection::Read(const std::string& path, const std::string& 
     if (bytes > (1u << 20)) break;
     std::string_view l = Trim(line);
     if (l.empty()) continue;
-    if (l.front() == '[') {
-      const size_t close = l.find(']');
-      inSection = close != std::string_view::npos && EqualsIgnoreCase(l.substr(1, close - 1), section);
+    if (const std::optional<std::string_view> name = ProfileHeaderName(l)) {
+      inSection = !name->empty() && EqualsIgnoreCase(*name, section);
       continue;
     }
     if (!inSection) continue;

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tavi::settings {
@@ -18,6 +20,12 @@ class ProfileSection {
  private:
   std::unordered_map<std::string, std::string> values_;  // lower-case key -> value
 };
+
+// What a line of a file is to the private-profile reader: for a section
+// header (a line beginning with "[" once blanks are trimmed), the section's
+// name up to the first "]" (empty when there is none: a header of no
+// section); nullopt for any other line.
+std::optional<std::string_view> ProfileHeaderName(std::string_view line);
 
 // Reads one value of a small INI file the way the private-profile functions
 // did: the first matching key of the first matching section, names compared

@@ -119,6 +119,24 @@ TEST(QuickSearchFilesTest, WriteReplacesOnlyItsSectionAndRoundTrips) {
             (std::vector<NamedEntry>{{"g", "http://g/?q=%s"}, {"*", "http://d/?q=%s"}, {"n", "a b%s"}}));
 }
 
+TEST(QuickSearchFilesTest, HeadersTheReaderTakesForTheSectionDoNotShadowTheNewRows) {
+  // Hand-edited headers that the settings document reads as other text but
+  // the reader of the file takes for "QuickSearch": their old rows would win.
+  const char* files[] = {
+      "[QuickSearch] \r\nN0=old\r\nS0=old%s\r\nN1=stale\r\nS1=s\r\n",
+      "[Other]\r\nk=v\r\n [QuickSearch]\r\nN0=old\r\nS0=old%s\r\nN1=stale\r\nS1=s\r\n",
+      "[quicksearch]x]\r\nN0=old\r\nS0=old%s\r\n",
+      "[Other]\r\nk=v\r\n [QuickSearch]x=y\r\nN0=old\r\nS0=old%s\r\n",
+  };
+  for (const char* content : files) {
+    TempDir dir;
+    const std::string file = dir.File("QuickSearch.ini");
+    WriteFile(file, content);
+    ASSERT_TRUE(WriteQuickSearchFile(file, {{"g", "http://g/?q=%s"}}));
+    EXPECT_EQ(ReadQuickSearchEntries(file), (std::vector<NamedEntry>{{"g", "http://g/?q=%s"}})) << content;
+  }
+}
+
 TEST(QuickSearchFilesTest, AFileThatCannotBeReadIsNotOverwritten) {
   TempDir dir;
   const std::string file = dir.File("QuickSearch.ini");

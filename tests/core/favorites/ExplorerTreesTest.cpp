@@ -90,6 +90,7 @@ TEST(HistoryTree, GroupsByPeriodAndSite) {
 }
 
 TEST(FolderTree, FileTypesAndClicks) {
+  const std::string longName(64, 'a');  // outlives the table that points into it
   struct Case {
     const char* pattern;
     const char* name;
@@ -97,7 +98,7 @@ TEST(FolderTree, FileTypesAndClicks) {
   } cases[] = {
       {"*.htm", "a.htm", true},   {"*.htm", "A.HTM", true}, {"*.htm", "a.html", false}, {"*.ht?", "a.htx", true},
       {"a*b*c", "aXbYbZc", true}, {"a*b*c", "aXbYc d", false}, {"*", "", true},          {"?", "", false},
-      {"*a*a*a*a*a*b", std::string(64, 'a').c_str(), false},
+      {"*a*a*a*a*a*b", longName.c_str(), false},
   };
   for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 
