@@ -24,14 +24,12 @@ ctest --test-dir "$FUZZ_BUILD" --output-on-failure -L fuzz
 
 # The core suites again under AddressSanitizer and UndefinedBehaviorSanitizer:
 # their own tree, built with clang, without the program and the benchmarks.
-# Any report fails its test. The dynamic-type check (vptr) is left out: it
-# needs the type information of every class a library calls into, and the
-# filter library uses the view's window class without linking the view.
+# Any report fails its test.
 ASAN_BUILD="${TAVI_ASAN_BUILD_DIR:-$ROOT/build-asan}"
 # -O1 with line tables only: quick to build, reports still name the lines.
 CXX=clang++ CC=clang cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DTAVI_BUILD_QT=OFF -DTAVI_BUILD_TESTS=ON -DTAVI_BUILD_BENCH=OFF -DTAVI_BUILD_FUZZ=OFF \
-  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build "$ASAN_BUILD" -j "${TAVI_JOBS:-2}"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \

@@ -497,7 +497,7 @@ std::string_view SiteOfHost(std::string_view h) noexcept {
 
 bool AddressRuleMatches(const AddressRule& rule, const AdListRequest& request) {
   if ((rule.kinds & KindBit(request.kind)) == 0) return false;
-  const std::string address = ToLowerAscii(request.address);
+  const std::string address = base::LowerAscii(request.address);
   const HostSpan host = FindHost(address);
   if (!PatternMatches(ShapeOf(rule.pattern, rule.hostAnchored), rule.hostAnchored, address, host)) return false;
   PageFacts page(request.pageAddress, std::string_view(address).substr(host.begin, host.size));

@@ -159,11 +159,11 @@ bool ParseOptions(std::string_view text, Options& o, std::string& bad, bool& mal
 }  // namespace
 
 AdListLine ConvertAdListLine(std::string_view raw) {
-  const std::string_view line = TrimWhiteSpace(raw);
+  const std::string_view line = base::TrimWhite(raw);
   if (line.empty() || line.front() == '!' || line.front() == '[') return Skip(SkipKind::kComment);
   if (IsElementHiding(line)) return Skip(SkipKind::kElementHiding);
 
-  std::string text = ToLowerAscii(line);
+  std::string text = base::LowerAscii(line);
   std::string_view rest = text;
   const bool exception = rest.starts_with("@@");
   if (exception) rest.remove_prefix(2);
@@ -255,8 +255,8 @@ ConvertedAdList ConvertAdList(std::string_view text) {
     if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
 
     if (out.title.empty() && line.starts_with("!")) {
-      std::string_view comment = TrimWhiteSpace(line.substr(1));
-      if (comment.starts_with("Title:")) out.title = std::string(TrimWhiteSpace(comment.substr(6)));
+      std::string_view comment = base::TrimWhite(line.substr(1));
+      if (comment.starts_with("Title:")) out.title = std::string(base::TrimWhite(comment.substr(6)));
     }
     AdListLine read = ConvertAdListLine(line);
     switch (read.kind) {

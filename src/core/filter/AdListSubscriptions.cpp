@@ -25,7 +25,7 @@ bool UpdateDue(const Subscription& s, std::int64_t now) noexcept {
 }
 
 bool IsListAddress(std::string_view address) noexcept {
-  const std::string_view a = TrimWhiteSpace(address);
+  const std::string_view a = base::TrimWhite(address);
   auto startsWithIgnoringCase = [&](std::string_view prefix) {
     if (a.size() <= prefix.size()) return false;  // a host must follow
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -72,7 +72,7 @@ std::int64_t ParseTime(const std::string* text) {
 std::vector<Subscription> ReadSubscriptionSection(const IniEntries& section) {
   std::unordered_map<std::string, const std::string*> byKey;
   byKey.reserve(section.size());
-  for (const auto& [key, value] : section) byKey.emplace(ToLowerAscii(key), &value);  // the first wins
+  for (const auto& [key, value] : section) byKey.emplace(base::LowerAscii(key), &value);  // the first wins
   auto get = [&](const char* prefix, std::size_t n) -> const std::string* {
     const auto it = byKey.find(prefix + std::to_string(n));
     return it == byKey.end() ? nullptr : it->second;
@@ -115,7 +115,7 @@ ListCheck CheckDownloadedList(std::string_view body, const ConvertedAdList& conv
   if (body.find('\0') != std::string_view::npos) return ListCheck::kNotAList;
   std::string_view text = body;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  text = TrimWhiteSpace(text);
+  text = base::TrimWhite(text);
   if (text.starts_with('<')) return ListCheck::kNotAList;  // an error or sign-in page
   if (converted.RuleCount() == 0) return ListCheck::kNoRules;
   return ListCheck::kGood;
