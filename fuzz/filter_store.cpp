@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Text.h"
 #include "filter/AdListSubscriptions.h"
 #include "filter/ContentFilter.h"
 #include "filter/FilterLists.h"
@@ -29,7 +30,7 @@ std::vector<std::string> AsWritten(const std::vector<std::string>& list, bool tr
   std::vector<std::string> out;
   for (std::string v : list) {
     std::erase_if(v, [](char c) { return c == '\r' || c == '\n'; });
-    if (trimmed) v = std::string(base::TrimWhite(v));
+    if (trimmed) v = std::string(tavi::base::TrimWhite(v));
     if (!v.empty()) out.push_back(v);
   }
   return out;
