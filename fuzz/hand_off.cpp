@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/DdeService.h"
+#include "app/ShellRequestService.h"
 #include "app/HandOff.h"
 #include "platform/FrameUi.h"
 #include "platform/Shell.h"
@@ -32,7 +32,7 @@ class Ui : public platform::FrameUi {
   bool modal = false;
 };
 
-class Target : public app::HandOffTarget, public app::DdeTarget {
+class Target : public app::HandOffTarget, public app::ShellRequestTarget {
  public:
   void OpenHandedAddress(const std::string& address) override { Check(address); }
   bool LivesInTray() const override { return true; }
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ui.modal = size % 5 == 0;
   Target target;
   Shell shell;
-  app::DdeService dde(target, shell);
+  app::ShellRequestService dde(target, shell);
   app::HandOffReceiver receiver(ui, target, [&](const std::string& payload) { return dde.HandleMessage(payload); });
   if (!Known(receiver.Receive(input))) std::abort();
   // The same text handed over as an address, and as a shell request.

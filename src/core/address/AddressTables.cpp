@@ -15,6 +15,16 @@ using settings::ProfileSection;
 
 namespace {
 
+// A value as the quick-search reader takes it back: that reader refuses any
+// control character below the space (a tab included), so each becomes a
+// space; DEL splits no line and stays.
+std::string ProfileValue(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return out;
+}
+
 std::string Key(const char* letter, size_t n) { return letter + std::to_string(n); }
 
 }  // namespace
@@ -130,8 +140,8 @@ bool WriteQuickSearchFile(const std::string& file, const std::vector<NamedEntry>
     doc.ReplaceSection(name, keys);
   }
   for (size_t n = 0; n < rows.size(); ++n) {
-    doc.PutString(kQuickSearchSection, Key("N", n), OneLine(rows[n].name));
-    doc.PutString(kQuickSearchSection, Key("S", n), OneLine(rows[n].value));
+    doc.PutString(kQuickSearchSection, Key("N", n), ProfileValue(rows[n].name));
+    doc.PutString(kQuickSearchSection, Key("S", n), ProfileValue(rows[n].value));
   }
   return doc.Flush();
 }

@@ -110,13 +110,15 @@ TEST(QuickSearchFilesTest, WriteReplacesOnlyItsSectionAndRoundTrips) {
   TempDir dir;
   const std::string file = dir.File("QuickSearch.ini");
   WriteFile(file, "[Other]\r\nk=v\r\n[QuickSearch]\r\nN0=old\r\nS0=old%s\r\nN5=stale\r\nS5=s\r\n");
-  const std::vector<NamedEntry> rows = {{"g", "http://g/?q=%s"}, {"*", "http://d/?q=%s"}, {"n", "a\nb%s"}};
+  const std::vector<NamedEntry> rows = {{"g", "http://g/?q=%s"}, {"*", "http://d/?q=%s"}, {"n", "a\nb%s"},
+                                         {"t", "a\tb\x7f%s"}};
   ASSERT_TRUE(WriteQuickSearchFile(file, rows));
   const std::string text = ReadFile(file);
   EXPECT_NE(text.find("[Other]\r\nk=v\r\n"), std::string::npos);
   EXPECT_EQ(text.find("stale"), std::string::npos);
   EXPECT_EQ(ReadQuickSearchEntries(file),
-            (std::vector<NamedEntry>{{"g", "http://g/?q=%s"}, {"*", "http://d/?q=%s"}, {"n", "a b%s"}}));
+            (std::vector<NamedEntry>{{"g", "http://g/?q=%s"}, {"*", "http://d/?q=%s"}, {"n", "a b%s"},
+                                     {"t", "a b\x7f%s"}}));
 }
 
 TEST(QuickSearchFilesTest, HeadersTheReaderTakesForTheSectionDoNotShadowTheNewRows) {
