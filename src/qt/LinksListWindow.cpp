@@ -28,9 +28,10 @@ class LinksListPage : public QWebEnginePage {
   }
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+  // Only the list itself loads here: anything else is a followed link.
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     if (url.scheme() == QLatin1String(kLinksListScheme)) return true;
-    if (isMainFrame && type == NavigationTypeLinkClicked) open_(url);
+    if (isMainFrame) open_(url);
     return false;
   }
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
