@@ -26,6 +26,7 @@
 #include "FavoritesHost.h"
 #include "HistoryListingStore.h"
 #include "MenuBuilder.h"
+#include "OutputHost.h"
 #include "PasswordDialog.h"
 #include "ProxyDialogs.h"
 #include "UtilityManagerDialog.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   factory_ = std::make_unique<QtChildWindowFactory>(area_, ctx_.profile, [this] { return homePage(); });
   history_ = std::make_unique<SqlHistoryListingStore>(ToQ(ctx_.paths.profileFolder + "History.sqlite"));
   favorites_ = std::make_unique<FavoritesHost>(*this, ctx_, frame_, history_.get());
+  output_ = std::make_unique<OutputHost>(*this, ctx_, frame_);
   address_ = std::make_unique<AddressBarHost>(*this, ctx_, history_.get(),
                                               [this] { return static_cast<QWidget*>(activeView()); });
   passwordPrompt_ = std::make_unique<QtPasswordPrompt>(ctx_.language, this);
@@ -115,6 +117,7 @@ void MainWindow::AttachModels() {
   bars_->AddBand(chrome::band_id::kSystemBar, bars_->systemBar());
   bars_->UtilitiesChanged(frame_.utilities().Buttons());
   favorites_->Attach(*bars_);
+  output_->Attach(*bars_->statusBar());
   bars_->RestoreBands();
   // No utilities: their bar takes no row.
   if (QToolBar* external = bars_->externalToolBar(); external && external->actions().isEmpty()) external->hide();
@@ -152,6 +155,7 @@ MainWindow::~MainWindow() { ReleaseModels(); }
 void MainWindow::ReleaseModels() {
   if (arrangement_) arrangement_->Release();
   favorites_.reset();
+  output_.reset();
   utilityUi_.reset();
   if (keys_) {
     delete keys_;
@@ -205,6 +209,7 @@ address::AddressUi& MainWindow::AddressUi() { return *address_; }
 bool MainWindow::RunFilterSheet(filter::FilterSheet& sheet) { return FilterSheetDialog::Run(sheet, ctx_.language, this); }
 proxy::ProxyDialogs& MainWindow::ProxyDialogs() { return *proxyDialogs_; }
 system::UtilityUi& MainWindow::UtilityUi() { return *utilityUi_; }
+output::OutputUi& MainWindow::Output() { return *output_; }
 
 void MainWindow::UtilitiesChanged() {
   // The menu is filled as it opens; the tool bar's buttons follow the list.
@@ -248,6 +253,7 @@ void MainWindow::Show(bool maximised) {
 
 void MainWindow::SaveBarRecords(settings::IniDocument& store) {
   if (favorites_) favorites_->StoreExplorerBar();
+  if (output_) output_->StoreWindows();
   store.PutInt("Bands", "Status", statusBar()->isVisible() ? 1 : 0);
   if (bars_) bars_->SaveBands(store);
 }

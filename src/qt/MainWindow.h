@@ -34,6 +34,7 @@ class SqlHistoryListingStore;
 class FavoritesHost;
 class QtProxyDialogs;
 class QtUtilityUi;
+class OutputHost;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
 // status bar, shown over the core main frame's models. It forwards what the
@@ -81,6 +82,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   app::FavoritesUi& Favorites() override;
   proxy::ProxyDialogs& ProxyDialogs() override;
   system::UtilityUi& UtilityUi() override;
+  output::OutputUi& Output() override;
   void UtilitiesChanged() override;
   void AttachModels() override;
   void SetMessageText(const std::string& text) override;
@@ -110,6 +112,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   platform::HistoryStore* History() override;
   void NoteTitle(const std::string& url, const std::string& title) override;
   FavoritesHost& favoritesHost() { return *favorites_; }
+  OutputHost& outputHost() { return *output_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -139,6 +142,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   std::unique_ptr<QtStickyNamePrompt> stickyPrompt_;
   std::unique_ptr<QtProxyDialogs> proxyDialogs_;
   std::unique_ptr<QtUtilityUi> utilityUi_;
+  std::unique_ptr<OutputHost> output_;
   QtFrameArrangement* arrangement_ = nullptr;
   bool sessionEnding_ = false;
 };

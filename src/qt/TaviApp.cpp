@@ -27,6 +27,8 @@
 #include "RequestInterceptorChain.h"
 #include "EngineProfile.h"
 #include "LanguageDialog.h"
+#include "LinksListWindow.h"
+#include "QtResourceFetcher.h"
 #include "LocalInstanceChannel.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
@@ -35,6 +37,7 @@
 #include "app/MainFrame.h"
 #include "chrome/LanguagePack.h"
 #include "settings/KeyTable.h"
+#include "system/WorkOffline.h"
 
 // The resources of a static library are registered by hand.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -90,6 +93,7 @@ struct TaviApp::State : public app::Desktop {
   std::unique_ptr<RequestInterceptorChain> requestHooks;
   std::unique_ptr<EngineInternetLayer> internet;
   std::unique_ptr<QtBrowserStores> stores;
+  std::unique_ptr<QtResourceFetcher> fetcher;
   std::unique_ptr<ContentFilterInterceptor> interceptor;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<MainWindow> window;
@@ -149,10 +153,19 @@ struct TaviApp::State : public app::Desktop {
     requestHooks->Install(engine);
     internet = std::make_unique<EngineInternetLayer>(*proxy, *offline);
     stores = std::make_unique<QtBrowserStores>(engine);
-    return {*proxy, *internet, *stores};
+    // Saved pages' resources: refused while offline as the engine's requests are.
+    OfflineInterceptor* offlineHook = offline.get();
+    fetcher = std::make_unique<QtResourceFetcher>(engine, [offlineHook](const std::string& address) {
+      return offlineHook->IsOffline() && system::RefusedWhileOffline(address);
+    });
+    fetcher->SetUserAgent(FromQ(engine.httpUserAgent()));
+    return {*proxy, *internet, *stores, *fetcher};
   }
   std::string EngineUserAgent() const override { return FromQ(profile->profile()->httpUserAgent()); }
-  void SetEngineUserAgent(const std::string& agent) override { profile->profile()->setHttpUserAgent(ToQ(agent)); }
+  void SetEngineUserAgent(const std::string& agent) override {
+    profile->profile()->setHttpUserAgent(ToQ(agent));
+    fetcher->SetUserAgent(agent);
+  }
   bool RegisterWithDesktop(const std::string& entryPath, const std::string& entryText,
                            const std::vector<app::IconFile>& icons) override {
     bool ok = true;
@@ -229,6 +242,7 @@ TaviApp::~TaviApp() {
   s_->worker.WaitIdle();
   if (s_->profile) s_->profile->profile()->setUrlRequestInterceptor(nullptr);
   s_->requestHooks.reset();
+  s_->fetcher.reset();
   s_->interceptor.reset();
   s_->offline.reset();
   s_->internet.reset();
@@ -255,6 +269,7 @@ void PrepareProcess() {
   QCoreApplication::setApplicationName(QStringLiteral("Tavi"));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   RegisterFilterSchemes();
+  RegisterLinksListScheme();
 }
 
 TaviApp::Outcome TaviApp::Start(const std::vector<std::string>& args, const StartServices& services, int& exitCode) {

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUuid>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -454,6 +455,143 @@ void WebEngineControl::ScrollBy(int dx, int dy) {
   if (!HasPageDocument()) return;
   page_->runJavaScript(QStringLiteral("window.scrollBy(%1, %2)").arg(dx).arg(dy),
                        QWebEngineScript::ApplicationWorld);
+}
+
+// --- The page's content for page output -------------------------------------------------
+
+namespace {
+
+// The script's text fields: inputs taking a line of text, in document order.
+constexpr const char* kTextFieldsScript =
+    "Array.prototype.filter.call(document.getElementsByTagName('input'), function(e) {"
+    " return ['text','search','email','url','tel','number','password'].indexOf(e.type) >= 0; })";
+
+}  // namespace
+
+void WebEngineControl::QueryDocumentHtml(std::function<void(std::optional<std::string>)> done) {
+  if (!HasPageDocument()) {
+    PostEvent([done = std::move(done)] { done(std::nullopt); });
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  page_->toHtml([alive, done = std::move(done)](const QString& html) {
+    const std::shared_ptr<bool> a = alive.lock();
+    if (a && *a) done(ToStd(html));
+  });
+}
+
+void WebEngineControl::QueryImageAddresses(std::function<void(std::optional<std::vector<std::string>>)> done) {
+  auto shared = std::make_shared<std::function<void(std::optional<std::vector<std::string>>)>>(std::move(done));
+  RunQuery(
+      QStringLiteral("Array.prototype.map.call(document.images, function(i) { return i.src || ''; })"
+                     ".filter(function(s) { return s !== ''; })"),
+      [shared](const QVariant& v) {
+        if (v.typeId() != QMetaType::QVariantList) return (*shared)(std::nullopt);
+        std::vector<std::string> out;
+        for (const QVariant& item : v.toList()) out.push_back(ToStd(item.toString()));
+        (*shared)(std::move(out));
+      },
+      [shared] { (*shared)(std::nullopt); });
+}
+
+void WebEngineControl::QueryLinks(std::function<void(std::optional<std::vector<platform::LinkInfo>>)> done) {
+  auto shared = std::make_shared<std::function<void(std::optional<std::vector<platform::LinkInfo>>)>>(std::move(done));
+  RunQuery(
+      QStringLiteral("Array.prototype.map.call(document.links, function(a) {"
+                     " var h = typeof a.href === 'string' ? a.href : (a.href && a.href.baseVal) || '';"
+                     " return [h, a.innerText || '']; })"),
+      [shared](const QVariant& v) {
+        if (v.typeId() != QMetaType::QVariantList) return (*shared)(std::nullopt);
+        const QVariantList items = v.toList();
+        std::vector<platform::LinkInfo> out;
+        out.reserve(static_cast<std::size_t>(items.size()));
+        for (const QVariant& item : items) {
+          const QVariantList pair = item.toList();
+          if (pair.size() == 2) out.push_back({ToStd(pair[0].toString()), ToStd(pair[1].toString())});
+        }
+        (*shared)(std::move(out));
+      },
+      [shared] { (*shared)(std::nullopt); });
+}
+
+void WebEngineControl::QueryTextFields(
+    std::function<void(std::optional<std::vector<platform::TextFieldInfo>>)> done) {
+  auto shared =
+      std::make_shared<std::function<void(std::optional<std::vector<platform::TextFieldInfo>>)>>(std::move(done));
+  RunQuery(
+      QStringLiteral("%1.map(function(e) { var p = e.type === 'password';"
+                     " return [e.name || '', p ? '' : String(e.value), p]; })")
+          .arg(QLatin1String(kTextFieldsScript)),
+      [shared](const QVariant& v) {
+        if (v.typeId() != QMetaType::QVariantList) return (*shared)(std::nullopt);
+        std::vector<platform::TextFieldInfo> out;
+        for (const QVariant& item : v.toList()) {
+          const QVariantList f = item.toList();
+          if (f.size() == 3) out.push_back({ToStd(f[0].toString()), ToStd(f[1].toString()), f[2].toBool()});
+        }
+        (*shared)(std::move(out));
+      },
+      [shared] { (*shared)(std::nullopt); });
+}
+
+void WebEngineControl::SetTextFieldValues(const std::vector<platform::TextFieldValue>& values) {
+  if (!HasPageDocument()) return;
+  QJsonArray list;
+  for (const platform::TextFieldValue& v : values)
+    list.append(QJsonArray{ToQ(v.name), v.value ? QJsonValue(ToQ(*v.value)) : QJsonValue()});
+  // The page hears of each change as of a user's typing.
+  page_->runJavaScript(
+      QStringLiteral("(function(values) { var fields = %1;"
+                     " for (var i = 0; i < values.length && i < fields.length; ++i) {"
+                     "  var e = fields[i], v = values[i];"
+                     "  if (e.type === 'password' || (e.name || '') !== v[0] || v[1] === null) continue;"
+                     "  e.value = v[1];"
+                     "  e.dispatchEvent(new Event('input', {bubbles: true}));"
+                     "  e.dispatchEvent(new Event('change', {bubbles: true})); } })(%2)")
+          .arg(QLatin1String(kTextFieldsScript), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))),
+      QWebEngineScript::ApplicationWorld);
+}
+
+void WebEngineControl::SavePage(const std::string& path, platform::PageSaveFormat format,
+                                std::function<void(bool)> done) {
+  if (!HasPageDocument() || loadIsError_) {
+    PostEvent([done = std::move(done)] { done(false); });
+    return;
+  }
+  if (!watchingDownloads_) {
+    watchingDownloads_ = true;
+    connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngineControl::OnDownloadRequested);
+  }
+  QWebEngineDownloadRequest::SavePageFormat engineFormat = QWebEngineDownloadRequest::CompleteHtmlSaveFormat;
+  if (format == platform::PageSaveFormat::SingleFileArchive) engineFormat = QWebEngineDownloadRequest::MimeHtmlSaveFormat;
+  if (format == platform::PageSaveFormat::HtmlOnly) engineFormat = QWebEngineDownloadRequest::SingleHtmlSaveFormat;
+  const QString target = QFileInfo(ToQ(path)).absoluteFilePath();
+  pendingSaves_.push_back({target, std::move(done)});
+  page_->save(target, engineFormat);
+}
+
+void WebEngineControl::OnDownloadRequested(QWebEngineDownloadRequest* download) {
+  if (!download || download->page() != page_ || !download->isSavePageDownload() || pendingSaves_.empty()) return;
+  const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+  auto it = std::find_if(pendingSaves_.begin(), pendingSaves_.end(),
+                         [&](const PendingSave& p) { return QFileInfo(p.path) == QFileInfo(path); });
+  if (it == pendingSaves_.end()) it = pendingSaves_.begin();
+  auto done = std::make_shared<std::function<void(bool)>>(std::move(it->done));
+  pendingSaves_.erase(it);
+  // A page's own save is ours to accept (the engine normally has done so).
+  if (download->state() == QWebEngineDownloadRequest::DownloadRequested) download->accept();
+  auto finish = [done, download] {
+    if (!*done) return;
+    const bool ok = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
+    auto once = std::move(*done);
+    *done = nullptr;
+    once(ok);
+  };
+  if (download->isFinished()) {
+    PostEvent(finish);
+    return;
+  }
+  connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, finish);
 }
 
 // --- The engine's side ---------------------------------------------------------------

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/BrowserControl.h"
 
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
@@ -81,6 +83,13 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void SetBodyBackground(const std::string& colour) override;
   void SetBodyScroll(const std::string& value) override;
   void ScrollBy(int dx, int dy) override;
+  void QueryDocumentHtml(std::function<void(std::optional<std::string>)> done) override;
+  void QueryImageAddresses(std::function<void(std::optional<std::vector<std::string>>)> done) override;
+  void QueryLinks(std::function<void(std::optional<std::vector<platform::LinkInfo>>)> done) override;
+  // A password field's value never leaves the page: it is reported empty.
+  void QueryTextFields(std::function<void(std::optional<std::vector<platform::TextFieldInfo>>)> done) override;
+  void SetTextFieldValues(const std::vector<platform::TextFieldValue>& values) override;
+  void SavePage(const std::string& path, platform::PageSaveFormat format, std::function<void(bool)> done) override;
 
   // The page's navigation request (from acceptNavigationRequest): raises
   // BeforeNavigate2 and answers whether the navigation goes ahead.
@@ -124,6 +133,8 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   bool TakeConsoleMarker(const QString& message);
  private:
   void AdoptedByOpener();
+  // A download of the profile: the engine's side of a SavePage of ours.
+  void OnDownloadRequested(QWebEngineDownloadRequest* download);
 
   QWebEngineProfile* profile_;
   QPointer<QWebEngineView> view_;
@@ -163,6 +174,14 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   bool silentNext_ = false;  // the next engine load is the control's own (error page)
   bool destroyedByPage_ = false;
   uint64_t nextFrameId_ = 1;
+
+  // SavePage calls the engine has not yet started, oldest first.
+  struct PendingSave {
+    QString path;
+    std::function<void(bool)> done;
+  };
+  std::vector<PendingSave> pendingSaves_;
+  bool watchingDownloads_ = false;
 
   int textSize_ = 2;
   int boundsX_ = 0, boundsY_ = 0;

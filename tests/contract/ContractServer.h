@@ -12,6 +12,17 @@
 
 namespace tavi::contract {
 
+// What page output reads from a page: two links (one a mail address), one
+// image with an address and one without, and the kinds of input fields.
+inline constexpr char kOutputPage[] =
+    "<html><head><title>Output</title></head><body>"
+    "<a href=\"/page?title=One\">One <b>link</b></a> <a href=\"mailto:x@example.com\">Mail</a>"
+    "<img src=\"/pic.gif\"><img alt=\"none\">"
+    "<form><input name=\"user\" value=\"alice\"><input type=\"password\" name=\"pass\" value=\"secret\">"
+    "<input type=\"hidden\" name=\"token\" value=\"t\"><input type=\"email\" name=\"mail\" value=\"a@b.c\">"
+    "<input type=\"checkbox\" name=\"box\" value=\"on\"><textarea name=\"notes\">n</textarea></form>"
+    "</body></html>";
+
 // A small HTTP server on 127.0.0.1 (port chosen by the system) serving the
 // pages of the contract tests. Every requested path is recorded.
 //   /page?title=T     a page titled T
@@ -19,6 +30,7 @@ namespace tavi::contract {
 //   /tools?target=U   the tool page (see kToolRows): its rows open U in a new
 //                     window, jump to a fragment, hold a link, retitle the page
 //                     and close the window
+//   /output           a page with links, images and text fields (kOutputPage)
 //   /slow             never answered while the server lives
 class ContractServer : public QObject {
  public:
@@ -66,6 +78,8 @@ class ContractServer : public QObject {
     if (u.path() == QLatin1String("/page")) {
       const QByteArray title = query.queryItemValue(QStringLiteral("title")).toHtmlEscaped().toUtf8();
       body = "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
+    } else if (u.path() == QLatin1String("/output")) {
+      body = kOutputPage;
     } else if (u.path() == QLatin1String("/notitle")) {
       body = "<html><body>no title</body></html>";
     } else if (u.path() == QLatin1String("/tools")) {

@@ -340,6 +340,13 @@ class FakeHarness : public Harness {
         std::string title;
         if (u.path() == QLatin1String("/page")) title = QUrlQuery(u).queryItemValue(QStringLiteral("title")).toStdString();
         if (u.path() == QLatin1String("/tools")) title = "Tools";
+        if (u.path() == QLatin1String("/output")) {
+          title = "Output";
+          f.SetDocumentHtml(kOutputPage);
+          f.SetLinks({{server.Url("/page?title=One"), "One link"}, {"mailto:x@example.com", "Mail"}});
+          f.SetImages({server.Url("/pic.gif")});
+          f.SetTextFields({{"user", "alice", false}, {"pass", "", true}, {"mail", "a@b.c", false}});
+        }
         f.SetProtocol("HyperText Transfer Protocol");
         f.Load(url, {}, false, title);
       }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +83,39 @@ class FakeBrowserControl : public platform::BrowserControl {
   void ScrollBy(int dx, int dy) override {
     if (scroll_) { scroll_->x += dx; scroll_->y += dy; }
   }
+  void QueryDocumentHtml(std::function<void(std::optional<std::string>)> done) override {
+    pending_.push_back([this, done = std::move(done)] { done(Answer(documentHtml_)); });
+  }
+  void QueryImageAddresses(std::function<void(std::optional<std::vector<std::string>>)> done) override {
+    pending_.push_back([this, done = std::move(done)] { done(Answer(images_)); });
+  }
+  void QueryLinks(std::function<void(std::optional<std::vector<platform::LinkInfo>>)> done) override {
+    pending_.push_back([this, done = std::move(done)] { done(Answer(links_)); });
+  }
+  void QueryTextFields(std::function<void(std::optional<std::vector<platform::TextFieldInfo>>)> done) override {
+    pending_.push_back([this, done = std::move(done)] { done(Answer(textFields_)); });
+  }
+  // Applied at once, as the page's script would.
+  void SetTextFieldValues(const std::vector<platform::TextFieldValue>& values) override {
+    textFieldWrites.push_back(values);
+    if (!hasDocument_) return;
+    for (size_t i = 0; i < values.size() && i < textFields_.size(); ++i) {
+      platform::TextFieldInfo& field = textFields_[i];
+      if (field.password || field.name != values[i].name || !values[i].value) continue;
+      field.value = *values[i].value;
+    }
+  }
+  // Writes the document's HTML to the file when answered (nothing for the
+  // other formats' extra parts); `saveFails` makes the engine fail.
+  void SavePage(const std::string& path, platform::PageSaveFormat format, std::function<void(bool)> done) override {
+    saves.push_back({path, format});
+    pending_.push_back([this, path, done = std::move(done)] {
+      if (!hasDocument_ || saveFails) return done(false);
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << documentHtml_;
+      done(static_cast<bool>(out.flush()));
+    });
+  }
 
   // --- Setters -------------------------------------------------------------------
   void SetLocation(std::string url) { location_ = std::move(url); }
@@ -96,6 +130,12 @@ class FakeBrowserControl : public platform::BrowserControl {
     historyIndex_ = index;
   }
   platform::BrowserEvents* events() const { return events_; }
+  // What the document holds (answered only once a document is committed).
+  void SetDocumentHtml(std::string html) { documentHtml_ = std::move(html); }
+  void SetImages(std::vector<std::string> images) { images_ = std::move(images); }
+  void SetLinks(std::vector<platform::LinkInfo> links) { links_ = std::move(links); }
+  void SetTextFields(std::vector<platform::TextFieldInfo> fields) { textFields_ = std::move(fields); }
+  const std::vector<platform::TextFieldInfo>& textFields() const { return textFields_; }
 
   // Answers the page queries made so far, in order (and those they cause).
   void AnswerQueries() {
@@ -225,6 +265,13 @@ class FakeBrowserControl : public platform::BrowserControl {
   uint32_t downloadControl = 0;
   std::optional<std::string> bodyBackground;
   std::optional<std::string> bodyScroll;
+  struct SaveCall {
+    std::string path;
+    platform::PageSaveFormat format;
+  };
+  std::vector<SaveCall> saves;
+  bool saveFails = false;
+  std::vector<std::vector<platform::TextFieldValue>> textFieldWrites;
 
  private:
   void LandOnCancelPage() {
@@ -233,6 +280,12 @@ class FakeBrowserControl : public platform::BrowserControl {
     committed_ = true;
     if (events_) events_->NavigateComplete2(page, {});
     if (events_) events_->DocumentComplete(page, {});
+  }
+
+  template <typename T>
+  std::optional<T> Answer(const T& value) const {
+    if (!hasDocument_) return std::nullopt;
+    return value;
   }
 
   platform::BrowserEvents* events_ = nullptr;
@@ -246,6 +299,10 @@ class FakeBrowserControl : public platform::BrowserControl {
   std::optional<platform::ScrollPosition> scroll_;
   std::vector<platform::HistoryEntry> history_;
   int historyIndex_ = -1;
+  std::string documentHtml_;
+  std::vector<std::string> images_;
+  std::vector<platform::LinkInfo> links_;
+  std::vector<platform::TextFieldInfo> textFields_;
   int textSize_ = 2;
   int zoom_ = 100;
   std::vector<std::function<void()>> pending_;

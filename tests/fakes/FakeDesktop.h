@@ -12,6 +12,8 @@
 #include "fakes/FakeAddressUi.h"
 #include "fakes/FakeBrowserStores.h"
 #include "fakes/FakeInternetLayer.h"
+#include "fakes/FakeOutputUi.h"
+#include "fakes/FakeResourceFetcher.h"
 #include "fakes/FakeProcessProxy.h"
 #include "fakes/FakeProxyDialogs.h"
 #include "fakes/FakeUtilityUi.h"
@@ -60,6 +62,7 @@ class FakeMainWindowUi : public app::MainWindowUi {
   app::FavoritesUi& Favorites() override { return favoritesUi; }
   proxy::ProxyDialogs& ProxyDialogs() override { return proxyDialogs; }
   system::UtilityUi& UtilityUi() override { return utilityUi; }
+  output::OutputUi& Output() override { return outputUi; }
   void UtilitiesChanged() override { ++utilityChanges; }
   void AttachModels() override { modelsAttached = true; }
   void SetMessageText(const std::string& text) override { message = text; }
@@ -102,6 +105,7 @@ class FakeMainWindowUi : public app::MainWindowUi {
   FakeProxyDialogs proxyDialogs;
   std::vector<std::pair<std::string, std::string>> titles;
   FakeUtilityUi utilityUi;
+  FakeOutputUi outputUi;
   int utilityChanges = 0;
   FakeHistoryStore history;
   bool modelsAttached = false;
@@ -157,7 +161,7 @@ class FakeDesktop : public app::Desktop {
   settings::RuntimeDefaults RuntimeDefaults() const override { return {"/home/u/Documents", 0xc0c0c0, 0, 0x808080}; }
   app::EngineServices OpenEngineProfile(const app::AppPaths& paths, bool) override {
     profileFolder = paths.profileFolder;
-    return {proxy, internet, stores};
+    return {proxy, internet, stores, fetcher};
   }
   std::string EngineUserAgent() const override { return userAgent; }
   void SetEngineUserAgent(const std::string& agent) override { userAgent = agent; }
@@ -187,6 +191,7 @@ class FakeDesktop : public app::Desktop {
   FakeProcessProxy proxy;
   FakeInternetLayer internet;
   FakeBrowserStores stores;
+  FakeResourceFetcher fetcher;
   std::string userAgent = "Mozilla/5.0 (X11; Linux x86_64) Engine/1.0";
   std::pair<std::string, std::string> registered;
   size_t registeredIcons = 0;

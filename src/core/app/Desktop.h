@@ -14,6 +14,8 @@
 #include "platform/ProcessProxy.h"
 #include "favorites/FavoritesCommands.h"
 #include "favorites/OrganizeGroups.h"
+#include "output/OutputCommands.h"
+#include "output/QuickSave.h"
 #include "proxy/ProxyManager.h"
 #include "system/UtilityCommands.h"
 #include "platform/HistoryStore.h"
@@ -45,6 +47,7 @@ struct EngineServices {
   platform::ProcessProxy& proxy;      // the process proxy
   platform::InternetLayer& internet;  // proxy and offline switch together
   platform::BrowserStores& stores;    // cookies, cache, visited links
+  output::ResourceFetcher& fetcher;   // a page's resources, with the profile's cookies
 };
 
 // The process around the program: its environment and the steps of the
@@ -140,6 +143,8 @@ class MainWindowUi {
   // The proxy dialogs and the utilities' dialog and menu.
   virtual proxy::ProxyDialogs& ProxyDialogs() = 0;
   virtual system::UtilityUi& UtilityUi() = 0;
+  // The save dialogs, the Links List and collector windows, the mail program.
+  virtual output::OutputUi& Output() = 0;
   // The frame's objects exist: the widgets that show them are made.
   virtual void AttachModels() = 0;
 

@@ -64,6 +64,7 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
   explicit TabMenuTarget(MainFrame& frame) : TabMenuCommands(*frame.windows_), frame_(frame) {}
   bool Execute(int id, const CommandContext& context) override {
     windows::ChildFrame* f = MenuWindow();
+    if (output::OutputCommands::IsWindowCommand(id)) return f && frame_.output_->ExecuteForWindow(id, f->id());
     if (id == ToInt(CommandId::TabAddToPopupFilter))
       return f && f->HasView() && frame_.filterCommands_->ExecuteForWindow(id, f->view());
     if (id == ToInt(CommandId::TabAddToFavorite))
@@ -74,6 +75,7 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
   }
   CommandState Query(int id) const override {
     windows::ChildFrame* f = MenuWindow();
+    if (output::OutputCommands::IsWindowCommand(id)) return f ? frame_.output_->QueryForWindow(id, f->id()) : CommandState{};
     if (id == ToInt(CommandId::TabAddToPopupFilter)) {
       if (!f || !f->HasView()) return {};
       return frame_.filterCommands_->QueryForWindow(id, f->view());
@@ -104,6 +106,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
   bool Execute(int id, const CommandContext&) override {
     windows::ChildFrame* f = frame_.windows_->ActiveWindow();
     if (!f || !f->HasView()) return false;
+    if (output::OutputCommands::IsWindowCommand(id)) return frame_.output_->ExecuteForWindow(id, f->id());
     switch (static_cast<CommandId>(id)) {
       case CommandId::AutoPopupFilter: return frame_.filterCommands_->ExecuteForWindow(id, f->view());
       case CommandId::Back: f->view().GoBackBy(1); return true;
@@ -122,6 +125,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
   CommandState Query(int id) const override {
     windows::ChildFrame* f = frame_.windows_->ActiveWindow();
     if (!f || !f->HasView()) return {};
+    if (output::OutputCommands::IsWindowCommand(id)) return frame_.output_->QueryForWindow(id, f->id());
     switch (static_cast<CommandId>(id)) {
       case CommandId::AutoPopupFilter: return frame_.filterCommands_->QueryForWindow(id, f->view());
       case CommandId::Back: return {f->view().control().CanGoBack(), false, std::nullopt};
@@ -198,6 +202,25 @@ class MainFrame::ActiveWebProxy : public proxy::WebProxyWindows {
   MainFrame& frame_;
 };
 
+// The commands a tab click runs on its window: the save commands are posted
+// to the window's page output; the others go to the window commands.
+class MainFrame::WindowSaveCommands : public windows::TabCommandHandler {
+ public:
+  WindowSaveCommands(MainFrame& frame, windows::TabCommandHandler& next) : frame_(frame), next_(next) {}
+  bool RunTabCommand(windows::ChildFrame& window, int id) override {
+    if (!output::OutputCommands::IsWindowCommand(id)) return next_.RunTabCommand(window, id);
+    const windows::WindowId target = window.id();
+    frame_.s_.poster.Post([this, target, id] {
+      if (frame_.output_) frame_.output_->ExecuteForWindow(id, target);
+    });
+    return true;
+  }
+
+ private:
+  MainFrame& frame_;
+  windows::TabCommandHandler& next_;
+};
+
 // --- The frame ---------------------------------------------------------------------------
 
 MainFrame::MainFrame(PlatformServices services, Desktop& desktop) : s_(services), desktop_(desktop) {}
@@ -210,6 +233,9 @@ MainFrame::~MainFrame() {
   // front end's factory that made them (the front end outlives the frame).
   receiver_.reset();
   shellRequests_.reset();
+  // Page output stops its jobs before the windows it reads go.
+  output_.reset();
+  if (windows_ && windowSaves_) windows_->SetTabCommandHandler(windowCommands_.get());
   proxy_.reset();
   utilities_.reset();
   windowCommands_.reset();
@@ -486,6 +512,7 @@ void MainFrame::CreateMainWindow() {
       s_.defaultBrowser, s_.ui, settings_, options_, message, [this] { SettingsChanged(); }});
   defaultBrowser_->RegisterWith(router_);
   CreateFavorites();
+  CreateOutput();
   language_->AddListener(this);
   ui_->AttachModels();
 }
@@ -618,6 +645,34 @@ void MainFrame::CreateFavorites() {
   favorites_->RegisterWith(router_);
 }
 
+// Page output: the save, mail, links-list, collector and form commands over
+// the browser windows; a tab click's save commands reach it too.
+void MainFrame::CreateOutput() {
+  auto pageOf = [](windows::ChildFrame* f) -> std::optional<output::OutputPage> {
+    if (!f || !f->HasView()) return std::nullopt;
+    return output::OutputPage{f->id(), f->view().state().currentUrl, f->pageTitle, &f->view().control()};
+  };
+  output_ = std::make_unique<output::OutputCommands>(output::OutputCommands::Deps{
+      options_, s_.shell, s_.ui, s_.poster, s_.log, ui_->Output(), engine_->fetcher, outputJobs_,
+      [this](int n) { return language_->GetString(n); }, paths_.configFolder, paths_.linkListTemplate,
+      desktop_.Environment("TMPDIR").value_or("/tmp"), [this, pageOf] { return pageOf(windows_->ActiveWindow()); },
+      [this, pageOf](uint64_t id) { return pageOf(windows_->Find(id)); }, [this](uint64_t id) { MarkAutoSaved(id); },
+      [this](const std::string& text) { SetMessageText(text); },
+      [this](const std::string& address) { OpenAddress(address, true); }, [this] { SettingsChanged(); }});
+  output_->RegisterWith(router_);
+  windowSaves_ = std::make_unique<WindowSaveCommands>(*this, *windowCommands_);
+  windows_->SetTabCommandHandler(windowSaves_.get());
+}
+
+void MainFrame::MarkAutoSaved(uint64_t window) {
+  windows::ChildFrame* f = windows_->Find(window);
+  if (!f || !f->HasView()) return;
+  const int tab = windows_->tabs().FindTabOfWindow(window);
+  if (tab < 0) return;
+  f->view().state().tabIcon = windows_->tabs().SetTabIcon(tab, view::TabImage::kAutoSaved);
+  if (options_.fbTab) windows_->tabs().RelayoutTabs(true);
+}
+
 void MainFrame::PageTitled(const std::string& url, const std::string& title) {
   if (ui_) ui_->NoteTitle(url, title);
 }
@@ -672,7 +727,10 @@ void MainFrame::CloseAllWindows() {
 void MainFrame::SaveUndoList(settings::IniDocument& store) { windows_->undo().Save(store); }
 void MainFrame::RunSavePass() { saver_->SaveAtExit(options_, SectionWriters()); }
 void MainFrame::SaveTypedAddresses() { address_->field().SaveTypedAddresses(*registry_); }
-void MainFrame::StopWorkers() { s_.worker.WaitIdle(); }
+void MainFrame::StopWorkers() {
+  if (output_) output_->Shutdown();
+  s_.worker.WaitIdle();
+}
 
 // The status timer: the periodic save of the open pages.
 void MainFrame::OnTimer(int id) {

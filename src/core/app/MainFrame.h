@@ -23,6 +23,8 @@
 #include "filter/FilterCommands.h"
 #include "filter/FilterLists.h"
 #include "filter/PopupFilter.h"
+#include "output/BackgroundJobs.h"
+#include "output/OutputCommands.h"
 #include "platform/Clock.h"
 #include "platform/FrameUi.h"
 #include "platform/DefaultBrowser.h"
@@ -121,6 +123,8 @@ class MainFrame : public windows::MainFrameServices,
   // A page's title arrived (kept with the page in the history).
   void PageTitled(const std::string& url, const std::string& title) override;
   system::UtilityCommands& utilities() { return *utilities_; }
+  // Saving pages, the Links List, the collector and form auto-fill.
+  output::OutputCommands& output() { return *output_; }
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
   std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
@@ -212,6 +216,7 @@ class MainFrame : public windows::MainFrameServices,
   class ActiveViewTarget;
   class StatusPaneCommands;
   class ActiveWebProxy;
+  class WindowSaveCommands;
 
   // The start-up, step by step (in this order).
   bool ReadCommandLine(const std::vector<std::string>& args, int& exitCode);
@@ -235,6 +240,9 @@ class MainFrame : public windows::MainFrameServices,
   // The work posted at the end of the start-up: the lists and the status timer.
   void RunDeferredStartup();
   void CreateFavorites();
+  void CreateOutput();
+  // Auto Save stored the window's page: its tab shows the saved mark.
+  void MarkAutoSaved(uint64_t window);
   // Starts the next "start with Tavi" utility, one per idle pass.
   void LaunchUtilitiesWhenIdle();
   void ReportWriteFailure(const std::string& path);
@@ -290,6 +298,10 @@ class MainFrame : public windows::MainFrameServices,
   favorites::RebuildTrigger favoritesRebuild_;
   std::unique_ptr<favorites::GroupsFolder> groups_;
   std::unique_ptr<favorites::FavoritesCommands> favorites_;
+  // The background jobs of page output go before the commands that use them.
+  output::ThreadJobs outputJobs_;
+  std::unique_ptr<output::OutputCommands> output_;
+  std::unique_ptr<WindowSaveCommands> windowSaves_;
   std::unique_ptr<ShellRequestService> shellRequests_;
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;

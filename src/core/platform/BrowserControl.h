@@ -68,6 +68,38 @@ struct ScrollPosition {
   int maxY = 0;  // largest y the page can scroll to
 };
 
+// A link of the document: its absolute address and its visible text.
+struct LinkInfo {
+  std::string href;
+  std::string text;
+  bool operator==(const LinkInfo&) const = default;
+};
+
+// A text field of the document: an input element that takes a line of text
+// (no type, or "text", "search", "email", "url", "tel", "number" or
+// "password"). Hidden inputs, text areas and other kinds are not text fields.
+struct TextFieldInfo {
+  std::string name;   // its name attribute ("" when it has none)
+  std::string value;
+  bool password = false;
+  bool operator==(const TextFieldInfo&) const = default;
+};
+
+// A value for the text field at the same position of the document's text
+// fields, set only when that field still has `name`; nothing leaves it.
+struct TextFieldValue {
+  std::string name;
+  std::optional<std::string> value;
+  bool operator==(const TextFieldValue&) const = default;
+};
+
+// How SavePage writes a page.
+enum class PageSaveFormat {
+  CompleteHtml,       // the HTML file and a "<name>_files" folder beside it with its resources
+  SingleFileArchive,  // one MHTML file
+  HtmlOnly,           // the HTML file alone
+};
+
 // Buttons reported by MousePress.
 enum class MouseButton { Left, Right, Middle };
 
@@ -166,6 +198,17 @@ class BrowserControl {
   virtual void QueryBodyBackground(std::function<void(std::optional<std::string>)> done) = 0;
   // The body's scroll position.
   virtual void QueryScrollPosition(std::function<void(std::optional<ScrollPosition>)> done) = 0;
+  // The document as the engine holds it now, serialized as HTML.
+  virtual void QueryDocumentHtml(std::function<void(std::optional<std::string>)> done) = 0;
+  // The absolute addresses of the document's images (its images collection),
+  // in document order; images without an address are left out.
+  virtual void QueryImageAddresses(std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
+  // The document's links (its links collection: a and area elements with an
+  // href) in document order, each with its absolute address and its visible
+  // text as the document renders it.
+  virtual void QueryLinks(std::function<void(std::optional<std::vector<LinkInfo>>)> done) = 0;
+  // The document's text fields (see TextFieldInfo) in document order.
+  virtual void QueryTextFields(std::function<void(std::optional<std::vector<TextFieldInfo>>)> done) = 0;
 
   // --- Changes to the page ----------------------------------------------
   // Each does nothing when there is no document or body.
@@ -177,6 +220,17 @@ class BrowserControl {
   virtual void SetBodyScroll(const std::string& value) = 0;
   // Scrolls the body by a number of pixels.
   virtual void ScrollBy(int dx, int dy) = 0;
+  // Sets the document's text fields: entry i goes to the i-th text field
+  // when that field's name is the entry's name and the entry has a value.
+  // Password fields are never set. Fields past the entries stay as they are.
+  virtual void SetTextFieldValues(const std::vector<TextFieldValue>& values) = 0;
+
+  // --- Saving -----------------------------------------------------------------
+  // Writes the page shown to `path` (replacing a file there) in `format`.
+  // `done` answers later, on the user-interface thread, exactly once unless
+  // the control is destroyed first: true when the file was written, false
+  // when there is no document or the engine could not write it.
+  virtual void SavePage(const std::string& path, PageSaveFormat format, std::function<void(bool)> done) = 0;
 };
 
 // Events of a BrowserControl, raised in the order the control produces them.
