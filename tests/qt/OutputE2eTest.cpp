@@ -115,7 +115,7 @@ class OutputE2e : public tavi::e2e::ProgramTest {
   tavi::windows::ChildFrame* Active() { return frame().windowList().ActiveWindow(); }
   bool Loaded() {
     tavi::windows::ChildFrame* f = Active();
-    return f && !f->pageTitle.empty() && !f->view().control().Busy() && f->view().state().progress < 0;
+    return f && !f->PageTitle().empty() && !f->view().control().Busy() && f->view().state().progress < 0;
   }
   void Navigate(const QString& path) {
     Active()->view().NavigateTo(server.Url(path).toStdString());
@@ -183,8 +183,12 @@ TEST_F(OutputE2e, AutoSaveBySiteWritesIntoTheSitesFolderAndAHostileTitleStaysIns
   Start(QStringLiteral("/site.html"), "CateWithSite=1\r\nAutoSave=0\r\nAllowDBC=4\r\n");
 
   ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::AutoSave)));
-  const QString site = SavedFolder() + QStringLiteral("/127.0.0.1/");
-  ASSERT_TRUE(WaitFor([&] { return ReadAll(site + "Site page.htm").contains("first"); }));
+  // A numeric host is the site's name as it stands, its port included (":"
+  // is not kept in file names).
+  const QString siteName = QStringLiteral("127.0.0.1_%1/").arg(QUrl(server.Url({})).port());
+  const QString site = SavedFolder() + QLatin1Char('/') + siteName;
+  ASSERT_TRUE(WaitFor([&] { return ReadAll(site + "Site page.htm").contains("first"); }))
+      << qPrintable(FilesUnder(home.path()).join(QLatin1Char(' ')));
   EXPECT_TRUE(WaitFor([&] { return frame().windowList().tabs().Item(0)->image == 7; })) << "the tab's saved mark";
 
   // The tab's double click saves too (the "Auto Save" tab action), here a
@@ -197,8 +201,8 @@ TEST_F(OutputE2e, AutoSaveBySiteWritesIntoTheSitesFolderAndAHostileTitleStaysIns
     return false;
   }));
   for (const QString& f : FilesUnder(SavedFolder())) {
-    EXPECT_TRUE(f.startsWith(QLatin1String("127.0.0.1/"))) << qPrintable(f);
-    EXPECT_FALSE(f.mid(10).startsWith(QLatin1Char('.'))) << qPrintable(f);
+    EXPECT_TRUE(f.startsWith(siteName)) << qPrintable(f);
+    EXPECT_FALSE(f.mid(siteName.size()).startsWith(QLatin1Char('.'))) << qPrintable(f);
   }
   EXPECT_FALSE(QDir(home.path() + QStringLiteral("/escape")).exists());
   EXPECT_FALSE(QDir(QDir::cleanPath(SavedFolder() + QStringLiteral("/../escape"))).exists());
@@ -219,7 +223,7 @@ TEST_F(OutputE2e, TheLinksListShowsEveryLinkOfThePageAsTextAndOpensThemInBrowser
   ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::LinksList)));
   ASSERT_TRUE(WaitFor([&] { return output().linksList() && output().linksList()->isVisible(); }));
   QWebEnginePage* list = output().linksList()->view()->page();
-  ASSERT_TRUE(WaitFor([&] { return Script(list, "document.getElementById('linkCount').textContent").toString() == "4"; }));
+  ASSERT_TRUE(WaitFor([&] { return Script(list, "(document.getElementById('linkCount') || {}).textContent").toString() == "4"; }));
 
   const QStringList texts = Script(list, "Array.prototype.map.call(document.querySelectorAll('#links li'),"
                                          " function(li) { return li.firstChild.textContent; })")
@@ -241,7 +245,7 @@ TEST_F(OutputE2e, TheLinksListShowsEveryLinkOfThePageAsTextAndOpensThemInBrowser
 
   // A click opens the link in a browser window.
   Script(list, "document.querySelector('#links a').click()");
-  ASSERT_TRUE(WaitFor([&] { return Active() && Active()->pageTitle == "Target"; }));
+  ASSERT_TRUE(WaitFor([&] { return Active() && Active()->PageTitle() == "Target"; }));
   EXPECT_EQ(frame().windowList().tabs().Count(), 2);
   EXPECT_EQ(list->url().scheme(), QStringLiteral("tavi-links"));
 }

@@ -650,7 +650,7 @@ void MainFrame::CreateFavorites() {
 void MainFrame::CreateOutput() {
   auto pageOf = [](windows::ChildFrame* f) -> std::optional<output::OutputPage> {
     if (!f || !f->HasView()) return std::nullopt;
-    return output::OutputPage{f->id(), f->view().state().currentUrl, f->pageTitle, &f->view().control()};
+    return output::OutputPage{f->id(), f->view().state().currentUrl, f->PageTitle(), &f->view().control()};
   };
   output_ = std::make_unique<output::OutputCommands>(output::OutputCommands::Deps{
       options_, s_.shell, s_.ui, s_.poster, s_.log, ui_->Output(), engine_->fetcher, outputJobs_,
@@ -658,7 +658,10 @@ void MainFrame::CreateOutput() {
       desktop_.Environment("TMPDIR").value_or("/tmp"), [this, pageOf] { return pageOf(windows_->ActiveWindow()); },
       [this, pageOf](uint64_t id) { return pageOf(windows_->Find(id)); }, [this](uint64_t id) { MarkAutoSaved(id); },
       [this](const std::string& text) { SetMessageText(text); },
-      [this](const std::string& address) { OpenAddress(address, true); }, [this] { SettingsChanged(); }});
+      [this](const std::string& address) {
+        OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
+      },
+      [this] { SettingsChanged(); }});
   output_->RegisterWith(router_);
   windowSaves_ = std::make_unique<WindowSaveCommands>(*this, *windowCommands_);
   windows_->SetTabCommandHandler(windowSaves_.get());
@@ -669,7 +672,7 @@ void MainFrame::MarkAutoSaved(uint64_t window) {
   if (!f || !f->HasView()) return;
   const int tab = windows_->tabs().FindTabOfWindow(window);
   if (tab < 0) return;
-  f->view().state().tabIcon = windows_->tabs().SetTabIcon(tab, view::TabImage::kAutoSaved);
+  f->view().NoteTabIcon(windows_->tabs().SetTabIcon(tab, view::TabImage::kAutoSaved));
   if (options_.fbTab) windows_->tabs().RelayoutTabs(true);
 }
 

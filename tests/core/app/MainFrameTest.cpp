@@ -220,5 +220,34 @@ TEST_F(MainFrameTest, TheFramesOwnCommandTargetsAnswerThroughTheRouter) {
   EXPECT_TRUE(router.Query(CommandId::TabAddToPopupFilter, frame->TabMenuContext()).enabled);
 }
 
+TEST_F(MainFrameTest, ATabsSaveActionAutoSavesThatTabsWindowAndMarksItsTab) {
+  const std::string saved = programFolder() + "saved";
+  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\nAllowMC=4\r\n"
+                                     "AutoSave=2\r\nDefaultDir=" + saved + "\r\n");
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+  frame->OpenAddress("http://first.example/a.html", windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);
+  frame->OpenAddress("http://second.example/b.html", windows::Activation::Force, windows::TabPlacement::AsConfigured);
+  for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
+  RunPosted();
+  auto& windows = desktop.window->factory.windows;
+  ASSERT_EQ(windows.size(), 2u);
+  windows[0]->control.SetDocumentHtml("<p>first page</p>");
+  windows[1]->control.SetDocumentHtml("<p>second page</p>");
+  ASSERT_EQ(frame->windowList().tabs().Count(), 2);
+
+  // The middle button on the first (inactive) tab: its own page is saved.
+  frame->windowList().tabs().OnMouseAction(windows::TabMouse::MiddleDown, 0, false, false);
+  for (int i = 0; i < 5; ++i) {
+    RunPosted();
+    for (auto* w : windows) w->control.AnswerQueries();
+  }
+  std::ifstream in(saved + "/a.html");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<p>first page</p>");
+  EXPECT_FALSE(fs::exists(saved + "/b.html"));
+  EXPECT_EQ(frame->windowList().tabs().Item(0)->image, 7);
+  EXPECT_EQ(desktop.window->message, "Saved to " + saved + "/");
+}
+
 }  // namespace
 }  // namespace tavi::app
