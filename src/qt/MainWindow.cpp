@@ -22,6 +22,7 @@
 #include "AddressBar.h"
 #include "AddressBarHost.h"
 #include "FilterSheetDialog.h"
+#include "ResumePagesDialog.h"
 #include "ExplorerBar.h"
 #include "FavoritesHost.h"
 #include "HistoryListingStore.h"
@@ -207,6 +208,9 @@ windows::PasswordPrompt& MainWindow::PasswordPrompt() { return *passwordPrompt_;
 windows::StickyNamePrompt& MainWindow::StickyNamePrompt() { return *stickyPrompt_; }
 address::AddressUi& MainWindow::AddressUi() { return *address_; }
 bool MainWindow::RunFilterSheet(filter::FilterSheet& sheet) { return FilterSheetDialog::Run(sheet, ctx_.language, this); }
+std::optional<std::vector<std::string>> MainWindow::ChoosePagesToResume(const std::vector<std::string>& pages) {
+  return ResumePagesDialog::Run(ctx_.language, pages, this);
+}
 proxy::ProxyDialogs& MainWindow::ProxyDialogs() { return *proxyDialogs_; }
 system::UtilityUi& MainWindow::UtilityUi() { return *utilityUi_; }
 output::OutputUi& MainWindow::Output() { return *output_; }

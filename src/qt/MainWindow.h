@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   windows::StickyNamePrompt& StickyNamePrompt() override;
   address::AddressUi& AddressUi() override;
   bool RunFilterSheet(filter::FilterSheet& sheet) override;
+  std::optional<std::vector<std::string>> ChoosePagesToResume(const std::vector<std::string>& pages) override;
   app::FavoritesUi& Favorites() override;
   proxy::ProxyDialogs& ProxyDialogs() override;
   system::UtilityUi& UtilityUi() override;

@@ -59,6 +59,12 @@ class FakeMainWindowUi : public app::MainWindowUi {
   windows::StickyNamePrompt& StickyNamePrompt() override { return prompts; }
   address::AddressUi& AddressUi() override { return addressUi; }
   bool RunFilterSheet(filter::FilterSheet&) override { return false; }
+  std::optional<std::vector<std::string>> ChoosePagesToResume(const std::vector<std::string>& pages) override {
+    pagesOffered.push_back(pages);
+    return pagesChosen;
+  }
+  std::vector<std::vector<std::string>> pagesOffered;  // every list the picker showed
+  std::optional<std::vector<std::string>> pagesChosen;   // what the picker answers
   app::FavoritesUi& Favorites() override { return favoritesUi; }
   proxy::ProxyDialogs& ProxyDialogs() override { return proxyDialogs; }
   system::UtilityUi& UtilityUi() override { return utilityUi; }
@@ -176,9 +182,12 @@ class FakeDesktop : public app::Desktop {
   }
   app::MainWindowUi& CreateMainWindow(app::MainFrame& frame) override {
     window = std::make_unique<FakeMainWindowUi>(frame);
+    window->pagesChosen = pagesChosen;
     return *window;
   }
 
+  // What the next main window's page picker answers.
+  std::optional<std::vector<std::string>> pagesChosen;
   std::map<std::string, std::string> environment;
   std::string executableFolder = "/opt/tavi/bin";
   std::string workingFolder = "/";

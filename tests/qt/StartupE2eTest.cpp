@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QListWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QMutex>
 #include <QProcess>
@@ -13,10 +17,12 @@
 
 #include "E2eSupport.h"
 #include "MainWindow.h"
+#include "ResumePagesDialog.h"
 #include "TaviApp.h"
 #include "chrome/LanguagePack.h"
 #include "settings/DefaultSettings.h"
 #include "settings/IniDocument.h"
+#include "windows/ChildFrame.h"
 
 
 using tavi::e2e::TestHttpServer;
@@ -180,6 +186,71 @@ TEST_F(TaviE2e, ResumeQuestionAfterACrashAndNormalCloseClearsRunning) {
   doc.SetPath(SettingsPath().toStdString());
   ASSERT_TRUE(doc.Load());
   EXPECT_EQ(doc.GetInt("Settings", "Running", 1), 0);
+}
+
+// Two runs in a row end without a normal exit after resuming the same pages:
+// the third start shows the pages with check boxes, and the page the user
+// clears stays closed.
+TEST_F(TaviE2e, TwoCrashesAfterResumingTheSamePagesBringThePagePicker) {
+  const std::string first = http.url(QStringLiteral("/page?title=Kept")).toStdString();
+  const std::string second = http.url(QStringLiteral("/page?title=Crashing")).toStdString();
+  const std::string pages = first + "\n" + second + "\n";
+  WriteSettings("Running=1\r\nlastvisit=" +
+                QByteArray::fromStdString(tavi::settings::EncodeBinary(std::vector<uint8_t>(pages.begin(), pages.end()))) +
+                "\r\n");
+  auto stored = [&] {
+    tavi::settings::IniDocument doc;
+    doc.SetPath(SettingsPath().toStdString());
+    EXPECT_TRUE(doc.Load());
+    return doc;
+  };
+  auto openPages = [&] {
+    std::vector<std::string> out;
+    for (tavi::windows::ChildFrame* f : app->frame().windowList().WindowsInTabOrder())
+      if (f->HasView()) out.push_back(f->view().state().currentUrl);
+    return out;
+  };
+  answer = tavi::platform::MsgAnswer::Yes;  // "resume?"
+  for (int run = 0; run < 2; ++run) {
+    boxes.clear();
+    ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+    ASSERT_EQ(boxes, std::vector<std::string>{"Do you want to resume the last visited pages?"}) << run;
+    ASSERT_TRUE(WaitFor([&] { return openPages() == std::vector<std::string>{first, second}; }))
+        << run << ": " << ::testing::PrintToString(openPages()) << " windows "
+        << app->frame().windowList().AllWindows().size() << " lastvisit " << stored().GetString("Settings", "lastvisit");
+    EXPECT_EQ(stored().GetInt("Settings", "ResumeCrashes", -1), run);
+    app.reset();  // ends without the exit sequence, as a killed run does
+  }
+
+  boxes.clear();
+  bool pickerShown = false;
+  QTimer::singleShot(200, [&] {
+    auto* dialog = qobject_cast<tavi::qt::ResumePagesDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    pickerShown = true;
+    if (qEnvironmentVariableIsSet("TAVI_GRAB")) dialog->grab().save(QStringLiteral("/tmp/picker.png"));
+    QListWidget* list = dialog->list();
+    EXPECT_EQ(list->count(), 2);
+    auto key = [list](int k, const QString& text = {}) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+      QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+      QApplication::sendEvent(list, &press);
+      QApplication::sendEvent(list, &release);
+    };
+    key(Qt::Key_Down);
+    key(Qt::Key_Space, QStringLiteral(" "));  // clears the second page
+    key(Qt::Key_Return, QStringLiteral("\r"));
+  });
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  EXPECT_TRUE(pickerShown);
+  EXPECT_TRUE(boxes.empty()) << "the picker replaces the question";
+  ASSERT_TRUE(WaitFor([&] { return openPages() == std::vector<std::string>{first}; }));
+  EXPECT_EQ(stored().GetInt("Settings", "ResumeCrashes", -1), 2);
+
+  // A normal exit forgets the count.
+  app->mainWindow()->close();
+  EXPECT_EQ(stored().GetInt("Settings", "ResumeCrashes", -1), -1);
+  EXPECT_EQ(stored().GetString("Settings", "ResumedPages"), "");
 }
 
 TEST_F(TaviE2e, TerminateSignalClosesNormally) {

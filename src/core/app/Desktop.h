@@ -139,6 +139,10 @@ class MainWindowUi {
   virtual address::AddressUi& AddressUi() = 0;
   // The filter sheet, modally; true on OK.
   virtual bool RunFilterSheet(filter::FilterSheet& sheet) = 0;
+  // After the same resumed pages ended the program twice in a row: the pages
+  // to resume, each ticked at first; the ones left ticked, or nothing when
+  // the user cancelled.
+  virtual std::optional<std::vector<std::string>> ChoosePagesToResume(const std::vector<std::string>& pages) = 0;
   virtual FavoritesUi& Favorites() = 0;
   // The proxy dialogs and the utilities' dialog and menu.
   virtual proxy::ProxyDialogs& ProxyDialogs() = 0;

@@ -572,7 +572,21 @@ void MainFrame::OpenFirstWindows() {
   in.lastVisit = settings_.GetBinary(kSettingsSection, "lastvisit").value_or(std::vector<uint8_t>{});
   in.startFolder = options_.startFolder;
   in.startGroup = options_.startGroup;
-  ::tavi::app::OpenFirstWindows(in, *this, s_.ui, [this](int n) { return language_->GetString(n); });
+  if (runningAtStart_ != 0)
+    in.crashesAfterResume = CrashesAfterResume(settings_.GetInt(kSettingsSection, kResumeCrashesKey, 0),
+                                               settings_.GetString(kSettingsSection, kResumedPagesKey), in.lastVisit);
+  in.choosePages = [this](const std::vector<std::string>& pages) { return ui_->ChoosePagesToResume(pages); };
+  const FirstWindowsResult result =
+      ::tavi::app::OpenFirstWindows(in, *this, s_.ui, [this](int n) { return language_->GetString(n); });
+  // What this start resumed, for the guard at the next start (written to disk
+  // with "Running" right after).
+  if (result.resumed) {
+    settings_.PutString(kSettingsSection, kResumedPagesKey, PagesMark(in.lastVisit));
+    settings_.PutInt(kSettingsSection, kResumeCrashesKey, in.crashesAfterResume);
+  } else {
+    settings_.DeleteKey(kSettingsSection, kResumedPagesKey);
+    settings_.DeleteKey(kSettingsSection, kResumeCrashesKey);
+  }
 }
 
 // Full screen, the deferred work, "Running" and the welcome page.

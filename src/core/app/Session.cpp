@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/Startup.h"
 #include "settings/IniDocument.h"
 
 namespace tavi::app {
@@ -59,6 +60,8 @@ bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::Fra
   }
   // 5.-7.
   store.PutInt("Settings", "Running", 0);
+  store.DeleteKey("Settings", kResumeCrashesKey);
+  store.DeleteKey("Settings", kResumedPagesKey);
   store.PutInt("Settings", "EnableProxy", host.ProxyInUse() ? 1 : 0);
   host.SaveBarRecords(store);
   // 8. Every tab in order, an empty address giving an empty line.

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <algorithm>
+
 #include "app/FolderSetup.h"
 #include "base/Text.h"
 #include "settings/IniDocument.h"
@@ -61,7 +63,30 @@ void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host)
     host.OpenAddress(address, windows::Activation::AsConfigured, windows::TabPlacement::AtEnd);
 }
 
-void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
+void ResumePages(const std::vector<std::string>& pages, StartupHost& host) {
+  for (const std::string& address : pages)
+    host.OpenAddress(address, windows::Activation::AsConfigured, windows::TabPlacement::AtEnd);
+}
+
+std::string PagesMark(const std::vector<uint8_t>& lastVisit) {
+  if (SplitLastVisit(lastVisit).empty()) return {};
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the stored bytes
+  for (uint8_t b : lastVisit) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (int shift = 60; shift >= 0; shift -= 4) out += digits[(h >> shift) & 15];
+  return out;
+}
+
+int CrashesAfterResume(int storedCrashes, const std::string& resumedMark, const std::vector<uint8_t>& lastVisit) {
+  if (resumedMark.empty() || resumedMark != PagesMark(lastVisit)) return 0;
+  return std::max(0, storedCrashes) + 1;
+}
+
+FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
                       const std::function<std::string(int)>& getString) {
   if (in.fileArgument) {
     std::vector<std::string> all{*in.fileArgument};
@@ -74,18 +99,29 @@ void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::
     if (addresses.size() == 1)
       host.OpenAddress(addresses[0], windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);
     else if (!addresses.empty()) host.OpenAddresses(addresses);
-    return;
+    return {};
   }
   bool resume = false;
-  if (in.running != 0) {
+  const std::vector<std::string> stored = SplitLastVisit(in.lastVisit);
+  const StartupMode mode = ToStartupMode(in.startupMode);
+  if (in.running != 0 && in.crashesAfterResume >= kCrashesBeforePicker && in.choosePages && !stored.empty()) {
+    // The same pages ended the program twice in a row: the user picks which
+    // come back. Cancel resumes none, whatever the start-up mode says.
+    ui.PaintNow();
+    const std::optional<std::vector<std::string>> chosen = in.choosePages(stored);
+    if (chosen && !chosen->empty()) {
+      ResumePages(*chosen, host);
+      return {true};
+    }
+    if (mode == StartupMode::Resume) return {};
+  } else if (in.running != 0) {
     ui.PaintNow();
     resume = ui.MessageBox(getString(kMsgResumeQuestion), platform::MsgButtons::YesNo,
                            platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
   }
-  const StartupMode mode = ToStartupMode(in.startupMode);
   if (resume || mode == StartupMode::Resume) {
     ResumeLastVisited(in.lastVisit, host);
-    return;
+    return {!stored.empty()};
   }
   switch (mode) {
     case StartupMode::Blank: host.PostCommand(kCmdBlank); break;
@@ -96,6 +132,7 @@ void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::
     case StartupMode::Nothing:
     case StartupMode::Resume: break;
   }
+  return {};
 }
 
 void FinishStartup(const FinishInput& in, settings::IniDocument& store, StartupHost& host, platform::FrameUi& ui) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FrameUi.h"
@@ -83,15 +84,45 @@ struct FirstWindowsInput {
   std::vector<uint8_t> lastVisit;           // "lastvisit"
   std::string startFolder;                  // "StartFolder"
   std::string startGroup;                   // "StartGroup"
+  // Runs in a row that ended without a normal exit after resuming these same
+  // pages (see CrashesAfterResume); from kCrashesBeforePicker on, the resume
+  // question becomes a choice of pages.
+  int crashesAfterResume = 0;
+  // Shows the pages to resume, every one ticked; the ones left ticked, or
+  // nothing when the user cancelled.
+  std::function<std::optional<std::vector<std::string>>(const std::vector<std::string>& pages)> choosePages;
+};
+
+// Two abnormal ends in a row after resuming the same pages: the next start
+// lets the user leave out the page that ends the program.
+inline constexpr int kCrashesBeforePicker = 2;
+// Where the guard keeps its count, in [Settings]: the runs in a row that ended
+// without a normal exit after resuming, and the mark of the pages resumed
+// ("" when the last start resumed none). A normal exit clears both.
+inline constexpr std::string_view kResumeCrashesKey = "ResumeCrashes";
+inline constexpr std::string_view kResumedPagesKey = "ResumedPages";
+
+// A short mark of the pages of "lastvisit" ("" for none).
+std::string PagesMark(const std::vector<uint8_t>& lastVisit);
+
+// At a start after a run that did not end normally: how many runs in a row
+// that is after resuming the same pages. `resumedMark` is the mark of the
+// pages the ended run resumed ("" when it resumed none).
+int CrashesAfterResume(int storedCrashes, const std::string& resumedMark, const std::vector<uint8_t>& lastVisit);
+
+// What the first windows were.
+struct FirstWindowsResult {
+  bool resumed = false;  // the stored pages (all or some) were opened again
 };
 
 // Opens the first windows: the argument, the resume question after a crash,
 // or the start-up mode.
-void OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
+FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
                       const std::function<std::string(int)>& getString);
 
 // Reopens the saved addresses in order, each appended at the end of the tabs.
 void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host);
+void ResumePages(const std::vector<std::string>& pages, StartupHost& host);
 
 // Steps after the first windows: full screen, the deferred start-up message,
 // "Running" = 1 written to disk, and the welcome page on a version's first start.

@@ -136,6 +136,47 @@ TEST_F(MainFrameTest, TheExitSequenceStoresThePagesAndEndsTheRun) {
   EXPECT_EQ(stored.GetInt("Bands", "Status", -1), 1);
 }
 
+TEST_F(MainFrameTest, TwoCrashesAfterResumingTheSamePagesBringThePagePickerAndANormalExitForgetsThem) {
+  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nRunning=1\r\n");
+  {
+    settings::IniDocument doc = StoredSettings();
+    const std::string pages = "http://x.example/\nhttp://crash.example/\n";
+    doc.PutBinary("Settings", "lastvisit", std::vector<uint8_t>(pages.begin(), pages.end()));
+    ASSERT_TRUE(doc.Flush());
+  }
+  const std::string mark = PagesMark(*StoredSettings().GetBinary("Settings", "lastvisit"));
+  desktop.pagesChosen = std::vector<std::string>{"http://x.example/"};
+  for (int run = 0; run < 3; ++run) {
+    ui.boxes.clear();
+    ui.answers.push_back(platform::MsgAnswer::Yes);  // "resume?" when it is asked
+    auto frame = Make();
+    ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+    RunPosted();
+    const settings::IniDocument stored = StoredSettings();
+    if (run < 2) {
+      // The first two ends: the question, every page back.
+      ASSERT_EQ(ui.boxes.size(), 1u) << run;
+      EXPECT_TRUE(desktop.window->pagesOffered.empty()) << run;
+      EXPECT_EQ(Navigations(), (std::vector<std::string>{"http://x.example/", "http://crash.example/"})) << run;
+      EXPECT_EQ(stored.GetInt("Settings", "ResumeCrashes", -1), run);
+    } else {
+      // The same pages ended it twice in a row: the picker instead.
+      EXPECT_TRUE(ui.boxes.empty());
+      EXPECT_EQ(desktop.window->pagesOffered,
+                (std::vector<std::vector<std::string>>{{"http://x.example/", "http://crash.example/"}}));
+      EXPECT_EQ(Navigations(), std::vector<std::string>{"http://x.example/"});
+      EXPECT_EQ(stored.GetInt("Settings", "ResumeCrashes", -1), 2);
+    }
+    EXPECT_EQ(stored.GetString("Settings", "ResumedPages"), mark);
+    EXPECT_EQ(stored.GetInt("Settings", "Running", 0), 1);
+    if (run < 2) continue;  // the frame goes without an exit: the run "crashed"
+    ASSERT_TRUE(frame->RunCommand(ToInt(CommandId::Exit)));
+    const settings::IniDocument after = StoredSettings();
+    EXPECT_FALSE(after.GetString("Settings", "ResumedPages").size());
+    EXPECT_EQ(after.GetInt("Settings", "ResumeCrashes", -1), -1) << "a normal exit clears the count";
+  }
+}
+
 TEST_F(MainFrameTest, TheExitQuestionAnsweredNoChangesNothing) {
   home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nConfirmExit=1\r\n");
   auto frame = Make();

@@ -71,6 +71,82 @@ TEST(Startup, ResumeQuestionAfterAnAbnormalEnd) {
   }
 }
 
+TEST(Startup, CrashesAfterResumingTheSamePagesAreCounted) {
+  const auto pages = Bytes("http://a/\nhttp://b/\n");
+  const std::string mark = PagesMark(pages);
+  EXPECT_EQ(mark.size(), 16u);
+  EXPECT_EQ(PagesMark(Bytes("\n\n")), "") << "no pages, no mark";
+  EXPECT_NE(PagesMark(Bytes("http://a/\n")), mark);
+  struct Case {
+    int stored;
+    std::string resumedMark;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, "", 0},                 // the ended run resumed nothing
+      {0, mark, 1},               // it resumed these pages: the first crash after them
+      {1, mark, 2},               // the second in a row
+      {5, mark, 6},
+      {-3, mark, 1},              // a damaged count starts again
+      {1, PagesMark(Bytes("http://other/\n")), 0},  // the pages changed since
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CrashesAfterResume(c.stored, c.resumedMark, pages), c.expected) << c.stored << " " << c.resumedMark;
+}
+
+TEST(Startup, TwoCrashesAfterTheSamePagesLetTheUserPickThem) {
+  struct Case {
+    int crashes;
+    int mode;
+    std::optional<std::vector<std::string>> chosen;
+    std::vector<std::string> log;
+    bool resumed;
+  };
+  const std::vector<std::string> both{"http://x/", "http://crash/"};
+  const Case cases[] = {
+      {2, 1, std::vector<std::string>{"http://x/"}, {"open http://x/ [end]"}, true},
+      {3, 2, both, {"open http://x/ [end]", "open http://crash/ [end]"}, true},
+      // Cancel, or nothing ticked: no stored page comes back, not even in the
+      // resume mode; other modes go on as usual.
+      {2, 1, std::nullopt, {"post 32852"}, false},
+      {2, 1, std::vector<std::string>{}, {"post 32852"}, false},
+      {2, 2, std::nullopt, {}, false},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    FakeFrameUi ui;
+    FirstWindowsInput in;
+    in.running = 1;
+    in.startupMode = c.mode;
+    in.lastVisit = Bytes("http://x/\nhttp://crash/\n");
+    in.crashesAfterResume = c.crashes;
+    std::vector<std::vector<std::string>> offered;
+    in.choosePages = [&](const std::vector<std::string>& pages) {
+      offered.push_back(pages);
+      return c.chosen;
+    };
+    const FirstWindowsResult result = OpenFirstWindows(in, host, ui, Message);
+    EXPECT_EQ(offered, std::vector<std::vector<std::string>>{both});
+    EXPECT_TRUE(ui.boxes.empty()) << "the picker replaces the question";
+    EXPECT_EQ(host.log, c.log);
+    EXPECT_EQ(result.resumed, c.resumed);
+  }
+  // One crash: the usual question.
+  RecordingHost host;
+  FakeFrameUi ui;
+  ui.answers.push_back(MsgAnswer::Yes);
+  FirstWindowsInput in;
+  in.running = 1;
+  in.lastVisit = Bytes("http://x/\n");
+  in.crashesAfterResume = 1;
+  in.choosePages = [](const std::vector<std::string>&) -> std::optional<std::vector<std::string>> {
+    ADD_FAILURE() << "no picker after one crash";
+    return std::nullopt;
+  };
+  EXPECT_TRUE(OpenFirstWindows(in, host, ui, Message).resumed);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
 TEST(Startup, ArgumentWinsOverModeAndQuestion) {
   tavi::testing::TempDir dir;
   std::string shortcut = dir.Write("a.URL", "[InternetShortcut]\nURL=http://short/\n");
