@@ -4,6 +4,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 
+#include "filter/AdListMatcher.h"
 #include "filter/ContentFilter.h"
 
 class QWebEngineProfile;
@@ -28,15 +29,15 @@ class BlockedImageSchemeHandler : public QWebEngineUrlSchemeHandler {
 };
 
 // The content filter's request hook on the profile: every "http" and "https"
-// request is decided by the current snapshot of the filter index (none: the
-// request passes). A matched image is redirected to the transparent GIF; any
+// request is decided by the current snapshot of the filter index, then by the
+// subscribed ad lists' filter (none: the request passes). A matched image is redirected to the transparent GIF; any
 // other matched request is blocked. The snapshot is read whole and never
 // locked, so the hook stays correct if the engine calls it off the UI thread.
 class ContentFilterInterceptor : public QWebEngineUrlRequestInterceptor {
   Q_OBJECT
  public:
-  explicit ContentFilterInterceptor(const filter::ContentFilterSnapshot& snapshot,
-                                    QObject* parent = nullptr);
+  ContentFilterInterceptor(const filter::ContentFilterSnapshot& snapshot, const filter::AdListSnapshot* adLists,
+                           QObject* parent = nullptr);
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
@@ -48,6 +49,7 @@ class ContentFilterInterceptor : public QWebEngineUrlRequestInterceptor {
 
  private:
   const filter::ContentFilterSnapshot& snapshot_;
+  const filter::AdListSnapshot* adLists_;
   BlockedImageSchemeHandler* imageHandler_;
 };
 

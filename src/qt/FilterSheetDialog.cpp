@@ -73,6 +73,22 @@ FilterSheetDialog::FilterSheetDialog(filter::FilterSheet& sheet, const chrome::L
   TranslatePage(*pages_, *contentPage, pack, filter::FilterSheet::kContentPageMessage,
                 filter::FilterSheet::kContentPageSection);
 
+  // Subscribed ad lists: one address per row, fetched daily while the
+  // content filter is on.
+  if (sheet_.hasAdLists()) {
+    adLists_.model = &sheet_.adLists();
+    auto* note = new QLabel(QStringLiteral("Lists in the ad-block list format are fetched once a day and "
+                                           "applied with the content filter."));
+    note->setWordWrap(true);
+    SetControlId(note, kAdListsNoteId);
+    QWidget* adPage = MakeListPage(adLists_, QStringLiteral("The addresses of the ad lists to subscribe to (http, https):"),
+                                   kAdListsLabelId, kAdListsListId, kAdListsInsertId, kAdListsEditId,
+                                   kAdListsDeleteId, note);
+    adPage->setObjectName(QStringLiteral("AdListsPage"));
+    TranslatePage(*pages_, *adPage, pack, filter::FilterSheet::kAdListsPageMessage,
+                  filter::FilterSheet::kAdListsPageSection);
+  }
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &FilterSheetDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &FilterSheetDialog::reject);
@@ -152,8 +168,9 @@ void FilterSheetDialog::Fill(Page& page) {
 
 void FilterSheetDialog::accept() {
   // An edit still open is finished as typed.
-  for (Page* p : {&popup_, &content_})
-    if (QWidget* editor = p->list->indexWidget(p->list->currentIndex())) emit p->list->itemDelegate()->commitData(editor);
+  for (Page* p : {&popup_, &content_, &adLists_})
+    if (p->list == nullptr) continue;
+    else if (QWidget* editor = p->list->indexWidget(p->list->currentIndex())) emit p->list->itemDelegate()->commitData(editor);
   sheet_.filterDuplicates = duplicates_->isChecked();
   sheet_.autoFilter = autoFilter_->isChecked();
   sheet_.filterListed = popupListOn_->isChecked();

@@ -26,6 +26,9 @@ namespace tavi::qt {
 //   DIALOG_URL_FILTER  1011 "Enable Content Filter(All Windows)", 1012 the
 //                      label, 1013 the list, 1014 "Insert", 1015 "Edit",
 //                      1016 "Delete"
+//   DIALOG_AD_LISTS    1021 the note, 1022 the label, 1023 the list of
+//                      subscribed lists, 1024 "Insert", 1025 "Edit",
+//                      1026 "Delete"
 // A page's "Caption" key names its tab.
 class FilterSheetDialog : public QDialog {
   Q_OBJECT
@@ -35,6 +38,7 @@ class FilterSheetDialog : public QDialog {
     kDuplicatesId = 1001, kAutoFilterId, kPopupListOnId, kPopupLabelId, kPopupListId,
     kPopupInsertId, kPopupEditId, kPopupDeleteId,
     kContentOnId = 1011, kContentLabelId, kContentListId, kContentInsertId, kContentEditId, kContentDeleteId,
+    kAdListsNoteId = 1021, kAdListsLabelId, kAdListsListId, kAdListsInsertId, kAdListsEditId, kAdListsDeleteId,
   };
 
   FilterSheetDialog(filter::FilterSheet& sheet, const chrome::LanguagePack& pack, QWidget* parent = nullptr);
@@ -63,6 +67,7 @@ class FilterSheetDialog : public QDialog {
   QCheckBox* contentOn_ = nullptr;
   Page popup_;
   Page content_;
+  Page adLists_;
 };
 
 }  // namespace tavi::qt

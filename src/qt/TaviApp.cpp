@@ -214,7 +214,10 @@ struct TaviApp::State : public app::Desktop {
 
   // The content filter's request hook: made once the lists are read,
   // installed while the filter is on.
-  void ListsLoaded() { interceptor = std::make_unique<ContentFilterInterceptor>(frame->filterLists().snapshot()); }
+  void ListsLoaded() {
+    interceptor =
+        std::make_unique<ContentFilterInterceptor>(frame->filterLists().snapshot(), &frame->adLists().snapshot());
+  }
   void SwitchContentFilter(bool on) {
     if (!interceptor) return;
     if (on) {

@@ -340,6 +340,33 @@ TEST_F(TaviE2e, ContentFilterKeepsListedResourcesFromBeingFetched) {
 
 namespace {
 
+// A subscribed ad list is fetched from its server in the background, kept in
+// Config/lists/, and the addresses it lists are never fetched by pages.
+TEST_F(TaviE2e, ASubscribedAdListBlocksTheResourcesItLists) {
+  http.pages[QStringLiteral("/lists/easy.txt")] = QStringLiteral("[Adblock Plus 2.0]\n! Title: Test list\n/ads/banner.\n");
+  WriteSettings("UseUrlFilter=1\r\n");
+  WriteConfig(QStringLiteral("urlfilter.ini"),
+              "[AdLists]\r\nlist0=" + http.url(QStringLiteral("/lists/easy.txt")).toUtf8() + "\r\n");
+  ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
+  ASSERT_TRUE(WaitFor([&] { return app->frame().adLists().snapshot().Current() != nullptr; }));
+  EXPECT_TRUE(http.requests.contains(QStringLiteral("/lists/easy.txt")));
+  EXPECT_EQ(QDir(home.path() + QStringLiteral("/Config/lists")).entryList(QDir::Files).size(), 1);
+
+  app->frame().OpenAddress(http.url(QStringLiteral("/page?title=Listed&img=1")).toStdString(),
+                           tavi::windows::Activation::Force, tavi::windows::TabPlacement::AsConfigured);
+  ASSERT_TRUE(WaitFor([&] { return http.requests.contains(QStringLiteral("/pic/ok.gif")); }));
+  WaitFor([] { return false; }, 300);
+  EXPECT_FALSE(http.requests.contains(QStringLiteral("/ads/banner.gif"))) << qPrintable(http.requests.join(','));
+
+  // The subscription and its fetch time are kept at exit.
+  app->mainWindow()->close();
+  tavi::settings::IniDocument filters;
+  filters.SetPath(ConfigPath(QStringLiteral("urlfilter.ini")).toStdString());
+  ASSERT_TRUE(filters.Load());
+  EXPECT_EQ(filters.GetString("AdLists", "list0"), http.url(QStringLiteral("/lists/easy.txt")).toStdString());
+  EXPECT_GT(filters.GetInt("AdLists", "fetched0", 0), 0);
+}
+
 TEST_F(TaviE2e, FullScreenAtStartUpGoesThroughTheCommand) {
   QDir().mkpath(home.path() + QStringLiteral("/Config"));
   QFile f(SettingsPath());

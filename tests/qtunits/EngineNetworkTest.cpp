@@ -115,7 +115,7 @@ TEST_F(EngineNetworkTest, OfflineRefusesTheNetworkButNotThisMachineAndKeepsTheFi
   qt::OfflineInterceptor offline;
   filter::ContentFilterSnapshot snapshot;
   snapshot.Publish(filter::ContentFilterIndex::Build({"*/ads/*"}));
-  qt::ContentFilterInterceptor contentFilter(snapshot);
+  qt::ContentFilterInterceptor contentFilter(snapshot, nullptr);
   // The filter installs its image scheme, then the chain takes the hook.
   contentFilter.Install(*profile);
   qt::RequestInterceptorChain chain;

@@ -460,6 +460,7 @@ void MainFrame::CreateMainWindow() {
       [this](const std::string& path) { writeFailures_->Report(path); }});
   address_->RegisterCommands(router_);
   address_->field().LoadTypedAddresses(*registry_);
+  adLists_ = std::make_unique<filter::AdListSubscriptions>(paths_.configFolder + std::string(filter::kListsFolderName));
   filterCommands_ = std::make_unique<filter::FilterCommands>(filter::FilterCommands::Deps{
       options_, filters_, s_.ui, [this](int n) { return language_->GetString(n); },
       [this]() -> filter::FilterWindow* {
@@ -467,7 +468,10 @@ void MainFrame::CreateMainWindow() {
         return f && f->HasView() ? &f->view() : nullptr;
       },
       [this] { SettingsChanged(); }, [this](bool on) { ui_->SwitchContentFilter(on); },
-      [this](filter::FilterSheet& sheet) { return ui_->RunFilterSheet(sheet); }});
+      [this](filter::FilterSheet& sheet) { return ui_->RunFilterSheet(sheet); }, adLists_.get(),
+      [this] {
+        if (adListUpdates_) adListUpdates_->ListsChanged();
+      }});
   filterCommands_->RegisterWith(router_);
   tabMenuTarget_ = std::make_unique<TabMenuTarget>(*this);
   activeViewTarget_ = std::make_unique<ActiveViewTarget>(*this);
@@ -604,6 +608,7 @@ void MainFrame::PostDeferredStartup() {
 void MainFrame::RunDeferredStartup() {
   s_.timers.SetTimer(*this, kStatusTimer, kStatusTimerPeriodMs);
   filters_.Load(filterStore_);
+  StartAdListUpdates();
   address_->LoadTables(settings_);
   defaults_.SetPath(paths_.defaultsFile);
   const bool haveDefaults = defaults_.Load();
@@ -613,6 +618,22 @@ void MainFrame::RunDeferredStartup() {
   LaunchUtilitiesWhenIdle();
   ui_->FilterListsLoaded();
   if (options_.useUrlFilter != 0) ui_->SwitchContentFilter(true);
+}
+
+// The subscribed ad lists: read with the other filter lists, their filter
+// built from the stored copies, what is due fetched through the profile.
+void MainFrame::StartAdListUpdates() {
+  adLists_->Load(filterStore_);
+  output::ResourceFetcher& fetcher = engine_->fetcher;
+  adListUpdates_ = std::make_unique<AdListUpdates>(AdListUpdates::Deps{
+      *adLists_, s_.poster, s_.clock, s_.log,
+      [&fetcher](const std::string& address, std::stop_token stop) -> std::optional<std::string> {
+        output::FetchedResource r = fetcher.Fetch(address, {}, stop);
+        if (!r.ok) return std::nullopt;
+        return std::move(r.content);
+      },
+      [this] { SettingsChanged(); }});
+  adListUpdates_->Start();
 }
 
 // Favorites and groups: the commands over the favorites folder, the groups
@@ -746,12 +767,14 @@ void MainFrame::RunSavePass() { saver_->SaveAtExit(options_, SectionWriters()); 
 void MainFrame::SaveTypedAddresses() { address_->field().SaveTypedAddresses(*registry_); }
 void MainFrame::StopWorkers() {
   if (output_) output_->Shutdown();
+  if (adListUpdates_) adListUpdates_->Stop();
   s_.worker.WaitIdle();
 }
 
 // The status timer: the periodic save of the open pages.
 void MainFrame::OnTimer(int id) {
   if (id != kStatusTimer) return;
+  if (adListUpdates_) adListUpdates_->Tick();
   if (periodicSave_.OnTick(windows_->OpenPagesChanged(), [this] { return OpenPages(); }, settings_,
                            [this] { saver_->FlushSettings(); }))
     windows_->ClearOpenPagesChanged();
@@ -851,6 +874,7 @@ settings::SectionWriters MainFrame::SectionWriters() {
   if (address_) writers.others.push_back(address_->AliasSectionWriter());
   if (proxy_) writers.others.push_back(proxy_->CatalogWriter());
   if (utilities_) writers.others.push_back(utilities_->Writer());
+  if (adLists_) writers.others.push_back(adLists_->Writer());
   return writers;
 }
 

@@ -13,6 +13,7 @@
 #include "app/HandOff.h"
 #include "app/Session.h"
 #include "app/ShellRequestService.h"
+#include "app/AdListUpdates.h"
 #include "app/Startup.h"
 #include "app/StartupModeCommands.h"
 #include "chrome/LanguagePack.h"
@@ -109,6 +110,9 @@ class MainFrame : public windows::MainFrameServices,
   settings::SettingsSaver& saver() { return *saver_; }
   commands::CommandRouter& router() { return router_; }
   filter::FilterLists& filterLists() { return filters_; }
+  // The subscribed ad lists; what the request hook reads is their snapshot.
+  filter::AdListSubscriptions& adLists() { return *adLists_; }
+  AdListUpdates* adListUpdates() { return adListUpdates_.get(); }
   filter::FilterCommands& filterCommands() { return *filterCommands_; }
   windows::WindowList& windowList() { return *windows_; }
   windows::WindowCommands& windowCommands() { return *windowCommands_; }
@@ -239,6 +243,7 @@ class MainFrame : public windows::MainFrameServices,
   void FinishStart();
   // The work posted at the end of the start-up: the lists and the status timer.
   void RunDeferredStartup();
+  void StartAdListUpdates();
   void CreateFavorites();
   void CreateOutput();
   // Auto Save stored the window's page: its tab shows the saved mark.
@@ -273,6 +278,7 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<settings::SettingsSaver> saver_;
   commands::CommandRouter router_;
   filter::FilterLists filters_;
+  std::unique_ptr<filter::AdListSubscriptions> adLists_;  // "Config/lists/", read with the filter lists
   std::unique_ptr<filter::PopupFilter> popupFilter_;
   std::unique_ptr<StartupModeCommands> startupModes_;
   MainWindowUi* ui_ = nullptr;
@@ -287,6 +293,7 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<ActiveViewTarget> activeViewTarget_;
   std::unique_ptr<StatusPaneCommands> statusPanes_;
   std::optional<EngineServices> engine_;
+  std::unique_ptr<AdListUpdates> adListUpdates_;  // fetches through the engine's profile
   settings::IniDocument defaults_;  // "Config/Default.ini", read at the deferred start-up
   std::unique_ptr<ActiveWebProxy> webProxyWindows_;
   std::unique_ptr<proxy::ProxyManager> proxy_;

@@ -108,8 +108,18 @@ std::size_t FilterCommands::AddFilters(std::string_view text, int kind) {
 bool FilterCommands::EditFilters() {
   if (!d_.runFilterSheet) return false;
   FilterSheet sheet(d_.options, d_.lists.popups(), d_.lists.contentFilter());
+  if (d_.adLists) sheet.SetAdLists(*d_.adLists);
   if (!d_.runFilterSheet(sheet)) return false;
   const FilterSheet::Applied applied = sheet.Ok(d_.options, d_.lists);
+  if (d_.adLists) {
+    const FilterSheet::AdListChanges changes = sheet.ApplyAdLists(*d_.adLists);
+    if (changes.changed() && d_.adListsChanged) d_.adListsChanged();
+    if (!changes.refused.empty()) {
+      std::string text = d_.message ? d_.message(kNotAListAddress) : std::string();
+      for (const std::string& row : changes.refused) text += "\n" + row;
+      d_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    }
+  }
   if (applied.contentFilterSwitched && d_.switchContentFilter) d_.switchContentFilter(d_.options.useUrlFilter != 0);
   if (d_.settingsChanged) d_.settingsChanged();
   return true;

@@ -44,6 +44,8 @@ class FilterWindow {
   virtual void CloseNow() = 0;
 };
 
+class AdListSubscriptions;
+
 class FilterCommands : public commands::CommandTarget {
  public:
   // Numbered messages.
@@ -65,7 +67,12 @@ class FilterCommands : public commands::CommandTarget {
     // Shows the filter sheet modally; true when the user chose OK (the sheet
     // is then applied), false on Cancel.
     std::function<bool(FilterSheet&)> runFilterSheet;
+    // The subscribed ad lists, shown on the sheet's "Ad Lists" page (none:
+    // no such page), and who hears that they changed.
+    AdListSubscriptions* adLists = nullptr;
+    std::function<void()> adListsChanged;
   };
+  static constexpr int kNotAListAddress = 2103;  // a row of "Ad Lists" that is no http(s) address
 
   explicit FilterCommands(Deps deps);
 

@@ -1,5 +1,9 @@
 #include "filter/FilterSheet.h"
 
+#include <algorithm>
+
+#include "filter/AdListSubscriptions.h"
+
 #include "filter/FilterLists.h"
 #include "filter/FilterText.h"
 #include "settings/Options.h"
@@ -70,6 +74,36 @@ FilterSheet::Applied FilterSheet::Ok(settings::Options& options, FilterLists& li
     applied.contentFilterSwitched = true;
   }
   return applied;
+}
+
+void FilterSheet::SetAdLists(const AdListSubscriptions& subscriptions) {
+  std::vector<std::string> rows;
+  for (const Subscription& s : subscriptions.subscriptions()) rows.push_back(s.address);
+  adLists_ = FilterListPage(std::move(rows));
+  hasAdLists_ = true;
+}
+
+FilterSheet::AdListChanges FilterSheet::ApplyAdLists(AdListSubscriptions& subscriptions) const {
+  AdListChanges changes;
+  if (!hasAdLists_) return changes;
+  std::vector<std::string> wanted;
+  for (const std::string& row : adLists_.rows()) {
+    const std::string address(base::TrimWhite(row));
+    if (address.empty() || address == kNewItemText) continue;
+    if (!IsListAddress(address)) {
+      changes.refused.push_back(address);
+      continue;
+    }
+    if (std::find(wanted.begin(), wanted.end(), address) == wanted.end()) wanted.push_back(address);
+  }
+  std::vector<std::string> current;
+  for (const Subscription& s : subscriptions.subscriptions()) current.push_back(s.address);
+  for (const std::string& address : current)
+    if (std::find(wanted.begin(), wanted.end(), address) == wanted.end() && subscriptions.Remove(address))
+      changes.removed.push_back(address);
+  for (const std::string& address : wanted)
+    if (subscriptions.Add(address)) changes.added.push_back(address);
+  return changes;
 }
 
 }  // namespace tavi::filter

@@ -17,6 +17,7 @@ struct Options;
 
 namespace tavi::filter {
 
+class AdListSubscriptions;
 class ContentFilterList;
 class FilterLists;
 class PopupList;
@@ -78,6 +79,25 @@ class FilterSheet {
   const FilterListPage& contentList() const { return contentList_; }
   bool contentFilter = false;  // "Enable Content Filter(All Windows)" ("UseUrlFilter")
 
+  // "Ad Lists" page: one subscribed list's address per row. Shown when the
+  // program keeps subscriptions (SetAdLists was called).
+  static constexpr int kAdListsPageMessage = 2102;  // "Ad Lists"
+  static constexpr std::string_view kAdListsPageSection = "DIALOG_AD_LISTS";
+  void SetAdLists(const AdListSubscriptions& subscriptions);
+  bool hasAdLists() const { return hasAdLists_; }
+  FilterListPage& adLists() { return adLists_; }
+  const FilterListPage& adLists() const { return adLists_; }
+
+  struct AdListChanges {
+    std::vector<std::string> added, removed;
+    std::vector<std::string> refused;  // rows that are not "http" or "https" addresses
+    bool changed() const { return !added.empty() || !removed.empty(); }
+  };
+  // OK on the "Ad Lists" page: lists no longer on the page are unsubscribed
+  // (their stored copies deleted), new rows subscribed. Rows are trimmed;
+  // empty rows and untouched "New Item" rows are left out.
+  AdListChanges ApplyAdLists(AdListSubscriptions& subscriptions) const;
+
   struct Applied {
     // "UseUrlFilter" changed: the request hook must be installed (now on) or
     // removed (now off).
@@ -94,6 +114,8 @@ class FilterSheet {
  private:
   FilterListPage popupList_;
   FilterListPage contentList_;
+  FilterListPage adLists_;
+  bool hasAdLists_ = false;
 };
 
 }  // namespace tavi::filter

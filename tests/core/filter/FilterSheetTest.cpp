@@ -108,3 +108,45 @@ TEST_F(FilterSheetTest, OkReplacesBothListsRebuildsTheIndexAndSetsTheSwitches) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "core/settings/TempDir.h"
+#include "filter/AdListSubscriptions.h"
+
+TEST(FilterSheet, AdListsPageSubscribesAndUnsubscribes) {
+  tavi::settings::testing::TempDir dir;
+  tavi::filter::AdListSubscriptions subscriptions(dir.File("lists"));
+  tavi::settings::IniDocument store;
+  store.Parse("[AdLists]\r\nlist0=https://a.example/a.txt\r\nlist1=https://b.example/b.txt\r\n");
+  subscriptions.Load(store);
+  std::filesystem::create_directories(dir.File("lists"));
+  tavi::settings::testing::WriteFile(subscriptions.StoredCopyPath("https://a.example/a.txt"), "||ads.example^\n");
+
+  tavi::settings::Options options;
+  FilterLists lists;
+  FilterSheet sheet(options, lists.popups(), lists.contentFilter());
+  EXPECT_FALSE(sheet.hasAdLists());
+  sheet.SetAdLists(subscriptions);
+  ASSERT_TRUE(sheet.hasAdLists());
+  EXPECT_EQ(sheet.adLists().rows(), (Rows{"https://a.example/a.txt", "https://b.example/b.txt"}));
+
+  // The user deletes the first row, keeps the second, adds three and leaves a
+  // "New Item" untouched.
+  sheet.adLists().Select(0);
+  ASSERT_TRUE(sheet.adLists().DeleteSelected());
+  for (const char* row : {"  https://c.example/c.txt ", "file:///etc/passwd", "https://b.example/b.txt"}) {
+    const std::size_t n = sheet.adLists().Insert();
+    sheet.adLists().FinishEdit(n, row);
+  }
+  sheet.adLists().Insert();
+  const FilterSheet::AdListChanges changes = sheet.ApplyAdLists(subscriptions);
+  EXPECT_EQ(changes.removed, Rows{"https://a.example/a.txt"});
+  EXPECT_EQ(changes.added, Rows{"https://c.example/c.txt"});
+  EXPECT_EQ(changes.refused, Rows{"file:///etc/passwd"});
+  std::vector<std::string> now;
+  for (const auto& s : subscriptions.subscriptions()) now.push_back(s.address);
+  EXPECT_EQ(now, (Rows{"https://b.example/b.txt", "https://c.example/c.txt"}));
+  EXPECT_FALSE(std::filesystem::exists(subscriptions.StoredCopyPath("https://a.example/a.txt")))
+      << "an unsubscribed list's copy goes";
+}
