@@ -19,8 +19,8 @@ namespace tavi::qt {
 class ResumePagesDialog : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kMessage = 2100;  // the explanation above the list
-  static constexpr int kCaption = 2101;
+  static constexpr int kMessage = 2900;  // the explanation above the list
+  static constexpr int kCaption = 2901;
 
   ResumePagesDialog(const chrome::LanguagePack& pack, const std::vector<std::string>& pages,
                     QWidget* parent = nullptr);

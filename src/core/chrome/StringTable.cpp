@@ -185,12 +185,12 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     {2013, "The command of this external utility cannot be run: a double quote is not closed, "
            "or no program is named."sv},
     // Start-up: the same resumed pages ended the program twice in a row
-    {2100, "Tavi ended twice in a row without closing normally after opening these pages again.\n"
+    {2900, "Tavi ended twice in a row without closing normally after opening these pages again.\n"
            "Tick the pages to open again; leave out the one that may cause it."sv},
-    {2101, "Open Pages Again"sv},
+    {2901, "Open Pages Again"sv},
     // The filter sheet's subscribed ad lists
-    {2102, "Ad Lists"sv},
-    {2103, "These rows are not http or https addresses of ad lists; they were left out:"sv},
+    {2902, "Ad Lists"sv},
+    {2903, "These rows are not http or https addresses of ad lists; they were left out:"sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

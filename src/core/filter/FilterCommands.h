@@ -72,7 +72,7 @@ class FilterCommands : public commands::CommandTarget {
     AdListSubscriptions* adLists = nullptr;
     std::function<void()> adListsChanged;
   };
-  static constexpr int kNotAListAddress = 2103;  // a row of "Ad Lists" that is no http(s) address
+  static constexpr int kNotAListAddress = 2903;  // a row of "Ad Lists" that is no http(s) address
 
   explicit FilterCommands(Deps deps);
 

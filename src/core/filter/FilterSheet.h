@@ -81,7 +81,7 @@ class FilterSheet {
 
   // "Ad Lists" page: one subscribed list's address per row. Shown when the
   // program keeps subscriptions (SetAdLists was called).
-  static constexpr int kAdListsPageMessage = 2102;  // "Ad Lists"
+  static constexpr int kAdListsPageMessage = 2902;  // "Ad Lists"
   static constexpr std::string_view kAdListsPageSection = "DIALOG_AD_LISTS";
   void SetAdLists(const AdListSubscriptions& subscriptions);
   bool hasAdLists() const { return hasAdLists_; }
