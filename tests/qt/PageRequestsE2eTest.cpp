@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -81,6 +85,39 @@ TEST_F(PageRequestsE2e, LocationIsDeniedUnlessTheUserAllowsIt) {
   EXPECT_EQ(frame().settings().GetString(
                 "SitePermissions", QStringLiteral("http://localhost:%1 location").arg(http.port()).toStdString()),
             "1");
+}
+
+TEST_F(PageRequestsE2e, AThousandAlertsStopWhenTheUserSaysSo) {
+  http.pages[QStringLiteral("/loop")] = QStringLiteral(
+      "<title>Loop</title><script>function spam(){for(var i=0;i<1000;i++)alert('alert '+i);"
+      "document.title=confirm('more?')?'yes':'done';}</script>");
+  Start(http.url(QStringLiteral("/loop")));
+  ASSERT_TRUE(TitleIs(QStringLiteral("Loop")));
+  // The user answers the boxes; on the second one they stop the page's dialogs.
+  int shown = 0;
+  QString firstText;
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box || box->objectName() != QLatin1String("TaviScriptDialog")) return;
+    if (++shown == 1) firstText = box->findChild<QLabel*>()->text();
+    if (shown == 2) box->findChild<QCheckBox*>(QStringLiteral("StopPageDialogs"))->setChecked(true);
+    box->accept();
+  });
+  user.start();
+  Run(QStringLiteral("spam()"));
+  // The rest of the loop and the confirm are suppressed (the confirm answers "cancel").
+  ASSERT_TRUE(TitleIs(QStringLiteral("done"), 30000)) << qPrintable(Title()) << " " << shown;
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(firstText, QStringLiteral("alert 0"));
+
+  // A new page in the window may ask again.
+  view()->page()->triggerAction(QWebEnginePage::Reload);
+  ASSERT_TRUE(TitleIs(QStringLiteral("Loop")));
+  Run(QStringLiteral("document.title=confirm('again?')?'yes':'no'"));
+  ASSERT_TRUE(TitleIs(QStringLiteral("yes")));  // shown, and answered with OK
+  EXPECT_EQ(shown, 3);
 }
 
 TEST_F(PageRequestsE2e, ExternalAddFilterAddsAnEntryAfterTheConfirmation) {
