@@ -2,6 +2,8 @@
 //
 //   GestureRecognise   the core recogniser over a 1,000-point zigzag trail
 //                      (time per trail).
+//   IdleFrames         the frame interval of the page below standing still
+//                      (the machine's own pacing, to compare with).
 //   AutoScrollFrames   a 6,000-paragraph page auto-scrolling at the fast
 //                      speed: the page's own frame interval
 //                      (requestAnimationFrame), one iteration per second of
@@ -102,10 +104,48 @@ struct LongPage {
   }
 };
 
-LongPage& Page() {
-  static LongPage page;
+// Made at the first use, taken down before the application ends.
+std::unique_ptr<LongPage>& PageHolder() {
+  static std::unique_ptr<LongPage> page;
   return page;
 }
+LongPage& Page() {
+  if (!PageHolder()) PageHolder() = std::make_unique<LongPage>();
+  return *PageHolder();
+}
+
+// The frame interval over `state`'s iterations of one second each, with
+// `during` running (nothing: the page standing still).
+void MeasureFrames(benchmark::State& state, LongPage& page) {
+  std::vector<double> all;
+  page.TakeFrames();
+  for (auto _ : state) {
+    RunFor(1000);
+    const std::vector<double> t = page.TakeFrames();
+    std::vector<double> gaps;
+    for (size_t i = 1; i < t.size(); ++i) gaps.push_back(t[i] - t[i - 1]);
+    const double mean = gaps.empty() ? 1000.0 : std::accumulate(gaps.begin(), gaps.end(), 0.0) / gaps.size();
+    state.SetIterationTime(mean / 1000.0);
+    all.insert(all.end(), gaps.begin(), gaps.end());
+  }
+  if (all.empty()) return;
+  state.counters["mean_ms"] = std::accumulate(all.begin(), all.end(), 0.0) / all.size();
+  state.counters["max_ms"] = *std::max_element(all.begin(), all.end());
+  state.counters["frames"] = static_cast<double>(all.size());
+  state.counters["dropped"] =
+      static_cast<double>(std::count_if(all.begin(), all.end(), [](double g) { return g > 1.5 * 1000.0 / 60.0; }));
+}
+
+// The same page standing still: the machine's own frame pacing.
+void BM_IdleFrames(benchmark::State& state) {
+  LongPage& page = Page();
+  if (!page.ready) {
+    state.SkipWithError("the page did not load");
+    return;
+  }
+  MeasureFrames(state, page);
+}
+BENCHMARK(BM_IdleFrames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_GestureRecognise(benchmark::State& state) {
   for (auto _ : state) {
@@ -146,24 +186,8 @@ void BM_AutoScrollFrames(benchmark::State& state) {
   OneWindow window(*page.control);
   view::AutoScroll scroll(timers, window, options, [] {});
   scroll.ToggleAllWindows();
-  std::vector<double> all;
-  page.TakeFrames();
-  for (auto _ : state) {
-    RunFor(1000);
-    const std::vector<double> t = page.TakeFrames();
-    std::vector<double> gaps;
-    for (size_t i = 1; i < t.size(); ++i) gaps.push_back(t[i] - t[i - 1]);
-    const double mean = gaps.empty() ? 1000.0 : std::accumulate(gaps.begin(), gaps.end(), 0.0) / gaps.size();
-    state.SetIterationTime(mean / 1000.0);
-    all.insert(all.end(), gaps.begin(), gaps.end());
-  }
+  MeasureFrames(state, page);
   scroll.Stop();
-  if (all.empty()) return;
-  state.counters["mean_ms"] = std::accumulate(all.begin(), all.end(), 0.0) / all.size();
-  state.counters["max_ms"] = *std::max_element(all.begin(), all.end());
-  state.counters["frames"] = static_cast<double>(all.size());
-  state.counters["dropped"] =
-      static_cast<double>(std::count_if(all.begin(), all.end(), [](double g) { return g > 1.5 * 1000.0 / 60.0; }));
 }
 BENCHMARK(BM_AutoScrollFrames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -232,5 +256,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PageHolder().reset();
   return 0;
 }
