@@ -563,6 +563,7 @@ void MainFrame::CreatePageServices() {
         return f ? f->PageTitle() : std::string();
       },
       [this] { return loaded_.saveFolder; }, [this] { return loaded_.imageFolder; }});
+  pages_->RegisterWith(router_);
   motion_ = std::make_unique<PageMotion>(PageMotion::Deps{
       s_.timers, *windows_, options_, [this] { SettingsChanged(); },
       [this](int current) { return ui_->AskRefreshSeconds(current); },

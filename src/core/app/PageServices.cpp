@@ -92,6 +92,22 @@ bool PageServices::Dropped(bool ctrlHeld, const DropData& data, std::string* sav
   return true;
 }
 
+void PageServices::RegisterWith(commands::CommandRouter& router) {
+  router.Register(*this, CommandId::ClearSitePermissions);
+}
+
+bool PageServices::Execute(int id, const commands::CommandContext&) {
+  if (id != static_cast<int>(CommandId::ClearSitePermissions)) return false;
+  ClearSitePermissions();
+  if (d_.setMessageText && d_.message) d_.setMessageText(d_.message(view::kPermissionsCleared));
+  return true;
+}
+
+commands::CommandState PageServices::Query(int id) const {
+  if (id != static_cast<int>(CommandId::ClearSitePermissions)) return {};
+  return {true, false, std::nullopt};
+}
+
 bool PageServices::GesturesOn() const { return d_.options.mouseGestures != 0; }
 
 bool PageServices::RunGesture(const std::string& gesture) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/PageDrop.h"
+#include "commands/CommandRouter.h"
 #include "view/ExternalObject.h"
 #include "view/Gestures.h"
 #include "view/PageRequests.h"
@@ -22,7 +23,7 @@ namespace tavi::app {
 // script errors, the permission requests of sites, `window.external`, and the
 // mouse gestures drawn over a page. The desktop front end calls these from
 // the engine's callbacks; the decisions are made here.
-class PageServices {
+class PageServices : public commands::CommandTarget {
  public:
   struct Deps {
     const settings::Options& options;
@@ -70,6 +71,10 @@ class PageServices {
   void PermissionAnswered(std::string_view pageAddress, view::SitePermission permission, bool allowed, bool remember);
   // Forgets every remembered answer; returns how many there were.
   std::size_t ClearSitePermissions();
+  // "Clear Site Permissions" (the status bar says it is done).
+  void RegisterWith(commands::CommandRouter& router);
+  bool Execute(int id, const commands::CommandContext& context) override;
+  commands::CommandState Query(int id) const override;
 
   // --- window.external ---------------------------------------------------------
   bool External(std::string_view name, const std::vector<view::ExternalValue>& args) {

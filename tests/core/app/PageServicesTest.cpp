@@ -5,6 +5,7 @@
 
 #include "app/PageServices.h"
 #include "commands/CommandId.h"
+#include "commands/CommandRouter.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
 
@@ -82,9 +83,16 @@ TEST_F(PageServicesTest, PermissionsAreRememberedOnlyWhenAsked) {
   p.PermissionAnswered(page, view::SitePermission::Location, false, true);
   EXPECT_EQ(p.PermissionRequest(page, view::SitePermission::Location), view::PermissionAnswer::Deny);
   EXPECT_EQ(changes, 1) << "the settings file is saved with the answer";
-  EXPECT_EQ(p.ClearSitePermissions(), 1u);
+  // "Clear Site Permissions" from the menu.
+  commands::CommandRouter router;
+  p.RegisterWith(router);
+  EXPECT_TRUE(router.Query(CommandId::ClearSitePermissions, {}).enabled);
+  EXPECT_TRUE(router.Execute(CommandId::ClearSitePermissions, {}));
+  EXPECT_EQ(status.back(), "#2114");
   EXPECT_EQ(p.PermissionRequest(page, view::SitePermission::Location), view::PermissionAnswer::Ask);
   EXPECT_EQ(changes, 2);
+  EXPECT_EQ(p.ClearSitePermissions(), 0u);
+  EXPECT_EQ(changes, 2) << "nothing to clear: nothing to save";
   // "%1" in the site is not replaced again.
   EXPECT_EQ(p.PermissionQuestion("http://a%2b.example/", view::SitePermission::Location),
             "http://a%2b.example wants to know your location.");
