@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <QMouseEvent>
 #include <QWebEnginePage>
@@ -160,6 +161,38 @@ TEST_F(PageRequestsE2e, RightButtonDragLeftGoesBack) {
   for (int x = 390; x >= 300; x -= 10) Mouse(QEvent::MouseMove, {x, 302}, Qt::NoButton, Qt::RightButton);
   Mouse(QEvent::MouseButtonRelease, {300, 302}, Qt::RightButton, Qt::NoButton);
   ASSERT_TRUE(TitleIs(QStringLiteral("First"))) << qPrintable(Title());
+}
+
+TEST_F(PageRequestsE2e, NoGestureShowsThePageMenuWithTheFilterItems) {
+  http.pages[QStringLiteral("/links")] = QStringLiteral(
+      "<title>Links</title><a href='/ads/banner' style='display:block;width:800px;height:500px'>ad</a>");
+  answer = tavi::platform::MsgAnswer::Ok;
+  Start(http.url(QStringLiteral("/links")));
+  ASSERT_TRUE(TitleIs(QStringLiteral("Links")));
+  ASSERT_TRUE(WaitFor([&] { return frame().DeferredStartupDone() && view()->focusProxy() != nullptr; }));
+  WaitFor([] { return false; }, 200);
+
+  // Right, then left: no gesture, so the page gets its right click (its menu).
+  Mouse(QEvent::MouseButtonPress, {300, 200}, Qt::RightButton, Qt::RightButton);
+  Mouse(QEvent::MouseMove, {340, 200}, Qt::NoButton, Qt::RightButton);
+  Mouse(QEvent::MouseMove, {300, 200}, Qt::NoButton, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, {300, 200}, Qt::RightButton, Qt::NoButton);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr;
+  }));
+  EXPECT_EQ(Title(), QStringLiteral("Links")) << "nothing else happened";
+  QAction* add = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == QLatin1String("Add Link to Popup Filter")) add = a;
+  ASSERT_NE(add, nullptr);
+  add->trigger();
+  menu->close();
+  const std::string link = http.url(QStringLiteral("/ads/banner")).toStdString();
+  ASSERT_TRUE(WaitFor([&] { return frame().filterLists().popups().Contains(link); }));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Do you want to add these filters?\n" + link);
 }
 
 }  // namespace
