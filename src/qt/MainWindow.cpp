@@ -38,6 +38,11 @@
 #include <QToolButton>
 #include "StatusBarWidget.h"
 #include "StickyNameDialog.h"
+#include "PageRequestsHost.h"
+#include <QCursor>
+#include <QInputDialog>
+#include <QStyle>
+#include <algorithm>
 #include "SystemButtonsBar.h"
 #include "TabBarWidget.h"
 #include "Toolbar.h"
@@ -93,6 +98,8 @@ void MainWindow::AttachModels() {
     page->setVisible(visible && (!active || !active->isMaximized() || page == activeView()));
   });
   address_->Attach(frame_.address());
+  pageRequests_ = std::make_unique<PageRequestsHost>(frame_.pages(), ctx_.language);
+  factory_->SetControlSetup([this](WebEngineControl& control) { pageRequests_->Attach(control); });
 
   tabBar_ = new TabBarWidget(list.tabs());
   connect(tabBar_, &TabBarWidget::tabMenuRequested, this, &MainWindow::ShowTabMenu);
@@ -300,6 +307,28 @@ void MainWindow::NoteTitle(const std::string& url, const std::string& title) {
 app::FavoritesUi& MainWindow::Favorites() { return *favorites_; }
 
 // --- Widgets -------------------------------------------------------------------------------
+
+std::optional<int> MainWindow::AskRefreshSeconds(int current) {
+  bool ok = false;
+  const QString title = QStringLiteral("Set Refresh Frequency");
+  const int seconds = QInputDialog::getInt(
+      this, title, QStringLiteral("Refresh every (seconds)\nNote: Don't set too short refresh interval."),
+      std::clamp(current, 1, 10000), 1, 10000, 1, &ok);
+  if (!ok) return std::nullopt;
+  return seconds;
+}
+
+std::optional<view::CursorSpot> MainWindow::CursorOverWindow(uint64_t window) const {
+  QWebEngineView* view = ViewOf(frame_.windowList().Find(window));
+  if (!view || !view->isVisible()) return std::nullopt;
+  const QPoint at = view->mapFromGlobal(QCursor::pos());
+  return view::CursorSpot{at.x(), at.y(), view->width(), view->height()};
+}
+
+view::ScrollBarMetrics MainWindow::ScrollBarSize() const {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return view::ScrollBarMetrics{extent, extent};
+}
 
 QWebEngineView* MainWindow::ViewOf(windows::ChildFrame* frame) const {
   if (!frame) return nullptr;

@@ -112,6 +112,9 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   void ToggleHidden() override;
   platform::HistoryStore* History() override;
   void NoteTitle(const std::string& url, const std::string& title) override;
+  std::optional<int> AskRefreshSeconds(int current) override;
+  std::optional<view::CursorSpot> CursorOverWindow(uint64_t window) const override;
+  view::ScrollBarMetrics ScrollBarSize() const override;
   FavoritesHost& favoritesHost() { return *favorites_; }
   OutputHost& outputHost() { return *output_; }
 
@@ -144,6 +147,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   std::unique_ptr<QtProxyDialogs> proxyDialogs_;
   std::unique_ptr<QtUtilityUi> utilityUi_;
   std::unique_ptr<OutputHost> output_;
+  std::unique_ptr<class PageRequestsHost> pageRequests_;
   QtFrameArrangement* arrangement_ = nullptr;
   bool sessionEnding_ = false;
 };

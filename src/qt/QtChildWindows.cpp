@@ -83,6 +83,7 @@ std::unique_ptr<platform::ChildWindow> QtChildWindowFactory::CreateChildWindow(
     bool visible, bool maximised, platform::ChildWindowEvents& events) {
   auto control = std::make_unique<WebEngineControl>(profile_);
   if (homePage_) control->SetHomePage(homePage_());
+  if (controlSetup_) controlSetup_(*control);
   auto* sub = new BrowserSubWindow;
   sub->setAttribute(Qt::WA_ShowWithoutActivating);
   // The window menu's own keys (Ctrl+W, Ctrl+F4, ...) would claim the

@@ -46,6 +46,8 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
  public:
   QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile, std::function<std::string()> homePage);
   ~QtChildWindowFactory() override;
+  // Runs on every control made from now on, before its first page.
+  void SetControlSetup(std::function<void(WebEngineControl&)> setup) { controlSetup_ = std::move(setup); }
 
   std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised,
                                                            platform::ChildWindowEvents& events) override;
@@ -70,6 +72,7 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
   std::function<std::string()> homePage_;
   std::map<QMdiSubWindow*, QtChildWindow*> windows_;
   QtChildWindow* current_ = nullptr;
+  std::function<void(WebEngineControl&)> controlSetup_;
 };
 
 }  // namespace tavi::qt

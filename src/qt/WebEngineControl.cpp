@@ -41,7 +41,24 @@ class WebEnginePage : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                 const QString& source) override {
-    if (!control_->TakeConsoleMarker(message)) QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    if (control_->TakeConsoleMarker(message)) return;
+    if (PageRequestHandler* h = control_->requestHandler())
+      if (h->ConsoleMessage(*control_, static_cast<int>(level), message)) return;
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+  }
+  void javaScriptAlert(const QUrl& origin, const QString& message) override {
+    if (PageRequestHandler* h = control_->requestHandler()) h->ScriptAlert(*control_, origin, message);
+    else QWebEnginePage::javaScriptAlert(origin, message);
+  }
+  bool javaScriptConfirm(const QUrl& origin, const QString& message) override {
+    if (PageRequestHandler* h = control_->requestHandler()) return h->ScriptConfirm(*control_, origin, message);
+    return QWebEnginePage::javaScriptConfirm(origin, message);
+  }
+  bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
+                        QString* result) override {
+    if (PageRequestHandler* h = control_->requestHandler())
+      return h->ScriptPrompt(*control_, origin, message, defaultValue, result);
+    return QWebEnginePage::javaScriptPrompt(origin, message, defaultValue, result);
   }
 
  private:
@@ -879,6 +896,11 @@ bool WebEngineControl::eventFilter(QObject* watched, QEvent* event) {
     else if (key->key() == Qt::Key_Escape) pageKey = platform::PageKey::Escape;
     if (platform::BrowserEvents* ev = Events()) ev->KeyPress(pageKey, key->modifiers() & Qt::ControlModifier);
   }
+  // The program looks at the page's mouse input before the page does (gestures).
+  if (watched == watchedProxy_ && requests_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+       event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::ContextMenu))
+    return requests_->PageMouseEvent(*this, watchedProxy_, event);
   return QObject::eventFilter(watched, event);
 }
 

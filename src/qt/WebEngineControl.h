@@ -21,6 +21,25 @@ class QWidget;
 namespace tavi::qt {
 
 class WebEnginePage;
+class WebEngineControl;
+
+// What a page asks of the user and of the program: script message boxes,
+// console messages, and the mouse input the program looks at before the page
+// (gestures). Set on a control by the program; without one the engine's own
+// handling applies.
+class PageRequestHandler {
+ public:
+  virtual ~PageRequestHandler() = default;
+  virtual void ScriptAlert(WebEngineControl& control, const QUrl& origin, const QString& message) = 0;
+  virtual bool ScriptConfirm(WebEngineControl& control, const QUrl& origin, const QString& message) = 0;
+  virtual bool ScriptPrompt(WebEngineControl& control, const QUrl& origin, const QString& message,
+                            const QString& defaultValue, QString* result) = 0;
+  // A console message of the page (level: 0 info, 1 warning, 2 error); true
+  // when it was taken (the engine's own logging is skipped).
+  virtual bool ConsoleMessage(WebEngineControl& control, int level, const QString& message) = 0;
+  // A mouse event of the page's widget before the page sees it; true eats it.
+  virtual bool PageMouseEvent(WebEngineControl& control, QWidget* target, QEvent* event) = 0;
+};
 
 // The browser control of one browser window over Qt WebEngine: a
 // QWebEngineView showing a WebEnginePage of the given profile. It turns the
@@ -50,6 +69,12 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   QWebEngineView* view() const { return view_; }
   QWebEnginePage* page() const;
   QWebEngineProfile* profile() const { return profile_; }
+
+  // The program's answers to the page's requests (null: the engine's own).
+  void SetRequestHandler(PageRequestHandler* handler) { requests_ = handler; }
+  PageRequestHandler* requestHandler() const { return requests_; }
+  // The widget that receives the page's input (the engine's render widget).
+  QWidget* inputWidget() const { return watchedProxy_; }
 
   // The address GoHome navigates to ("about:blank" until set).
   void SetHomePage(const std::string& url) { homePage_ = url; }
@@ -186,6 +211,7 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   int textSize_ = 2;
   int boundsX_ = 0, boundsY_ = 0;
   QPointer<QWidget> watchedProxy_;
+  PageRequestHandler* requests_ = nullptr;
 };
 
 }  // namespace tavi::qt

@@ -18,6 +18,7 @@
 #include "output/QuickSave.h"
 #include "proxy/ProxyManager.h"
 #include "system/UtilityCommands.h"
+#include "view/AutoScroll.h"
 #include "platform/HistoryStore.h"
 #include "platform/InstanceChannel.h"
 #include "settings/KeyTable.h"
@@ -200,6 +201,14 @@ class MainWindowUi {
   virtual platform::HistoryStore* History() = 0;
   // A page's title arrived (the history keeps it for its tree).
   virtual void NoteTitle(const std::string& url, const std::string& title) = 0;
+
+  // --- Auto-scroll and auto-refresh ------------------------------------------------
+  // "Set Refresh Frequency": the seconds chosen (1..10000), nothing on Cancel.
+  virtual std::optional<int> AskRefreshSeconds(int /*current*/) { return std::nullopt; }
+  // Where the cursor is over a browser window's view, with the view's size.
+  virtual std::optional<view::CursorSpot> CursorOverWindow(uint64_t /*window*/) const { return std::nullopt; }
+  // The vertical scroll bar's width and arrow height.
+  virtual view::ScrollBarMetrics ScrollBarSize() const { return {}; }
 };
 
 }  // namespace tavi::app

@@ -5,6 +5,8 @@
 #include "address/Completion.h"
 #include "address/EngineAddress.h"
 #include "app/FolderSetup.h"
+#include "app/PageMotion.h"
+#include "app/PageServices.h"
 #include "commands/CommandId.h"
 #include "commands/CommandTable.h"
 #include "commands/Menus.h"
@@ -65,6 +67,7 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
   bool Execute(int id, const CommandContext& context) override {
     windows::ChildFrame* f = MenuWindow();
     if (output::OutputCommands::IsWindowCommand(id)) return f && frame_.output_->ExecuteForWindow(id, f->id());
+    if (PageMotion::IsWindowCommand(id)) return f && frame_.motion_->ExecuteForWindow(id, f->id());
     if (id == ToInt(CommandId::TabAddToPopupFilter))
       return f && f->HasView() && frame_.filterCommands_->ExecuteForWindow(id, f->view());
     if (id == ToInt(CommandId::TabAddToFavorite))
@@ -76,6 +79,7 @@ class MainFrame::TabMenuTarget : public windows::TabMenuCommands {
   CommandState Query(int id) const override {
     windows::ChildFrame* f = MenuWindow();
     if (output::OutputCommands::IsWindowCommand(id)) return f ? frame_.output_->QueryForWindow(id, f->id()) : CommandState{};
+    if (PageMotion::IsWindowCommand(id)) return f ? frame_.motion_->QueryForWindow(id, f->id()) : CommandState{};
     if (id == ToInt(CommandId::TabAddToPopupFilter)) {
       if (!f || !f->HasView()) return {};
       return frame_.filterCommands_->QueryForWindow(id, f->view());
@@ -107,6 +111,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
     windows::ChildFrame* f = frame_.windows_->ActiveWindow();
     if (!f || !f->HasView()) return false;
     if (output::OutputCommands::IsWindowCommand(id)) return frame_.output_->ExecuteForWindow(id, f->id());
+    if (PageMotion::IsWindowCommand(id)) return frame_.motion_->ExecuteForWindow(id, f->id());
     switch (static_cast<CommandId>(id)) {
       case CommandId::AutoPopupFilter: return frame_.filterCommands_->ExecuteForWindow(id, f->view());
       case CommandId::Back: f->view().GoBackBy(1); return true;
@@ -126,6 +131,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
     windows::ChildFrame* f = frame_.windows_->ActiveWindow();
     if (!f || !f->HasView()) return {};
     if (output::OutputCommands::IsWindowCommand(id)) return frame_.output_->QueryForWindow(id, f->id());
+    if (PageMotion::IsWindowCommand(id)) return frame_.motion_->QueryForWindow(id, f->id());
     switch (static_cast<CommandId>(id)) {
       case CommandId::AutoPopupFilter: return frame_.filterCommands_->QueryForWindow(id, f->view());
       case CommandId::Back: return {f->view().control().CanGoBack(), false, std::nullopt};
@@ -517,8 +523,69 @@ void MainFrame::CreateMainWindow() {
   defaultBrowser_->RegisterWith(router_);
   CreateFavorites();
   CreateOutput();
+  CreatePageServices();
   language_->AddListener(this);
   ui_->AttachModels();
+}
+
+// What pages ask of the program: the adding is done by the lists' owners.
+void MainFrame::CreatePageServices() {
+  auto message = [this](int n) { return language_->GetString(n); };
+  view::ExternalObject::Deps external{
+      [this] { return !closed_; },
+      message,
+      [this](const std::string& question) {
+        return s_.ui.MessageBox(question, platform::MsgButtons::OkCancel, platform::MsgIcon::None) ==
+               platform::MsgAnswer::Ok;
+      },
+      [this](const std::string& url, const std::string& title) {
+        favorites_->AddToFavorites(favorites::PageRef{url, title});
+      },
+      [this](const std::string& name, const std::string& address, int speed, int kind) {
+        proxy_->AddProxyFromPage(name, address, speed, kind);
+      },
+      [this](bool popupList, std::string_view text) -> std::size_t {
+        const std::size_t added =
+            popupList ? filters_.popups().AddLines(text) : filters_.contentFilter().AddLines(text);
+        if (added == 0) return 0;
+        if (!popupList) {
+          filters_.RebuildIndex();
+          ui_->FilterListsLoaded();
+        }
+        SettingsChanged();
+        return added;
+      }};
+  pages_ = std::make_unique<PageServices>(PageServices::Deps{
+      options_, settings_, message, [this](const std::string& text) { SetMessageText(text); },
+      [this] { SettingsChanged(); }, [this](int id) { return RunCommand(id); }, [this](int id) { PostCommand(id); },
+      std::move(external),
+      [this](const std::string& address) {
+        if (windows::ChildFrame* f = windows_->ActiveWindow(); f && f->HasView()) f->view().NavigateTo(address);
+      },
+      [this]() -> std::string {
+        windows::ChildFrame* f = windows_->ActiveWindow();
+        return f ? f->PageTitle() : std::string();
+      },
+      [this] { return loaded_.saveFolder; }, [this] { return loaded_.imageFolder; }});
+  pages_->RegisterWith(router_);
+  motion_ = std::make_unique<PageMotion>(PageMotion::Deps{
+      s_.timers, *windows_, options_, [this] { SettingsChanged(); },
+      [this](int current) { return ui_->AskRefreshSeconds(current); },
+      [this](uint64_t window) { return ui_->CursorOverWindow(window); }});
+  motion_->RegisterWith(router_);
+  motion_->SetMetrics(ui_->ScrollBarSize());
+}
+
+void MainFrame::UpdateAutoScrollTimer(int progress) {
+  if (motion_) motion_->OnProgress(progress);
+}
+
+void MainFrame::StartAutoScrollIfDue() {
+  if (motion_) motion_->StartIfDue();
+}
+
+void MainFrame::WindowOpenedFrom(uint64_t opener, uint64_t window) {
+  if (motion_) motion_->scroll().InheritSwitches(opener, window);
 }
 
 // The load pass: every option, and the main window's placement.

@@ -53,6 +53,9 @@
 
 namespace tavi::app {
 
+class PageMotion;
+class PageServices;
+
 // The services of the platform the program runs on, built by the desktop
 // front end before the program starts.
 struct PlatformServices {
@@ -129,6 +132,10 @@ class MainFrame : public windows::MainFrameServices,
   system::UtilityCommands& utilities() { return *utilities_; }
   // Saving pages, the Links List, the collector and form auto-fill.
   output::OutputCommands& output() { return *output_; }
+  // What pages ask of the program (script boxes, permissions, window.external, gestures).
+  PageServices& pages() { return *pages_; }
+  // Auto-scrolling and auto-refreshing of the windows.
+  PageMotion& motion() { return *motion_; }
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
   std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
@@ -167,6 +174,9 @@ class MainFrame : public windows::MainFrameServices,
   bool PopupListMatch(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;
   std::string DefaultSearchTemplate() const override;
+  void UpdateAutoScrollTimer(int progress) override;
+  void StartAutoScrollIfDue() override;
+  void WindowOpenedFrom(uint64_t opener, uint64_t window) override;
 
   // StartupHost
   void OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) override;
@@ -246,6 +256,7 @@ class MainFrame : public windows::MainFrameServices,
   void StartAdListUpdates();
   void CreateFavorites();
   void CreateOutput();
+  void CreatePageServices();
   // Auto Save stored the window's page: its tab shows the saved mark.
   void MarkAutoSaved(uint64_t window);
   // Starts the next "start with Tavi" utility, one per idle pass.
@@ -309,6 +320,8 @@ class MainFrame : public windows::MainFrameServices,
   output::ThreadJobs outputJobs_;
   std::unique_ptr<output::OutputCommands> output_;
   std::unique_ptr<WindowSaveCommands> windowSaves_;
+  std::unique_ptr<PageServices> pages_;
+  std::unique_ptr<PageMotion> motion_;
   std::unique_ptr<ShellRequestService> shellRequests_;
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;

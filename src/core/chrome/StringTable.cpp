@@ -184,6 +184,28 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // External utilities: a command line that cannot be run
     {2013, "The command of this external utility cannot be run: a double quote is not closed, "
            "or no program is named."sv},
+    // A page's requests: the permission bar (the site, then what it asks) and
+    // the script message boxes
+    {2100, "%1 wants to %2."sv},
+    {2101, "use your camera"sv},
+    {2102, "use your microphone"sv},
+    {2103, "use your camera and microphone"sv},
+    {2104, "know your location"sv},
+    {2105, "show notifications"sv},
+    {2106, "share your screen"sv},
+    {2107, "share your screen and its sound"sv},
+    {2108, "use the clipboard"sv},
+    {2109, "fill the whole screen"sv},
+    {2110, "Allow"sv},
+    {2111, "Deny"sv},
+    {2112, "Remember for this site"sv},
+    {2113, "Don't let this page show more dialogs"sv},
+    {2114, "The answers remembered for sites were cleared."sv},
+    {2115, "hide and lock the mouse pointer"sv},
+    // The page's context menu: Tavi's items after the engine's own
+    {2116, "Add Link to Popup Filter"sv},
+    {2117, "Add Link to Content Filter"sv},
+    {2118, "Add Image to Content Filter"sv},
     // Start-up: the same resumed pages ended the program twice in a row
     {2900, "Tavi ended twice in a row without closing normally after opening these pages again.\n"
            "Tick the pages to open again; leave out the one that may cause it."sv},

@@ -268,6 +268,7 @@ enum class CommandId : int {
   CleanAddresses = 33018,
   CleanHistory = 32825,
   CleanAll = 32827,
+  ClearSitePermissions = 33500,  // the answers remembered for sites' permission requests
   WorkOffline = 32780,
   SetDefaultBrowser = 32846,
   Email = 32821,

@@ -283,6 +283,7 @@ constexpr std::array kCommands{
     D(C::CleanAddresses, M, "Clean A&ddresses"),
     D(C::CleanHistory, M, "Clean &History"),
     D(C::CleanAll, M, "Clean A&ll", 32827),
+    D(C::ClearSitePermissions, M, "Clear Site &Permissions"),
     D(C::WorkOffline, M, "&Work Offline", 32780),
     D(C::SetDefaultBrowser, M, "Set as Default Browser..."),
     D(C::Email, M, "E-&Mail", 32821),

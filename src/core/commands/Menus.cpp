@@ -167,7 +167,7 @@ MenuItem ToolsMenu() {
   return Pop("&Tools", {
       Named(popup::kCleanSystem, "&Clean System",
             {Cmd(C::CleanCookies), Cmd(C::CleanCache), Cmd(C::CleanAddresses), Cmd(C::CleanHistory),
-             Cmd(C::CleanFormData), Sep(), Cmd(C::CleanAll)}),
+             Cmd(C::CleanFormData), Sep(), Cmd(C::CleanAll), Sep(), Cmd(C::ClearSitePermissions)}),
       Sep(),
       Cmd(C::Email), Cmd(C::AddressBook), Cmd(C::Synchronize),
       Sep(),

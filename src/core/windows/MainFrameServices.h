@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace tavi::platform {
@@ -35,6 +36,8 @@ class MainFrameServices {
   virtual void EnforceHomePageLock() {}
   virtual void UpdateAutoScrollTimer(int /*progress*/) {}
   virtual void StartAutoScrollIfDue() {}
+  // A window was opened for `opener` (it takes the opener's auto-scroll switches).
+  virtual void WindowOpenedFrom(uint64_t /*opener*/, uint64_t /*window*/) {}
   // The system-buttons bar asks its commands' states again.
   virtual void UpdateSystemButtons() {}
   // A window's page got its title.

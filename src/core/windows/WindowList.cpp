@@ -136,7 +136,10 @@ ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
 
   view::BrowserView& view = frame->view();
   view.ResetForOpening();
-  if (opener) view.InheritFrom(opener->view());
+  if (opener) {
+    view.InheritFrom(opener->view());
+    d_.services.WindowOpenedFrom(opener->id(), frame->id());
+  }
   if (request.firstPage == FirstPage::Address) view.SetCurrentAddress(request.address);
   if (reused && (tabs_.TabsEverAdded() == 0 || force)) {
     view.OnActivate(true);
@@ -157,6 +160,7 @@ void WindowList::ActivateWindow(ChildFrame& frame) {
   if (!frame.window().IsVisible()) frame.window().Show();
   frame.window().Activate();
   frame.view().OnActivate(true);
+  d_.services.StartAutoScrollIfDue();  // only the active window scrolls
   // Looked at now: "finished in the background", "auto-saved" and the
   // loading frames give way to the window's resting icon.
   const view::BrowserView::State& state = frame.view().state();
@@ -371,6 +375,7 @@ void WindowList::OnChildActivated(ChildFrame& frame, bool active) {
   active_ = &frame;
   NoteActivated(frame);
   frame.view().OnActivate(true);
+  d_.services.StartAutoScrollIfDue();
   const int index = tabs_.FindTabOfWindow(frame.id());
   // A click on a tab selects that tab itself.
   const bool fromTab = frame.TakeActivatedFromTab();
