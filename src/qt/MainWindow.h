@@ -12,6 +12,7 @@
 
 class QWebEngineView;
 class QMdiSubWindow;
+class QVBoxLayout;
 
 namespace tavi::windows {
 class WindowList;
@@ -91,6 +92,10 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   void UpdateSystemButtons() override;
   void UpdateStatusPanes() override;
   void RebuildMenus() override;
+  bool RunOptionsDialog(settings::OptionsDialogModel& model) override;
+  void ShowAbout(const app::AboutInfo& about) override;
+  void PlaceTabBar(bool atTop) override;
+  void ApplySkin() override;
   bool IsVisible() const override { return isVisible(); }
   bool IsMaximised() const override { return isMaximized(); }
   bool IsMinimised() const override { return isMinimized(); }
@@ -144,6 +149,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   std::unique_ptr<QtUtilityUi> utilityUi_;
   std::unique_ptr<OutputHost> output_;
   QtFrameArrangement* arrangement_ = nullptr;
+  QVBoxLayout* centralLayout_ = nullptr;  // the tab bar and the windows' area
   bool sessionEnding_ = false;
 };
 

@@ -16,6 +16,8 @@
 #include "app/Startup.h"
 #include "app/StartupModeCommands.h"
 #include "chrome/LanguagePack.h"
+#include "chrome/SkinCommands.h"
+#include "chrome/SkinManager.h"
 #include "commands/CommandRouter.h"
 #include "favorites/FavoritesBuild.h"
 #include "favorites/FavoritesCommands.h"
@@ -125,6 +127,17 @@ class MainFrame : public windows::MainFrameServices,
   system::UtilityCommands& utilities() { return *utilities_; }
   // Saving pages, the Links List, the collector and form auto-fill.
   output::OutputCommands& output() { return *output_; }
+  // The skins and the selected one.
+  chrome::SkinManager& skins() { return skins_; }
+  // Selects a skin by name ("" = the built-in look) as the skin menu does.
+  void SelectSkin(const std::string& name);
+  // The options dialog ("Tavi Options..."): on OK the edited values are
+  // taken and what takes effect at once is applied.
+  void RunOptionsDialog();
+  // Applies what of the options takes effect at once after they changed
+  // from `before`, writes the changed keys the save pass does not write and
+  // sets the settings-changed flag.
+  void ApplyOptions(const settings::Options& before);
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
   std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
@@ -163,6 +176,8 @@ class MainFrame : public windows::MainFrameServices,
   bool PopupListMatch(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;
   std::string DefaultSearchTemplate() const override;
+  // "Lock HomePage": a changed "Start Page" goes back to the recorded one.
+  void EnforceHomePageLock() override;
 
   // StartupHost
   void OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) override;
@@ -246,6 +261,10 @@ class MainFrame : public windows::MainFrameServices,
   // Starts the next "start with Tavi" utility, one per idle pass.
   void LaunchUtilitiesWhenIdle();
   void ReportWriteFailure(const std::string& path);
+  // The skin's look of the tab bar (the settings' look without a skin).
+  void ApplySkinToTabs();
+  // Remembers the home page the lock keeps (at start-up and when the lock is switched on).
+  void RecordHomePage();
 
   PlatformServices s_;
   Desktop& desktop_;
@@ -286,6 +305,8 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<TabMenuTarget> tabMenuTarget_;
   std::unique_ptr<ActiveViewTarget> activeViewTarget_;
   std::unique_ptr<StatusPaneCommands> statusPanes_;
+  chrome::SkinManager skins_;
+  std::unique_ptr<chrome::SkinCommands> skinCommands_;
   std::optional<EngineServices> engine_;
   settings::IniDocument defaults_;  // "Config/Default.ini", read at the deferred start-up
   std::unique_ptr<ActiveWebProxy> webProxyWindows_;
@@ -306,6 +327,7 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;
   std::string addressText_;
+  std::optional<std::string> recordedHomePage_;
   bool deferredDone_ = false;
   bool closed_ = false;
 };

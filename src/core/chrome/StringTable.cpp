@@ -184,6 +184,8 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // External utilities: a command line that cannot be run
     {2013, "The command of this external utility cannot be run: a double quote is not closed, "
            "or no program is named."sv},
+    // Options dialog: a typed number outside its range
+    {2020, "%1 must be a whole number from %2 to %3."sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

@@ -1,5 +1,6 @@
 #include "settings/OptionsDialog.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/Text.h"
@@ -39,6 +40,9 @@ std::vector<const KeySpec*> PageControls(OptionsPage page) {
   if (page == OptionsPage::None) return out;
   for (const KeySpec& k : KeyTable())
     if (k.page.page == page) out.push_back(&k);
+  // The controls stand in the order of their ids.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const KeySpec* a, const KeySpec* b) { return a->page.controlId < b->page.controlId; });
   return out;
 }
 
@@ -145,7 +149,7 @@ std::optional<OptionsRefusal> OptionsDialogModel::Accept() {
     }
     const OptionsRefusal candidate{key, key->page.page, key->page.min, key->page.max};
     if (!refusal || PageOrder(candidate.page) < PageOrder(refusal->page) ||
-        (candidate.page == refusal->page && candidate.key < refusal->key))
+        (candidate.page == refusal->page && candidate.key->page.controlId < refusal->key->page.controlId))
       refusal = candidate;
   }
   if (refusal) return refusal;

@@ -35,7 +35,7 @@ struct OptionsPageInfo {
 // The pages in tree order (a child page right after its parent).
 std::span<const OptionsPageInfo> OptionsPages();
 
-// The keys a page edits, in key-table order.
+// The keys a page edits, in the order of their control ids.
 std::vector<const KeySpec*> PageControls(OptionsPage page);
 
 // A typed value the dialog refused: which control, and its range.
