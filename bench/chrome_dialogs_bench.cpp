@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include "QtPlatform.h"
 #include "TaviApp.h"
+#include "address/AddressList.h"
 #include "app/MainFrame.h"
 #include "chrome/LanguagePack.h"
 #include "settings/KeyTable.h"
@@ -41,6 +42,9 @@ class SilentUi : public platform::FrameUi {
   bool HasModalDialog() const override { return false; }
   void BringToFront() override {}
   bool IsHidden() const override { return false; }
+  void ShowFromTray() override {}
+  void PaintNow() override {}
+  void SetFullScreen(bool) override {}
 };
 
 void OptionsDialogOpen(benchmark::State& state) {
@@ -48,9 +52,12 @@ void OptionsDialogOpen(benchmark::State& state) {
   chrome::LanguagePack pack(folder.path().toStdString() + "/Language/", [](const std::string&) {});
   SilentUi ui;
   const settings::Options options = settings::DefaultOptions({"/tmp", 0xF0F0F0, 0, 0x808080});
+  address::AddressList typed;
+  for (int i = 0; i < 24; ++i) typed.AppendAddressItem("http://www.example" + std::to_string(i) + ".org/");
   for (auto _ : state) {
     settings::OptionsDialogModel model(options, {"English"});
-    qt::OptionsDialog dialog(model, pack, ui);
+    address::TypedUrlPage typedUrls(typed);
+    qt::OptionsDialog dialog(model, &typedUrls, pack, ui);
     dialog.show();
     dialog.repaint();
     QApplication::processEvents();

@@ -25,6 +25,7 @@
 #include "BusyIcon.h"
 #include "FilterSheetDialog.h"
 #include "ExplorerBar.h"
+#include "FavoritesBarImages.h"
 #include "FavoritesHost.h"
 #include "HistoryListingStore.h"
 #include "MenuBuilder.h"
@@ -183,8 +184,8 @@ void MainWindow::AttachModels() {
   ApplySkin();  // the menus are made with the skin's pictures
 }
 
-bool MainWindow::RunOptionsDialog(settings::OptionsDialogModel& model) {
-  OptionsDialog dialog(model, ctx_.language, ctx_.frameUi, this);
+bool MainWindow::RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) {
+  OptionsDialog dialog(model, &typedUrls, ctx_.language, ctx_.frameUi, this);
   return dialog.exec() == QDialog::Accepted && model.Accepted();
 }
 
@@ -212,6 +213,8 @@ void MainWindow::ApplySkin() {
     tabBar_->setIconStrip(strip.isEmpty() ? TabIconStrip() : TabIconStrip::FromBitmap(strip));
   }
   if (address_) address_->bar()->SetGoPicture(skinPath("ADDRESSBAR_IMAGE_PATH"));
+  SetFavoritesBarImages(skinPath("FAV_IMAGE_PATH"));
+  RefreshFavoritesBarImages(*this);
   if (bars_) bars_->ApplySkin();
   if (auto* busy = findChild<BusyIcon*>()) busy->ReloadSkin();
   RebuildMenus();

@@ -92,7 +92,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   void UpdateSystemButtons() override;
   void UpdateStatusPanes() override;
   void RebuildMenus() override;
-  bool RunOptionsDialog(settings::OptionsDialogModel& model) override;
+  bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) override;
   void ShowAbout(const app::AboutInfo& about) override;
   void PlaceTabBar(bool atTop) override;
   void ApplySkin() override;

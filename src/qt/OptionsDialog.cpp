@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "QtDialogTexts.h"
+#include "address/AddressList.h"
 #include "QtPlatform.h"
 #include "chrome/LanguagePack.h"
 #include "platform/FrameUi.h"
@@ -32,6 +34,7 @@ using settings::KeySpec;
 using settings::OptionsPage;
 
 constexpr const char* kColourProperty = "taviColour";
+constexpr int kTypedUrlGroupId = 1187;
 
 QColor FromColourRef(int value) {
   const auto v = static_cast<unsigned>(value);
@@ -51,9 +54,9 @@ void ShowColour(QPushButton* button, int value) {
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(settings::OptionsDialogModel& model, const chrome::LanguagePack& pack,
-                             platform::FrameUi& ui, QWidget* parent)
-    : QDialog(parent), model_(model), ui_(ui), pack_(pack) {
+OptionsDialog::OptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage* typedUrls,
+                             const chrome::LanguagePack& pack, platform::FrameUi& ui, QWidget* parent)
+    : QDialog(parent), model_(model), typedUrls_(typedUrls), ui_(ui), pack_(pack) {
   setObjectName(QStringLiteral("OptionsDialog"));
   setWindowTitle(ToQ(pack.GetString(settings::kMsgOptionsCaption)));
 
@@ -171,6 +174,7 @@ QWidget* OptionsDialog::BuildPage(OptionsPage page, const chrome::LanguagePack& 
     }
     fields_.push_back(field);
   }
+  if (page == OptionsPage::Others && typedUrls_) AddTypedUrlGroup(root);
   for (const settings::OptionsPageInfo& info : settings::OptionsPages()) {
     if (info.page != page) continue;
     QtDialogTexts texts(*root);
@@ -184,6 +188,42 @@ QWidget* OptionsDialog::BuildPage(OptionsPage page, const chrome::LanguagePack& 
     }
   }
   return root;
+}
+
+void OptionsDialog::AddTypedUrlGroup(QWidget* page) {
+  auto* group = new QGroupBox(QStringLiteral("Delete Typed URLs"));
+  SetControlId(group, kTypedUrlGroupId);
+  typedList_ = new QComboBox;
+  typedList_->setObjectName(QStringLiteral("TypedUrlList"));
+  typedList_->setMinimumContentsLength(30);
+  auto* remove = new QPushButton(QStringLiteral("Delete"));
+  auto* removeAll = new QPushButton(QStringLiteral("Delete All"));
+  for (QPushButton* b : {remove, removeAll}) b->setAutoDefault(false);
+  SetControlId(typedList_, 1188);
+  SetControlId(remove, 1004);
+  SetControlId(removeAll, 1190);
+  auto* row = new QHBoxLayout(group);
+  row->addWidget(typedList_, 1);
+  row->addWidget(remove);
+  row->addWidget(removeAll);
+  static_cast<QFormLayout*>(page->layout())->addRow(group);
+  FillTypedUrls();
+  connect(typedList_, qOverload<int>(&QComboBox::activated), this, [this](int index) { typedUrls_->Select(index); });
+  connect(remove, &QPushButton::clicked, this, [this] {
+    typedUrls_->Select(typedList_->currentIndex());
+    typedUrls_->Delete();
+    FillTypedUrls();
+  });
+  connect(removeAll, &QPushButton::clicked, this, [this] {
+    typedUrls_->DeleteAll();
+    FillTypedUrls();
+  });
+}
+
+void OptionsDialog::FillTypedUrls() {
+  typedList_->clear();
+  for (const std::string& entry : typedUrls_->Entries()) typedList_->addItem(ToQ(entry));
+  typedList_->setCurrentIndex(typedUrls_->Selected());
 }
 
 QWidget* OptionsDialog::ControlFor(const KeySpec& key) const {

@@ -15,6 +15,10 @@ class LanguagePack;
 namespace tavi::platform {
 class FrameUi;
 }
+namespace tavi::address {
+class TypedUrlPage;
+}
+class QComboBox;
 
 namespace tavi::qt {
 
@@ -26,15 +30,17 @@ namespace tavi::qt {
 //
 // Control ids for the language pack: a check box carries the key's id; the
 // label of any other control carries the id + kLabelIdOffset and the control
-// itself the id (a list's items: the id + "C").
+// itself the id (a list's items: the id + "C"). The page "Others" also holds
+// the group "Delete Typed URLs": the list 1188, "Delete" 1004 and
+// "Delete All" 1190, editing `typedUrls` (when given).
 class OptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr int kLabelIdOffset = 10000;
 
-  OptionsDialog(settings::OptionsDialogModel& model, const chrome::LanguagePack& pack, platform::FrameUi& ui,
-                QWidget* parent = nullptr);
+  OptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage* typedUrls,
+                const chrome::LanguagePack& pack, platform::FrameUi& ui, QWidget* parent = nullptr);
 
   // The widget that edits a key (a check box, line edit, combo box or colour
   // button), nullptr when no page shows it.
@@ -43,6 +49,7 @@ class OptionsDialog : public QDialog {
   void ShowPage(settings::OptionsPage page);
   settings::OptionsPage CurrentPage() const;
   QTreeWidget* pageTree() const { return tree_; }
+  QComboBox* typedUrlList() const { return typedList_; }
 
   void accept() override;
 
@@ -56,8 +63,12 @@ class OptionsDialog : public QDialog {
   QWidget* BuildPage(settings::OptionsPage page, const chrome::LanguagePack& pack, int stackIndex);
   void SyncToModel();
   QString LabelOf(const Field& field) const;
+  void AddTypedUrlGroup(QWidget* page);
+  void FillTypedUrls();
 
   settings::OptionsDialogModel& model_;
+  address::TypedUrlPage* typedUrls_ = nullptr;
+  QComboBox* typedList_ = nullptr;
   platform::FrameUi& ui_;
   const chrome::LanguagePack& pack_;
   QTreeWidget* tree_ = nullptr;

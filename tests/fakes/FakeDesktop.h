@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "settings/IniDocument.h"
+#include "address/AddressList.h"
 #include "settings/OptionsDialog.h"
 
 namespace tavi::fakes {
@@ -101,10 +102,11 @@ class FakeMainWindowUi : public app::MainWindowUi {
   // The options dialog: `editOptions` plays the user's edits; OK accepts
   // them unless the model refuses (the refusal is kept, the dialog stays
   // "open" and ends as cancelled); without a script the dialog is cancelled.
-  bool RunOptionsDialog(settings::OptionsDialogModel& model) override {
+  bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) override {
     ++optionsDialogs;
     if (!editOptions) return false;
     editOptions(model);
+    if (editTypedUrls) editTypedUrls(typedUrls);
     refusal = model.Accept();
     return !refusal.has_value();
   }
@@ -139,6 +141,7 @@ class FakeMainWindowUi : public app::MainWindowUi {
   std::optional<std::string> clipboard;
   int hiddenToggles = 0;
   std::function<void(settings::OptionsDialogModel&)> editOptions;
+  std::function<void(address::TypedUrlPage&)> editTypedUrls;
   std::optional<settings::OptionsRefusal> refusal;
   int optionsDialogs = 0;
   std::optional<app::AboutInfo> about;

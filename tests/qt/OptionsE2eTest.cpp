@@ -152,6 +152,10 @@ TEST_F(OptionsE2e, TheMenuOpensTheDialogTabPosMovesTheTabBarAtOnceAndTheLanguage
     Key(position, Qt::Key_Down);
     EXPECT_EQ(position->currentText(), QStringLiteral("Top"));
 
+    ClickPage(dialog, QStringLiteral("Others"));
+    ASSERT_TRUE(dialog.typedUrlList());
+    EXPECT_TRUE(dialog.typedUrlList()->isVisible());
+
     ClickPage(dialog, QStringLiteral("Advanced"));
     auto* language = qobject_cast<QComboBox*>(Control(dialog, "Language"));
     ASSERT_TRUE(language);
@@ -176,6 +180,22 @@ TEST_F(OptionsE2e, TheMenuOpensTheDialogTabPosMovesTheTabBarAtOnceAndTheLanguage
   ASSERT_EQ(StartProgram({}), TaviApp::Outcome::Running);
   EXPECT_EQ(app->frame().language().Current(), "Deutsch");
   EXPECT_TRUE(win().windowList().tabs().Style().tabsAtTop);
+  // The pages speak it too: the tree's captions and a page's labels.
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    WaitFor([] { return qobject_cast<tavi::qt::OptionsDialog*>(QApplication::activeModalWidget()) != nullptr; });
+    auto* dialog = qobject_cast<tavi::qt::OptionsDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen = true;
+    EXPECT_EQ(dialog->pageTree()->topLevelItem(3)->text(0), QStringLiteral("Reiter"));
+    bool found = false;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (l->text() == QStringLiteral("Reiterleiste:")) found = true;
+    EXPECT_TRUE(found);
+    dialog->reject();
+  });
+  win().ExecuteCommand(ToInt(CommandId::Options));
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(OptionsE2e, AnOutOfRangeWidthIsRefusedWithTheFieldNamedAndTheDialogStaysOpen) {

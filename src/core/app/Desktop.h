@@ -38,6 +38,9 @@ namespace tavi::settings {
 class IniDocument;
 class OptionsDialogModel;
 }
+namespace tavi::address {
+class TypedUrlPage;
+}
 
 namespace tavi::app {
 
@@ -154,9 +157,10 @@ class MainWindowUi {
   virtual output::OutputUi& Output() = 0;
   // The frame's objects exist: the widgets that show them are made.
   virtual void AttachModels() = 0;
-  // The options dialog over its model, modally; true when OK closed it (the
-  // model has accepted its values).
-  virtual bool RunOptionsDialog(settings::OptionsDialogModel& model) = 0;
+  // The options dialog over its model and the "Delete Typed URLs" list of
+  // its page "Others", modally; true when OK closed it (the model has
+  // accepted its values).
+  virtual bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) = 0;
   // The About box, modally.
   virtual void ShowAbout(const AboutInfo& about) = 0;
 

@@ -857,7 +857,9 @@ void MainFrame::RunOptionsDialog() {
   settings::Options current = options_;
   current.language = settings_.GetString(kSettingsSection, "Language", "");
   settings::OptionsDialogModel model(current, chrome::LanguageChoicesForOptions(*language_, current.language).entries);
-  if (!ui_->RunOptionsDialog(model) || !model.Accepted()) return;
+  address::TypedUrlPage typedUrls(address_->field());
+  if (!ui_->RunOptionsDialog(model, typedUrls) || !model.Accepted()) return;
+  typedUrls.Apply(address_->field(), *registry_);
   // Only what the dialog edits is taken: the rest of the options may have
   // changed while it was open.
   const settings::Options before = current;

@@ -103,7 +103,7 @@ const KeySpec kKeys[] = {
 
     // Closing and the tray
     {kS, "ConfirmExit", 1, L, P, &I<&O::confirmExit>, Check(Pg::General, 1003, "Confirm before exiting")},
-    {kS, "ConfirmCloseAll", 1, L, P, &I<&O::confirmCloseAll>, Check(Pg::General, 1004, "Confirm \"Close All\"")},
+    {kS, "ConfirmCloseAll", 1, L, P, &I<&O::confirmCloseAll>, Check(Pg::General, 1009, "Confirm \"Close All\"")},
     {kS, "SysTray", 0, L, P, &I<&O::sysTray>, Check(Pg::General, 1005, "Minimize to the system tray")},
 
     // Filters

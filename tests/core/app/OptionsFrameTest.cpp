@@ -145,6 +145,32 @@ TEST_F(OptionsFrameTest, CancelAndARefusedValueChangeNothing) {
   EXPECT_EQ(Stored().GetInt("Settings", "TabSize", -1), 20);
 }
 
+TEST_F(OptionsFrameTest, TheTypedAddressListOfThePageOthersIsSavedOnOkOnly) {
+  Start();
+  address::AddressList& field = frame->address().field();
+  for (const char* url : {"http://a.example/", "http://b.example/", "http://c.example/"}) field.AppendAddressItem(url);
+  auto items = [&field] {
+    std::vector<std::string> out;
+    for (int i = 0; field.GetAddressItem(i); ++i) out.push_back(*field.GetAddressItem(i));
+    return out;
+  };
+  // Cancel: the deletions are dropped.
+  window().editTypedUrls = [](address::TypedUrlPage& page) { page.DeleteAll(); };
+  ASSERT_TRUE(Run(CommandId::Options));
+  EXPECT_EQ(items().size(), 3u);
+  // OK: the field and the stored list hold what the page kept.
+  window().editOptions = [](settings::OptionsDialogModel&) {};
+  window().editTypedUrls = [](address::TypedUrlPage& page) {
+    page.Select(1);
+    page.Delete();
+  };
+  ASSERT_TRUE(Run(CommandId::Options));
+  EXPECT_EQ(items(), (std::vector<std::string>{"http://a.example/", "http://c.example/"}));
+  EXPECT_EQ(frame->registry().GetString(address::kTypedUrlsKey, "url1"), "http://a.example/");
+  EXPECT_EQ(frame->registry().GetString(address::kTypedUrlsKey, "url2"), "http://c.example/");
+  EXPECT_EQ(frame->registry().GetString(address::kTypedUrlsKey, "url3"), std::nullopt);
+}
+
 TEST_F(OptionsFrameTest, LockHomepageSwitchedOnKeepsTheHomePageOfThatMoment) {
   Start("LockHomepage=0\r\n");
   frame->registry().SetString(settings::kBrowserMainKey, "Start Page", "http://home.example/");

@@ -60,6 +60,8 @@ TEST(OptionsPagesTest, PageMarksDescribeUsableControls) {
     ++marked;
     EXPECT_TRUE(ids.insert(k.page.controlId).second) << k.key << " reuses id " << k.page.controlId;
     EXPECT_GT(k.page.controlId, 2) << k.key;  // 1 and 2 are OK and Cancel
+    // The "Delete Typed URLs" group of the page Others has fixed ids.
+    for (int fixed : {1004, 1188, 1190}) EXPECT_NE(k.page.controlId, fixed) << k.key;
     EXPECT_LT(k.page.controlId, 10000) << k.key;
     EXPECT_FALSE(k.page.label.empty()) << k.key;
     EXPECT_NE(k.save, 0u) << k.key << " is edited but never written";
