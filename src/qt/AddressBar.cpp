@@ -1,5 +1,7 @@
 #include "AddressBar.h"
 
+#include "ToolIcons.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +116,7 @@ AddressBar::AddressBar(address::AddressList& list, bool showGo, Actions actions,
   go_->setMenu(goMenu_);
   connect(go_, &QToolButton::clicked, this,
           [this] { actions_.go(ModifiersOf(QGuiApplication::keyboardModifiers())); });
+  SetGoPicture(QString());
 
   connect(field_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     list_.UserEdited(FromQ(text));
@@ -257,6 +260,20 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
     }
     default: return false;
   }
+}
+
+void AddressBar::SetGoPicture(const QString& skinBitmap) {
+  const std::vector<QPixmap> images = LoadImageStrip(skinBitmap, 16);
+  QIcon icon;
+  if (!images.empty()) {
+    icon = QIcon(images.front());
+  } else {
+    icon = QIcon::fromTheme(QStringLiteral("go-jump"));
+    if (icon.isNull()) icon = QIcon(DrawGoArrow(16));
+  }
+  go_->setIcon(icon);
+  go_->setIconSize(QSize(16, 16));
+  Relayout();
 }
 
 }  // namespace tavi::qt

@@ -37,6 +37,9 @@ class AddressBar : public QToolBar, public address::AddressListListener {
 
   QComboBox* field() const { return field_; }
   QToolButton* goButton() const { return go_; }
+  // The Go button's picture: the first 16x16 image of a skin's bitmap, or
+  // the built-in arrow (also when the bitmap cannot be read).
+  void SetGoPicture(const QString& skinBitmap);
   // The menu behind the Go button's arrow (filled by the web-proxy lists).
   QMenu* goMenu() const { return goMenu_; }
   QCompleter* completer() const { return completer_; }

@@ -1,5 +1,7 @@
 #include "FavoritesMenus.h"
 
+#include "FavoritesBarImages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
@@ -302,10 +304,10 @@ void FavoritesBar::Render(const std::vector<favorites::BarButton>& buttons) {
     auto* action = new QAction(ItemText(b.text), this);
     action->setProperty(favorite_props::kCommandId, b.commandId);
     if (b.isFolder) {
-      if (b.showImage) action->setIcon(FavoriteIcons::Folder());
+      if (b.showImage) action->setIcon(FavoritesBarFolderIcon());
       action->setProperty(favorite_props::kFolderPath, ToQ(b.folderPath));
     } else {
-      if (b.showImage) action->setIcon(FavoriteIcons::Page());
+      if (b.showImage) action->setIcon(FavoritesBarPageIcon());
       action->setToolTip(b.tooltip.empty() ? action->text() : ToQ(b.tooltip));
       action->setEnabled(b.commandId != 0);
     }

@@ -19,14 +19,19 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "AboutDialog.h"
 #include "AddressBar.h"
 #include "AddressBarHost.h"
+#include "BusyIcon.h"
 #include "FilterSheetDialog.h"
 #include "ResumePagesDialog.h"
 #include "ExplorerBar.h"
+#include "FavoritesBarImages.h"
 #include "FavoritesHost.h"
 #include "HistoryListingStore.h"
 #include "MenuBuilder.h"
+#include "OptionsDialog.h"
+#include "TabIconStrip.h"
 #include "OutputHost.h"
 #include "PasswordDialog.h"
 #include "ProxyDialogs.h"
@@ -48,14 +53,39 @@
 #include "Toolbar.h"
 #include "ToolbarHost.h"
 #include "chrome/BandLayout.h"
+#include "chrome/Toolbar.h"
+#include "ToolIcons.h"
 #include "commands/CommandId.h"
 #include "commands/Menus.h"
 #include "settings/IniDocument.h"
 #include "view/BrowserView.h"
+#include "windows/ChildFrame.h"
 #include "windows/WindowCommands.h"
 #include "windows/WindowList.h"
 
 namespace tavi::qt {
+
+namespace {
+
+// A menu's commands that have a toolbar picture show it (16 x 16).
+void GiveMenuIcons(QMenu* menu, const std::vector<QIcon>& icons) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu()) {
+      GiveMenuIcons(action->menu(), icons);
+      continue;
+    }
+    const int command = MenuBuilder::CommandIdOf(action);
+    if (command <= 0 || !action->icon().isNull()) continue;
+    for (const chrome::ToolbarButtonInfo& info : chrome::ToolbarButtons()) {
+      if (info.command != command) continue;
+      if (info.image >= 0 && info.image < static_cast<int>(icons.size()))
+        action->setIcon(icons[static_cast<std::size_t>(info.image)]);
+      break;
+    }
+  }
+}
+
+}  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<void()> listsLoaded)
     : ctx_(ctx), frame_(frame), listsLoaded_(std::move(listsLoaded)) {
@@ -107,19 +137,14 @@ void MainWindow::AttachModels() {
 
   // The tab bar sits above or below the windows ("TabPos").
   auto* central = new QWidget;
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  if (list.tabs().Style().tabsAtTop) {
-    layout->addWidget(tabBar_);
-    layout->addWidget(area_, 1);
-  } else {
-    layout->addWidget(area_, 1);
-    layout->addWidget(tabBar_);
-  }
+  centralLayout_ = new QVBoxLayout(central);
+  centralLayout_->setContentsMargins(0, 0, 0, 0);
+  centralLayout_->setSpacing(0);
+  centralLayout_->addWidget(area_, 1);
   setCentralWidget(central);
+  PlaceTabBar(list.tabs().Style().tabsAtTop);
 
-  bars_ = std::make_unique<ToolbarHost>(*this, ctx_, list, [this] { return frame_.CurrentContext(); });
+  bars_ = std::make_unique<ToolbarHost>(*this, ctx_, frame_.skins(), list, [this] { return frame_.CurrentContext(); });
   bars_->AddBand(chrome::band_id::kToolBar, bars_->toolbar());
   bars_->AddBand(chrome::band_id::kAddressBar, address_->bar());
   bars_->AddBand(chrome::band_id::kSystemBar, bars_->systemBar());
@@ -135,7 +160,7 @@ void MainWindow::AttachModels() {
   // Pop-ups the program fills as they open: titles are shown as they are ("&" is no mnemonic).
   for (const char* name : {commands::popup::kWindowList, commands::popup::kUndoClose, commands::popup::kTranslate,
                            commands::popup::kWebProxy, commands::popup::kUtilities, commands::popup::kGroups,
-                           commands::popup::kAddToGroup}) {
+                           commands::popup::kAddToGroup, commands::popup::kSkins}) {
     const bool titles = std::string(name) == commands::popup::kWindowList || std::string(name) == commands::popup::kUndoClose;
     menus_->SetDynamicItems(name, [this, name, titles] {
       std::vector<commands::MenuItem> items = frame_.DynamicItems(name).value_or(std::vector<commands::MenuItem>{});
@@ -155,12 +180,60 @@ void MainWindow::AttachModels() {
   });
   menus_->SetImageProvider([this](int image) { return tabBar_ ? tabBar_->iconStrip().icon(image) : QIcon(); });
   arrangement_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
+  new BusyIcon(BusyIcon::Deps{*this, frame_.skins(), [this] { return ctx_.options.animateIcon != 0; },
+                              [this] {
+                                for (windows::ChildFrame* f : frame_.windowList().WindowsInTabOrder()) {
+                                  const int progress = f->HasView() ? f->view().state().progress : -1;
+                                  if (progress >= 0 && progress <= 100) return true;
+                                }
+                                return false;
+                              }},
+               this);
+  ApplySkin();  // the menus are made with the skin's pictures
+}
+
+bool MainWindow::RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) {
+  OptionsDialog dialog(model, &typedUrls, ctx_.language, ctx_.frameUi, this);
+  return dialog.exec() == QDialog::Accepted && model.Accepted();
+}
+
+void MainWindow::ShowAbout(const app::AboutInfo& about) {
+  AboutDialog dialog(about, ctx_.language, this);
+  dialog.exec();
+}
+
+void MainWindow::PlaceTabBar(bool atTop) {
+  if (!centralLayout_ || !tabBar_) return;
+  centralLayout_->removeWidget(tabBar_);
+  centralLayout_->insertWidget(atTop ? 0 : 1, tabBar_);
+  tabBar_->show();
+}
+
+// The skin's pictures and colours for every skinned element, then the layout.
+void MainWindow::ApplySkin() {
+  const chrome::SkinManager& skin = frame_.skins();
+  const auto skinPath = [&skin](const char* key) {
+    const std::string relative = skin.GetSkinString("TOOLBAR", key, "");
+    return relative.empty() ? QString() : ToQ((skin.SkinFolder() / relative).string());
+  };
+  if (tabBar_) {
+    const QString strip = skinPath("TAB_IMAGE_PATH");
+    tabBar_->setIconStrip(strip.isEmpty() ? TabIconStrip() : TabIconStrip::FromBitmap(strip));
+  }
+  if (address_) address_->bar()->SetGoPicture(skinPath("ADDRESSBAR_IMAGE_PATH"));
+  SetFavoritesBarImages(skinPath("FAV_IMAGE_PATH"));
+  RefreshFavoritesBarImages(*this);
+  if (bars_) bars_->ApplySkin();
+  if (auto* busy = findChild<BusyIcon*>()) busy->ReloadSkin();
   RebuildMenus();
+  if (centralWidget() && centralWidget()->layout()) centralWidget()->layout()->activate();
+  update();
 }
 
 MainWindow::~MainWindow() { ReleaseModels(); }
 
 void MainWindow::ReleaseModels() {
+  delete findChild<BusyIcon*>();  // it reads the frame's windows
   if (arrangement_) arrangement_->Release();
   favorites_.reset();
   output_.reset();
@@ -191,6 +264,19 @@ void MainWindow::RebuildMenus() {
   commands::FreeAcceleratorMnemonics(menu);
   menuBar()->clear();
   menus_->Fill(menuBar(), menu);
+  // The toolbar's small pictures: the skin's, else the desktop theme's where
+  // it has them, else the program's own.
+  const chrome::SkinManager& skin = frame_.skins();
+  const chrome::ToolbarPlan plan = chrome::BuildToolbar({}, chrome::TextMode::None, true, skin, ctx_.language,
+                                                        ctx_.paths.programFolder);
+  std::vector<QIcon> icons = ToolbarIcons(ToQ(plan.hotBitmap.string()), ToQ(plan.disabledBitmap.string()),
+                                          plan.buttonSize, chrome::kToolbarImageCount);
+  if (skin.Current().empty())
+    for (int i = 0; i < static_cast<int>(icons.size()); ++i)
+      if (const char* name = ToolbarThemeIconName(i); name && QIcon::hasThemeIcon(QLatin1String(name)))
+        icons[static_cast<std::size_t>(i)] = QIcon::fromTheme(QLatin1String(name));
+  for (QAction* top : menuBar()->actions())
+    if (top->menu()) GiveMenuIcons(top->menu(), icons);
   if (favorites_) favorites_->MenusRebuilt(*menus_);
 }
 

@@ -12,6 +12,7 @@
 
 class QWebEngineView;
 class QMdiSubWindow;
+class QVBoxLayout;
 
 namespace tavi::windows {
 class WindowList;
@@ -92,6 +93,10 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   void UpdateSystemButtons() override;
   void UpdateStatusPanes() override;
   void RebuildMenus() override;
+  bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) override;
+  void ShowAbout(const app::AboutInfo& about) override;
+  void PlaceTabBar(bool atTop) override;
+  void ApplySkin() override;
   bool IsVisible() const override { return isVisible(); }
   bool IsMaximised() const override { return isMaximized(); }
   bool IsMinimised() const override { return isMinimized(); }
@@ -149,6 +154,7 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   std::unique_ptr<OutputHost> output_;
   std::unique_ptr<class PageRequestsHost> pageRequests_;
   QtFrameArrangement* arrangement_ = nullptr;
+  QVBoxLayout* centralLayout_ = nullptr;  // the tab bar and the windows' area
   bool sessionEnding_ = false;
 };
 

@@ -78,6 +78,25 @@ void QtFrameArrangement::Install(MenuBuilder& menus, windows::WindowCommands& co
 
 void QtFrameArrangement::Cascade() { area_.cascadeSubWindows(); }
 
+void QtFrameArrangement::ArrangeIcons() {
+  // Minimised windows in a row along the bottom, left to right, a new row
+  // above when one is full.
+  const QRect r = area_.viewport()->rect();
+  int x = 0;
+  int y = r.bottom() + 1;
+  for (QMdiSubWindow* w : area_.subWindowList()) {
+    if (!w->isVisible() || !w->isMinimized()) continue;
+    const QSize size = w->size();
+    if (x > 0 && x + size.width() > r.width()) {
+      x = 0;
+      y -= size.height();
+    }
+    if (x == 0 && y == r.bottom() + 1) y -= size.height();
+    w->move(x, y);
+    x += size.width();
+  }
+}
+
 void QtFrameArrangement::Tile(bool sideBySide) {
   QList<QMdiSubWindow*> windows;
   for (QMdiSubWindow* w : area_.subWindowList())

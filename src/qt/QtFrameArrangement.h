@@ -34,6 +34,7 @@ class QtFrameArrangement : public QObject, public windows::FrameArrangement {
   void Cascade() override;
   void TileHorizontal() override;
   void TileVertical() override;
+  void ArrangeIcons() override;
   void RestoreActive() override;
   void MinimizeActive() override;
   void EnterHiddenMode() override;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
@@ -47,15 +48,22 @@ std::optional<std::vector<std::array<uint8_t, 4>>> LinuxStatusSources::LookupHos
     lookupRunning_ = true;
     QHostInfo::lookupHost(hostName_, this, [this](const QHostInfo& info) {
       lookupRunning_ = false;
-      if (info.error() != QHostInfo::NoError) return;
-      std::vector<std::array<uint8_t, 4>> out;
-      for (const QHostAddress& a : info.addresses()) {
-        bool ok = false;
-        const quint32 v4 = a.toIPv4Address(&ok);
-        if (ok)
-          out.push_back({static_cast<uint8_t>(v4 >> 24), static_cast<uint8_t>(v4 >> 16), static_cast<uint8_t>(v4 >> 8),
-                         static_cast<uint8_t>(v4)});
-      }
+      const auto v4Of = [](const QList<QHostAddress>& addresses) {
+        std::vector<std::array<uint8_t, 4>> out;
+        for (const QHostAddress& a : addresses) {
+          bool ok = false;
+          const quint32 v4 = a.toIPv4Address(&ok);
+          if (ok)
+            out.push_back({static_cast<uint8_t>(v4 >> 24), static_cast<uint8_t>(v4 >> 16),
+                           static_cast<uint8_t>(v4 >> 8), static_cast<uint8_t>(v4)});
+        }
+        return out;
+      };
+      // The host name of a Linux machine often names a loopback address:
+      // the interfaces' addresses are what others reach it by.
+      auto out = chrome::ReachableAddresses(info.error() == QHostInfo::NoError ? v4Of(info.addresses())
+                                                                               : std::vector<std::array<uint8_t, 4>>{},
+                                            v4Of(QNetworkInterface::allAddresses()));
       if (!out.empty()) lastAddresses_ = std::move(out);
     });
   }
@@ -83,7 +91,6 @@ std::optional<uint64_t> LinuxStatusSources::AvailableMemory() {
 StatusBarWidget::StatusBarWidget(Deps deps, QWidget* parent) : QStatusBar(parent), d_(std::move(deps)) {
   setObjectName(QStringLiteral("StatusBar"));
   readings_ = std::make_unique<chrome::StatusReadings>(sources_, d_.clock);
-  setMinimumHeight(d_.skin.GetSkinInt("TOOLBAR", "STATUS_BAR_HEIGHT", 22));
   const auto& panes = chrome::StatusPanes();
   const QFontMetrics fm(font());
   auto makePane = [&](int index) {
@@ -114,18 +121,12 @@ StatusBarWidget::StatusBarWidget(Deps deps, QWidget* parent) : QStatusBar(parent
   auto* stripLayout = new QHBoxLayout(strip);
   stripLayout->setContentsMargins(0, 0, 0, 0);
   stripLayout->setSpacing(0);
-  const int imageSize = d_.skin.GetSkinInt("TOOLBAR", "STATUS_BAR_IMAGE_SIZE", 12);
-  const std::string skinStrip = d_.skin.GetSkinString("TOOLBAR", "STATUS_BAR_IMAGE_PATH", "");
-  const auto skinImages =
-      skinStrip.empty() ? std::vector<QPixmap>{} : LoadImageStrip(ToQ((d_.skin.SkinFolder() / skinStrip).string()), imageSize);
   for (std::size_t i = 0; i < strip_.size(); ++i) {
     const int command = chrome::StatusButtonCommands()[i];
     auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("StatusButton%1").arg(command));
     button->setAutoRaise(true);
     button->setCheckable(true);
-    button->setIconSize(QSize(imageSize, imageSize));
-    button->setIcon(i < skinImages.size() ? skinImages[i] : DrawStatusButton(static_cast<int>(i), imageSize * 2));
     if (d_.commandText) button->setToolTip(ToQ(d_.commandText(command)));
     connect(button, &QToolButton::clicked, this, [this, command] {
       d_.router.Execute(command, d_.context());
@@ -135,6 +136,7 @@ StatusBarWidget::StatusBarWidget(Deps deps, QWidget* parent) : QStatusBar(parent
     strip_[i] = button;
   }
   addPermanentWidget(strip);
+  ReloadSkin();
 
   lock_ = makePane(chrome::kPaneSecure);
   addPermanentWidget(lock_);
@@ -205,6 +207,20 @@ void StatusBarWidget::UpdatePanes() {
     const commands::CommandState state = d_.router.Query(chrome::StatusButtonCommands()[i], context);
     strip_[i]->setEnabled(state.enabled);
     strip_[i]->setChecked(state.checked);
+  }
+}
+
+void StatusBarWidget::ReloadSkin() {
+  // Sizes a skin may give out of all measure are kept to what a bar can show.
+  setMinimumHeight(std::clamp(d_.skin.GetSkinInt("TOOLBAR", "STATUS_BAR_HEIGHT", 22), 12, 96));
+  const int imageSize = std::clamp(d_.skin.GetSkinInt("TOOLBAR", "STATUS_BAR_IMAGE_SIZE", 12), 8, 64);
+  const std::string skinStrip = d_.skin.GetSkinString("TOOLBAR", "STATUS_BAR_IMAGE_PATH", "");
+  const auto skinImages = skinStrip.empty() ? std::vector<QPixmap>{}
+                                            : LoadImageStrip(ToQ((d_.skin.SkinFolder() / skinStrip).string()), imageSize);
+  for (std::size_t i = 0; i < strip_.size(); ++i) {
+    if (!strip_[i]) continue;
+    strip_[i]->setIconSize(QSize(imageSize, imageSize));
+    strip_[i]->setIcon(i < skinImages.size() ? skinImages[i] : DrawStatusButton(static_cast<int>(i), imageSize * 2));
   }
 }
 

@@ -78,6 +78,8 @@ class StatusBarWidget : public QStatusBar {
   void SetSecure(bool secure);
   // One update pass: progress, window count, readings, strip states.
   void UpdatePanes();
+  // The skin's height and strip images (or the built-in ones) again.
+  void ReloadSkin();
 
   MessagePane* messagePane() const { return message_; }
   QProgressBar* progressBar() const { return progress_; }

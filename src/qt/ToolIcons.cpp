@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include "chrome/Toolbar.h"
+
 namespace tavi::qt {
 
 namespace {
@@ -478,6 +480,28 @@ QPixmap DrawStatusButton(int index, int size) {
   static const int kImages[] = {19, 2, 9, 21, 29};
   if (index < 0 || index >= 5) return {};
   return DrawToolImage(kImages[index], size, false);
+}
+
+QPixmap DrawGoArrow(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Arrow(p, size, false, kGreen);
+  }
+  return QPixmap::fromImage(image);
+}
+
+const char* ToolbarThemeIconName(int image) {
+  static constexpr const char* kNames[chrome::kToolbarImageCount] = {
+      "go-previous", "go-next", "process-stop", "view-refresh", "go-home", "system-search", "user-bookmarks",
+      "document-print", "preferences-desktop-font", "window-new", "image-x-generic", "view-fullscreen",
+      "document-open-recent", "mail-send", nullptr, "applications-utilities", nullptr, nullptr, nullptr,
+      "network-offline", "accessories-text-editor", "document-open", nullptr, "folder", nullptr, nullptr, nullptr,
+      "edit-undo", "document-save-as", "edit-copy", "preferences-system", nullptr, nullptr, nullptr, nullptr,
+      "edit-find", nullptr, "document-print-preview", "edit-clear", nullptr};
+  return image >= 0 && image < chrome::kToolbarImageCount ? kNames[image] : nullptr;
 }
 
 }  // namespace tavi::qt

@@ -29,5 +29,11 @@ std::vector<QIcon> ToolbarIcons(const QString& hotPath, const QString& disabledP
 QPixmap DrawLockIcon(int size);
 QPixmap DrawHintIcon(int size);
 QPixmap DrawStatusButton(int index, int size);
+// The Go button's built-in picture: an arrow pointing right.
+QPixmap DrawGoArrow(int size);
+
+// The freedesktop icon name of a toolbar image ("go-previous" for Back, ...);
+// null for an image no standard name stands for.
+const char* ToolbarThemeIconName(int image);
 
 }  // namespace tavi::qt

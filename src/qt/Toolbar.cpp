@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "MenuBuilder.h"
+#include "QtFrameArrangement.h"
 #include "QtPlatform.h"
 #include "ToolIcons.h"
 #include "chrome/LanguagePack.h"
@@ -40,6 +41,14 @@ void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode 
     };
     icons_ = ToolbarIcons(locate(plan_.hotBitmap), locate(plan_.disabledBitmap), plan_.buttonSize,
                           chrome::kToolbarImageCount);
+    // The built-in look follows the desktop's icon theme where it has the picture.
+    if (d_.skin.Current().empty()) {
+      for (int i = 0; i < static_cast<int>(icons_.size()); ++i) {
+        const char* name = ToolbarThemeIconName(i);
+        if (!name || !QIcon::hasThemeIcon(QLatin1String(name))) continue;
+        icons_[static_cast<std::size_t>(i)] = QIcon::fromTheme(QLatin1String(name));
+      }
+    }
     iconSize_ = plan_.buttonSize;
   }
   clear();
@@ -97,6 +106,10 @@ void MainToolbar::FillDropdown(QMenu* menu, int command) {
   commands::Menu items;
   if (auto own = d_.dropdownItems ? d_.dropdownItems(command) : std::nullopt) {
     items.items = std::move(*own);
+    // The closed pages are listed by their titles as the Window menu lists
+    // windows: an "&" in a title is shown, not taken as a mnemonic.
+    if (drop.kind == chrome::DropdownKind::Undo)
+      for (commands::MenuItem& item : items.items) item.text = FromQ(MenuItemText(item.text));
   } else if (drop.kind == chrome::DropdownKind::Undo) {
     items.items = {commands::MenuItem::Command(command, chrome::ButtonCaption(d_.language, 32))};
   } else {

@@ -36,11 +36,9 @@ view::BrowserView* ActiveViewOf(windows::WindowList& windows) {
 }
 }  // namespace
 
-ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowList& windows, CommandContextFn context)
-    : window_(window), ctx_(ctx), windows_(windows), context_(std::move(context)) {
-  skin_.SetSkinsFolder(ctx_.paths.skinFolder);
-  skin_.Scan();
-  skin_.SelectSkin(ctx_.options.skinName);
+ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, chrome::SkinManager& skin, windows::WindowList& windows,
+                         CommandContextFn context)
+    : window_(window), ctx_(ctx), windows_(windows), context_(std::move(context)), skin_(skin) {
 
   std::vector<std::string> folders = {ctx_.paths.programFolder};
   const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tavi"));
@@ -154,6 +152,13 @@ void ToolbarHost::ApplyBandBackground() {
     }
     b.bar->setPalette(palette);
   }
+}
+
+void ToolbarHost::ApplySkin() {
+  BuildToolbar(true);
+  if (status_) status_->ReloadSkin();
+  if (systemBar_) systemBar_->ReloadImages();
+  ApplyBandBackground();
 }
 
 void ToolbarHost::AddBand(int id, QToolBar* bar) {

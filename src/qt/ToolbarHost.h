@@ -35,7 +35,9 @@ class StatusBarWidget;
 // status bar, with the commands that show and arrange them.
 class ToolbarHost : public QObject, public commands::CommandTarget, public chrome::LanguageListener {
  public:
-  ToolbarHost(QMainWindow& window, AppContext& ctx, windows::WindowList& windows, CommandContextFn context);
+  // `skin`: the frame's skins, the selected one already chosen.
+  ToolbarHost(QMainWindow& window, AppContext& ctx, chrome::SkinManager& skin, windows::WindowList& windows,
+              CommandContextFn context);
   ~ToolbarHost() override;
 
   // Adds a band the frame created, in creation order (before RestoreBands).
@@ -52,6 +54,9 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
   // Gives every band the skin's background and text colours (or image), or
   // the system's when no skin is selected.
   void ApplyBandBackground();
+  // The selected skin changed: the toolbar's images, the status bar, the
+  // system-buttons bar and the bands' background again.
+  void ApplySkin();
 
   // The External Tool Bar: one button per utility (made again when the list changes).
   void UtilitiesChanged(const std::vector<system::UtilityButton>& buttons);
@@ -79,7 +84,7 @@ class ToolbarHost : public QObject, public commands::CommandTarget, public chrom
   AppContext& ctx_;
   windows::WindowList& windows_;
   CommandContextFn context_;
-  chrome::SkinManager skin_;
+  chrome::SkinManager& skin_;
   QPointer<MainToolbar> toolbar_;
   QPointer<StatusBarWidget> status_;
   QPointer<SystemButtonsBar> systemBar_;

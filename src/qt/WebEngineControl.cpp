@@ -701,6 +701,9 @@ void WebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     }
     load_ = LoadKind::Reported;
     loadIsError_ = false;
+    // The control's own status messages: the page being opened, then "Done".
+    if (platform::BrowserEvents* ev = Events())
+      ev->StatusTextChange("Opening page " + (info.url().isEmpty() ? std::string("about:blank") : UrlText(info.url())) + "...");
     return;
   }
 
@@ -720,6 +723,7 @@ void WebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
                            info.isErrorPage();
   if (info.isErrorPage()) loadIsError_ = true;
   if (!committed_ && hasDocument) Commit(UrlText(page_->url().isEmpty() ? info.url() : page_->url()));
+  if (platform::BrowserEvents* ev = Events()) ev->StatusTextChange("Done");
   EndLoad(hasDocument);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "settings/IniDocument.h"
+#include "address/AddressList.h"
+#include "settings/OptionsDialog.h"
 
 namespace tavi::fakes {
 
@@ -102,6 +105,20 @@ class FakeMainWindowUi : public app::MainWindowUi {
   void ToggleHidden() override { ++hiddenToggles; }
   platform::HistoryStore* History() override { return &history; }
   void NoteTitle(const std::string& url, const std::string& title) override { titles.emplace_back(url, title); }
+  // The options dialog: `editOptions` plays the user's edits; OK accepts
+  // them unless the model refuses (the refusal is kept, the dialog stays
+  // "open" and ends as cancelled); without a script the dialog is cancelled.
+  bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) override {
+    ++optionsDialogs;
+    if (!editOptions) return false;
+    editOptions(model);
+    if (editTypedUrls) editTypedUrls(typedUrls);
+    refusal = model.Accept();
+    return !refusal.has_value();
+  }
+  void ShowAbout(const app::AboutInfo& info) override { about = info; }
+  void PlaceTabBar(bool atTop) override { tabBarPlacements.push_back(atTop); }
+  void ApplySkin() override { ++skinApplications; }
 
   FakeChildWindowFactory factory;
   RecordingArrangement arrangement;
@@ -129,6 +146,13 @@ class FakeMainWindowUi : public app::MainWindowUi {
   bool listsLoaded = false;
   std::optional<std::string> clipboard;
   int hiddenToggles = 0;
+  std::function<void(settings::OptionsDialogModel&)> editOptions;
+  std::function<void(address::TypedUrlPage&)> editTypedUrls;
+  std::optional<settings::OptionsRefusal> refusal;
+  int optionsDialogs = 0;
+  std::optional<app::AboutInfo> about;
+  std::vector<bool> tabBarPlacements;
+  int skinApplications = 0;
 
  private:
   app::MainFrame& frame_;

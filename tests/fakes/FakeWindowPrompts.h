@@ -32,6 +32,7 @@ class ScriptedPrompts : public windows::PasswordPrompt, public windows::StickyNa
 class RecordingArrangement : public windows::FrameArrangement {
  public:
   void Cascade() override { calls.push_back("cascade"); }
+  void ArrangeIcons() override { calls.push_back("arrange icons"); }
   void TileHorizontal() override { calls.push_back("tileH"); }
   void TileVertical() override { calls.push_back("tileV"); }
   void RestoreActive() override { calls.push_back("restore"); }

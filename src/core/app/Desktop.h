@@ -37,6 +37,10 @@ class FilterSheet;
 }
 namespace tavi::settings {
 class IniDocument;
+class OptionsDialogModel;
+}
+namespace tavi::address {
+class TypedUrlPage;
 }
 
 namespace tavi::app {
@@ -103,6 +107,12 @@ class Desktop {
   virtual class MainWindowUi& CreateMainWindow(MainFrame& frame) = 0;
 };
 
+// What the About box shows.
+struct AboutInfo {
+  std::string version;        // the program's version
+  std::string programFolder;  // the folder of the program's files
+};
+
 // The favorites' dialogs and what the favorites' views show.
 class FavoritesUi {
  public:
@@ -152,6 +162,12 @@ class MainWindowUi {
   virtual output::OutputUi& Output() = 0;
   // The frame's objects exist: the widgets that show them are made.
   virtual void AttachModels() = 0;
+  // The options dialog over its model and the "Delete Typed URLs" list of
+  // its page "Others", modally; true when OK closed it (the model has
+  // accepted its values).
+  virtual bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) = 0;
+  // The About box, modally.
+  virtual void ShowAbout(const AboutInfo& about) = 0;
 
   // --- Bars --------------------------------------------------------------------
   virtual void SetMessageText(const std::string& text) = 0;
@@ -161,6 +177,11 @@ class MainWindowUi {
   virtual void UpdateStatusPanes() = 0;
   // The menus again (the language changed, the web menus changed).
   virtual void RebuildMenus() = 0;
+  // The tab bar goes above (true) or below the windows.
+  virtual void PlaceTabBar(bool atTop) = 0;
+  // The selected skin changed (or was chosen again): every skinned element
+  // takes its pictures and colours anew and the bars are laid out again.
+  virtual void ApplySkin() = 0;
   // The utilities' menu and tool bar changed.
   virtual void UtilitiesChanged() = 0;
 

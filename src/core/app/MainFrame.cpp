@@ -10,10 +10,13 @@
 #include "commands/CommandId.h"
 #include "commands/CommandTable.h"
 #include "commands/Menus.h"
+#include "chrome/LanguageDialogModel.h"
 #include "settings/KeyTable.h"
+#include "settings/OptionsDialog.h"
 #include "view/BrowserView.h"
 #include "windows/ChildFrame.h"
 #include "windows/TabMenuCommands.h"
+#include "windows/TabSkin.h"
 
 namespace tavi::app {
 
@@ -31,26 +34,28 @@ constexpr int kMsgDefaultSettingsText = 178;
 
 // --- Command targets of the frame --------------------------------------------------------
 
-// Exit and About.
+// Exit, About and the options dialog.
 class MainFrame::FrameCommands : public commands::CommandTarget {
  public:
   explicit FrameCommands(MainFrame& frame) : frame_(frame) {}
   void RegisterWith(commands::CommandRouter& router) {
     router.Register(*this, CommandId::Exit);
     router.Register(*this, CommandId::About);
+    router.Register(*this, CommandId::Options);
   }
   bool Execute(int id, const CommandContext&) override {
     switch (static_cast<CommandId>(id)) {
       case CommandId::Exit: frame_.ui_->Close(); return true;
       case CommandId::About:
-        frame_.s_.ui.MessageBox("Tavi " + frame_.desktop_.ProgramVersion() + "\nA tabbed web browser.",
-                                platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        frame_.ui_->ShowAbout({frame_.desktop_.ProgramVersion(), frame_.paths_.programFolder});
         return true;
+      case CommandId::Options: frame_.RunOptionsDialog(); return true;
       default: return false;
     }
   }
   CommandState Query(int id) const override {
-    const bool known = id == ToInt(CommandId::Exit) || id == ToInt(CommandId::About);
+    const bool known =
+        id == ToInt(CommandId::Exit) || id == ToInt(CommandId::About) || id == ToInt(CommandId::Options);
     return {known, false, std::nullopt};
   }
 
@@ -454,11 +459,23 @@ void MainFrame::CreateMainWindow() {
   startupModes_ = std::make_unique<StartupModeCommands>(options_, [this] { SettingsChanged(); });
   startupModes_->RegisterWith(router_);
   popupFilter_ = std::make_unique<filter::PopupFilter>(s_.clock, settings_);
+  skins_.SetSkinsFolder(paths_.skinFolder);
+  skins_.Scan();
+  skins_.SelectSkin(options_.skinName);
+  skinCommands_ = std::make_unique<chrome::SkinCommands>(chrome::SkinCommands::Deps{
+      skins_, options_.skinName,
+      [this] {
+        ApplySkinToTabs();
+        if (ui_) ui_->ApplySkin();
+      },
+      [this] { SettingsChanged(); }});
+  skinCommands_->RegisterWith(router_);
   ui_ = &desktop_.CreateMainWindow(*this);
 
   windows_ = std::make_unique<windows::WindowList>(windows::WindowList::Deps{
       options_, *language_, ui_->ChildWindows(), s_.clock, s_.poster, s_.timers, *this, [this] { SettingsChanged(); }});
   windows_->RegisterCommands(router_);
+  ApplySkinToTabs();
   addressWindows_ = std::make_unique<address::WindowListAddressWindows>(*windows_);
   address_ = std::make_unique<address::AddressCommands>(address::AddressCommands::Deps{
       options_, *registry_, *addressWindows_, ui_->AddressUi(), [this] { SettingsChanged(); },
@@ -595,6 +612,7 @@ void MainFrame::RunLoadPass() {
                                 [this](int id) { PostCommand(id); }, {}};
   loaded_ = settings::LoadPass(settings_, options_, env);
   offline_->ApplyAtStart();
+  RecordHomePage();
   if (loaded_.placement.apply)
     ui_->Place(loaded_.placement.left, loaded_.placement.top, loaded_.placement.width, loaded_.placement.height);
   else
@@ -887,6 +905,7 @@ std::optional<std::vector<commands::MenuItem>> MainFrame::DynamicItems(const std
     return filled ? filled->items : std::vector<commands::MenuItem>{};
   }
   if (popupName == popup::kUtilities) return utilities_->MenuItems();
+  if (popupName == popup::kSkins) return skinCommands_->MenuItems();
   if (popupName == popup::kGroups || popupName == popup::kAddToGroup) {
     std::vector<commands::MenuItem> items;
     for (const favorites::GroupMenuItem& g :
@@ -929,6 +948,65 @@ std::string MainFrame::HomePage() const {
   const auto start = registry_->GetString(settings::kBrowserMainKey, "Start Page");
   if (start && !start->empty()) return *start;
   return WelcomeAddress();
+}
+
+void MainFrame::SelectSkin(const std::string& name) { skinCommands_->Select(name); }
+
+void MainFrame::ApplySkinToTabs() {
+  if (!windows_) return;
+  windows::TabBarModel& tabs = windows_->tabs();
+  tabs.SetPaintStyle(windows::TabPaintStyleFromSkin(skins_, windows::TabPaintStyleFromOptions(options_, tabs.Style().flatButtons)));
+}
+
+void MainFrame::RunOptionsDialog() {
+  settings::Options current = options_;
+  current.language = settings_.GetString(kSettingsSection, "Language", "");
+  settings::OptionsDialogModel model(current, chrome::LanguageChoicesForOptions(*language_, current.language).entries);
+  address::TypedUrlPage typedUrls(address_->field());
+  if (!ui_->RunOptionsDialog(model, typedUrls) || !model.Accepted()) return;
+  typedUrls.Apply(address_->field(), *registry_);
+  // Only what the dialog edits is taken: the rest of the options may have
+  // changed while it was open.
+  const settings::Options before = current;
+  for (const settings::KeySpec* key : settings::ChangedPageKeys(before, model.Result())) {
+    if (key->type() == settings::KeyType::Int) key->IntOf(options_) = key->IntOf(model.Result());
+    else key->TextOf(options_) = key->TextOf(model.Result());
+  }
+  ApplyOptions(before);
+}
+
+void MainFrame::ApplyOptions(const settings::Options& before) {
+  const std::vector<const settings::KeySpec*> changed = settings::ChangedPageKeys(before, options_);
+  // Keys the save pass leaves to their feature (the language, the tab
+  // colours, ...) are written now.
+  for (const settings::KeySpec* key : changed)
+    if (!(key->save & settings::kSavePass)) settings::WriteKey(settings_, *key, options_);
+  if (before.lockHomepage == 0 && options_.lockHomepage != 0) RecordHomePage();
+  if (windows_) {
+    windows::TabBarModel& tabs = windows_->tabs();
+    const bool atTop = options_.tabPos != 0;
+    if (tabs.Style().tabsAtTop != atTop) {
+      tabs.SetTabsAtTop(atTop);
+      if (ui_) ui_->PlaceTabBar(atTop);
+    }
+    tabs.OnOptionsChanged(!skins_.Current().empty());
+  }
+  if (ui_) {
+    ui_->UpdateStatusPanes();
+    if ((before.useUrlFilter != 0) != (options_.useUrlFilter != 0) && deferredDone_)
+      ui_->SwitchContentFilter(options_.useUrlFilter != 0);
+    ui_->RebuildMenus();
+  }
+  SettingsChanged();
+}
+
+void MainFrame::RecordHomePage() { recordedHomePage_ = registry_->GetString(settings::kBrowserMainKey, "Start Page"); }
+
+void MainFrame::EnforceHomePageLock() {
+  const std::optional<std::string> now = registry_->GetString(settings::kBrowserMainKey, "Start Page");
+  if (now == recordedHomePage_) return;
+  if (recordedHomePage_) registry_->SetString(settings::kBrowserMainKey, "Start Page", *recordedHomePage_);
+  else registry_->DeleteValue(settings::kBrowserMainKey, "Start Page");
 }
 
 void MainFrame::SettingsChanged() {

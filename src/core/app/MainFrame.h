@@ -17,6 +17,8 @@
 #include "app/Startup.h"
 #include "app/StartupModeCommands.h"
 #include "chrome/LanguagePack.h"
+#include "chrome/SkinCommands.h"
+#include "chrome/SkinManager.h"
 #include "commands/CommandRouter.h"
 #include "favorites/FavoritesBuild.h"
 #include "favorites/FavoritesCommands.h"
@@ -136,6 +138,17 @@ class MainFrame : public windows::MainFrameServices,
   PageServices& pages() { return *pages_; }
   // Auto-scrolling and auto-refreshing of the windows.
   PageMotion& motion() { return *motion_; }
+  // The skins and the selected one.
+  chrome::SkinManager& skins() { return skins_; }
+  // Selects a skin by name ("" = the built-in look) as the skin menu does.
+  void SelectSkin(const std::string& name);
+  // The options dialog ("Tavi Options..."): on OK the edited values are
+  // taken and what takes effect at once is applied.
+  void RunOptionsDialog();
+  // Applies what of the options takes effect at once after they changed
+  // from `before`, writes the changed keys the save pass does not write and
+  // sets the settings-changed flag.
+  void ApplyOptions(const settings::Options& before);
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
   std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
@@ -177,6 +190,8 @@ class MainFrame : public windows::MainFrameServices,
   void UpdateAutoScrollTimer(int progress) override;
   void StartAutoScrollIfDue() override;
   void WindowOpenedFrom(uint64_t opener, uint64_t window) override;
+  // "Lock HomePage": a changed "Start Page" goes back to the recorded one.
+  void EnforceHomePageLock() override;
 
   // StartupHost
   void OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) override;
@@ -262,6 +277,10 @@ class MainFrame : public windows::MainFrameServices,
   // Starts the next "start with Tavi" utility, one per idle pass.
   void LaunchUtilitiesWhenIdle();
   void ReportWriteFailure(const std::string& path);
+  // The skin's look of the tab bar (the settings' look without a skin).
+  void ApplySkinToTabs();
+  // Remembers the home page the lock keeps (at start-up and when the lock is switched on).
+  void RecordHomePage();
 
   PlatformServices s_;
   Desktop& desktop_;
@@ -303,6 +322,8 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<TabMenuTarget> tabMenuTarget_;
   std::unique_ptr<ActiveViewTarget> activeViewTarget_;
   std::unique_ptr<StatusPaneCommands> statusPanes_;
+  chrome::SkinManager skins_;
+  std::unique_ptr<chrome::SkinCommands> skinCommands_;
   std::optional<EngineServices> engine_;
   std::unique_ptr<AdListUpdates> adListUpdates_;  // fetches through the engine's profile
   settings::IniDocument defaults_;  // "Config/Default.ini", read at the deferred start-up
@@ -326,6 +347,7 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;
   std::string addressText_;
+  std::optional<std::string> recordedHomePage_;
   bool deferredDone_ = false;
   bool closed_ = false;
 };

@@ -73,7 +73,9 @@ std::filesystem::path SkinManager::SkinFolder() const {
   return it == skins_.end() ? std::filesystem::path{} : it->second;
 }
 
-bool SkinManager::SelectSkin(const std::string& name) {
+bool SkinManager::SelectSkin(const std::string& requested) {
+  // A name no folder offers is the built-in look.
+  const std::string name = skins_.count(requested) ? requested : std::string();
   if (name == current_) return false;
   current_ = name;
   values_ = settings::IniDocument{};

@@ -142,4 +142,16 @@ bool StatusReadings::Update(bool showIp, bool showSpeed, bool showMemory) {
   return ip_ != oldIp || speed_ != oldSpeed || memory_ != oldMemory;
 }
 
+std::vector<std::array<uint8_t, 4>> ReachableAddresses(const std::vector<std::array<uint8_t, 4>>& resolved,
+                                                       const std::vector<std::array<uint8_t, 4>>& interfaces) {
+  const auto withoutLoopback = [](const std::vector<std::array<uint8_t, 4>>& in) {
+    std::vector<std::array<uint8_t, 4>> out;
+    for (const auto& a : in)
+      if (a[0] != 127) out.push_back(a);
+    return out;
+  };
+  std::vector<std::array<uint8_t, 4>> out = withoutLoopback(resolved);
+  return out.empty() ? withoutLoopback(interfaces) : out;
+}
+
 }  // namespace tavi::chrome

@@ -67,6 +67,13 @@ class StatusSources {
   virtual std::optional<uint64_t> AvailableMemory() = 0;
 };
 
+// The addresses the machine is reached by: the host name's addresses without
+// the loopback ones (127.0.0.0/8, which a host name often resolves to on
+// Linux); when none is left, the addresses of the network interfaces without
+// the loopback ones; empty when neither has one.
+std::vector<std::array<uint8_t, 4>> ReachableAddresses(const std::vector<std::array<uint8_t, 4>>& resolved,
+                                                       const std::vector<std::array<uint8_t, 4>>& interfaces);
+
 // The optional readings (IP address, receive rate, free memory), each
 // refreshed at its own pace from the frame's idle-time update pass.
 class StatusReadings {

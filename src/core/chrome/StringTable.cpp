@@ -184,6 +184,8 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // External utilities: a command line that cannot be run
     {2013, "The command of this external utility cannot be run: a double quote is not closed, "
            "or no program is named."sv},
+    // Options dialog: a typed number outside its range
+    {2020, "%1 must be a whole number from %2 to %3."sv},
     // A page's requests: the permission bar (the site, then what it asks) and
     // the script message boxes
     {2100, "%1 wants to %2."sv},

@@ -112,7 +112,8 @@ ToolbarPlan BuildToolbar(const std::vector<int>& layout, TextMode textMode, bool
   ToolbarPlan plan;
   plan.buttonSize = smallIcons ? skin.GetSkinInt("TOOLBAR", "MAIN_SMALL_SIZE", 16)
                                : skin.GetSkinInt("TOOLBAR", "MAIN_BIG_SIZE", 24);
-  if (plan.buttonSize <= 0) plan.buttonSize = smallIcons ? 16 : 24;
+  // A size no toolbar can show (a skin's typing error) is the built-in one.
+  if (plan.buttonSize <= 0 || plan.buttonSize > kMaxSkinButtonSize) plan.buttonSize = smallIcons ? 16 : 24;
   const auto bitmap = [&](const char* key, const char* builtIn) {
     const std::string path = skin.GetSkinString("Toolbar", key, "");
     if (path.empty()) return programFolder / builtIn;

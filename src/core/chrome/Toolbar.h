@@ -27,6 +27,7 @@ struct ToolbarButtonInfo {
 constexpr int kToolbarButtonCount = 44;
 constexpr int kToolbarSeparatorIndex = 1;  // the table entry the layout uses for separators
 constexpr int kToolbarBandId = 59392;
+inline constexpr int kMaxSkinButtonSize = 128;  // larger skin sizes give the built-in size
 constexpr int kToolbarImageCount = 40;     // images in the toolbar bitmaps
 
 const std::array<ToolbarButtonInfo, kToolbarButtonCount>& ToolbarButtons();

@@ -28,77 +28,96 @@ constexpr unsigned L = kLoadPass, S = kLoadStartup, C = kLoadCreation, LO = kLoa
 // Save marks (0 = never written).
 constexpr unsigned P = kSavePass, X = kSaveExit, SO = kSaveOwn, SS = kSaveStartup, NEVER = 0;
 
+// Page marks: the control of the options dialog that edits a key.
+using Pg = OptionsPage;
+constexpr PageMark Check(Pg page, int id, SV label, bool restart = false) {
+  return {page, id, ControlKind::Check, label, 0, 1, {}, restart};
+}
+constexpr PageMark Number(Pg page, int id, SV label, int min, int max, bool restart = false) {
+  return {page, id, ControlKind::Number, label, min, max, {}, restart};
+}
+constexpr PageMark Choice(Pg page, int id, SV label, SV choices, int first = 0, bool restart = false) {
+  return {page, id, ControlKind::Choice, label, first, first, choices, restart};
+}
+constexpr PageMark Line(Pg page, int id, SV label, bool restart = false) {
+  return {page, id, ControlKind::Text, label, 0, 0, {}, restart};
+}
+constexpr PageMark Colour(Pg page, int id, SV label) { return {page, id, ControlKind::Color, label, 0, 0, {}, false}; }
+constexpr bool kRestart = true;
+constexpr SV kTabActions = "None\nClose Window\nSave As\nSave HTML\nAuto Save\nLock Window";
+constexpr SV kNewWindowKinds = "Blank\nHome Page\nCurrent Window";
+
 const KeySpec kKeys[] = {
     // Start-up and instance
-    {kS, "OneInstance", 0, S, P, &I<&O::oneInstance>},
-    {kS, "goHome", 1, S, P, &I<&O::goHome>},
+    {kS, "OneInstance", 0, S, P, &I<&O::oneInstance>, Check(Pg::General, 1002, "Run only one Tavi", kRestart)},
+    {kS, "goHome", 1, S, P, &I<&O::goHome>, Choice(Pg::General, 1001, "When Tavi starts:", "Open a blank window\nOpen the home page\nResume the last visited pages\nOpen the startup favorites\nOpen the most favorites of the startup folder\nOpen the startup group\nDon't open any window")},
     {kS, "Running", 0, S, SS | X, &I<&O::running>},
     {kS, "Version", 0, S, SS, &I<&O::version>},
-    {kS, "AddUserAgent", 1, S, SO, &I<&O::addUserAgent>},
-    {kS, "Language", SV(""), S, SO, &T<&O::language>},
+    {kS, "AddUserAgent", 1, S, SO, &I<&O::addUserAgent>, Check(Pg::General, 1008, "Name Tavi in the browser identification", kRestart)},
+    {kS, "Language", SV(""), S, SO, &T<&O::language>, PageMark{Pg::Advanced, 1801, ControlKind::Language, "Language:", 0, 0, {}, kRestart}},
     {kS, "FullScreen", 0, S, X, &I<&O::fullScreen>},
 
     // Main window placement
     {kS, "top", 25, L, X, &I<&O::top>},
     {kS, "left", 10, L, X, &I<&O::left>},
     {kS, "width", 778, L, X, &I<&O::width>},
-    {kS, "height", 560, L, X, &I<&O::height>, "Height"},
+    {kS, "height", 560, L, X, &I<&O::height>, {}, "Height"},
     {kS, "Zoomed", 0, L, X, &I<&O::zoomed>},
 
     // Opening windows
-    {kS, "AddressInNewWindow", 0, L, P, &I<&O::addressInNewWindow>},
-    {kS, "FavInNewWindow", 1, L, P, &I<&O::favInNewWindow>},
-    {kS, "HisInNewWindow", 1, L, P, &I<&O::hisInNewWindow>},
-    {kS, "FileInNewWindow", 1, L, P, &I<&O::fileInNewWindow>},
-    {kS, "LinkInNewWindow", 0, L, P, &I<&O::linkInNewWindow>},
-    {kS, "ActiveNew", 0, L, P, &I<&O::activeNew>},
-    {kS, "Sequence", 1, L, P, &I<&O::sequence>},
-    {kS, "NewWindow", 0, L, P, &I<&O::newWindow>},
-    {kS, "NewWindow2", 0, L, P, &I<&O::newWindow2>},
-    {kS, "MaxWins", 100, S, P, &I<&O::maxWins>},
-    {kS, "Interval", 0, L, P, &I<&O::interval>},
+    {kS, "AddressInNewWindow", 0, L, P, &I<&O::addressInNewWindow>, Check(Pg::Window, 1101, "Open typed addresses in a new window")},
+    {kS, "FavInNewWindow", 1, L, P, &I<&O::favInNewWindow>, Check(Pg::Window, 1102, "Open favorites in a new window")},
+    {kS, "HisInNewWindow", 1, L, P, &I<&O::hisInNewWindow>, Check(Pg::Window, 1103, "Open history items in a new window")},
+    {kS, "FileInNewWindow", 1, L, P, &I<&O::fileInNewWindow>, Check(Pg::Window, 1104, "Open local files in a new window")},
+    {kS, "LinkInNewWindow", 0, L, P, &I<&O::linkInNewWindow>, Check(Pg::Window, 1105, "Open links in a new window")},
+    {kS, "ActiveNew", 0, L, P, &I<&O::activeNew>, Check(Pg::Window, 1106, "Activate new windows")},
+    {kS, "Sequence", 1, L, P, &I<&O::sequence>, Choice(Pg::Window, 1107, "After a window closes, activate:", "Default\nNext Window\nPrevious Window")},
+    {kS, "NewWindow", 0, L, P, &I<&O::newWindow>, Choice(Pg::Window, 1108, "New window (Ctrl+N) opens:", kNewWindowKinds)},
+    {kS, "NewWindow2", 0, L, P, &I<&O::newWindow2>, Choice(Pg::Window, 1109, "New window of the mouse gesture opens:", kNewWindowKinds)},
+    {kS, "MaxWins", 100, S, P, &I<&O::maxWins>, Number(Pg::Window, 1110, "Max Windows Open once (0 = no limit):", 0, 10000, kRestart)},
+    {kS, "Interval", 0, L, P, &I<&O::interval>, Number(Pg::Window, 1111, "Interval between Windows open (seconds):", 0, 3600)},
     {"BModes", "ActiveNewWindow", CopyOf{kS, "ActiveNew"}, L, P, &I<&O::bmActiveNewWindow>},
     {"BModes", "AlwaysNewWindow", CopyOf{kS, "AddressInNewWindow"}, L, P, &I<&O::bmAlwaysNewWindow>},
     {"BModes", "Seq", CopyOf{kS, "Sequence"}, L, P, &I<&O::bmSeq>},
     {"BModes", "LinkInNewWin", CopyOf{kS, "LinkInNewWindow"}, L, P, &I<&O::bmLinkInNewWin>},
 
     // Tab bar
-    {kS, "TabPos", 0, S, P, &I<&O::tabPos>},
-    {kS, "NextTab", 1, L, P, &I<&O::nextTab>},
-    {kS, "TabSize", 20, L, P, &I<&O::tabSize>},
-    {kS, "MaxTabWidth", 82, L, P, &I<&O::maxTabWidth>},
-    {kS, "MinTabWidth", 5, L, P, &I<&O::minTabWidth>},
-    {kS, "AutoTab", 1, L | C, P, &I<&O::autoTab>},
-    {kS, "MultiLineTab", 1, C, P, &I<&O::multiLineTab>},
-    {kS, "FBTab", 0, C, P, &I<&O::fbTab>},
-    {kS, "TabQuickClose", 0, L, P, &I<&O::tabQuickClose>},
-    {kS, "AllowDBC", 1, L, P, &I<&O::allowDbc>},
-    {kS, "AllowMC", 1, L, P, &I<&O::allowMc>},
-    {kS, "AllowRC", 0, L, P, &I<&O::allowRc>},
-    {kS, "AnimateIcon", 1, L, P, &I<&O::animateIcon>},
-    {"TAB", "Selected_TAB_BK_COLOR", RD::ButtonFaceColor, LO, SO, &I<&O::selectedTabBkColor>},
-    {"TAB", "Unselected_TAB_BK_COLOR", RD::ButtonFaceColor, LO, SO, &I<&O::unselectedTabBkColor>},
-    {"TAB", "Selected_TAB_Text_COLOR", RD::ButtonTextColor, LO, SO, &I<&O::selectedTabTextColor>},
-    {"TAB", "UnSelected_Text_BK_COLOR", RD::GrayTextColor, LO, SO, &I<&O::unselectedTextBkColor>},
-    {"TAB", "Bold_Selected_Title", 0, LO, SO, &I<&O::boldSelectedTitle>},
+    {kS, "TabPos", 0, S, P, &I<&O::tabPos>, Choice(Pg::Tab, 1301, "Tab position:", "Bottom\nTop")},
+    {kS, "NextTab", 1, L, P, &I<&O::nextTab>, Check(Pg::Tab, 1302, "Open new tabs next to the current one")},
+    {kS, "TabSize", 20, L, P, &I<&O::tabSize>, Number(Pg::Tab, 1303, "Max Characters:", 1, 255)},
+    {kS, "MaxTabWidth", 82, L, P, &I<&O::maxTabWidth>, Number(Pg::Tab, 1304, "Max Width:", 10, 2000)},
+    {kS, "MinTabWidth", 5, L, P, &I<&O::minTabWidth>, Number(Pg::Tab, 1305, "Min Width:", 0, 2000)},
+    {kS, "AutoTab", 1, L | C, P, &I<&O::autoTab>, Check(Pg::Tab, 1306, "Auto-adjust the tab width")},
+    {kS, "MultiLineTab", 1, C, P, &I<&O::multiLineTab>, Check(Pg::Tab, 1307, "Tabs in several rows")},
+    {kS, "FBTab", 0, C, P, &I<&O::fbTab>, Check(Pg::Tab, 1308, "Flat button tabs", kRestart)},
+    {kS, "TabQuickClose", 0, L, P, &I<&O::tabQuickClose>, Check(Pg::Tab, 1309, "Quick close button on the tab under the mouse")},
+    {kS, "AllowDBC", 1, L, P, &I<&O::allowDbc>, Choice(Pg::Tab, 1310, "Double click:", kTabActions)},
+    {kS, "AllowMC", 1, L, P, &I<&O::allowMc>, Choice(Pg::Tab, 1311, "Middle click:", kTabActions)},
+    {kS, "AllowRC", 0, L, P, &I<&O::allowRc>, Choice(Pg::Tab, 1312, "Ctrl + right click:", kTabActions)},
+    {kS, "AnimateIcon", 1, L, P, &I<&O::animateIcon>, Check(Pg::General, 1006, "Animate the window icon while pages load")},
+    {"TAB", "Selected_TAB_BK_COLOR", RD::ButtonFaceColor, LO, SO, &I<&O::selectedTabBkColor>, Colour(Pg::TabAppearance, 1401, "Active tab background")},
+    {"TAB", "Unselected_TAB_BK_COLOR", RD::ButtonFaceColor, LO, SO, &I<&O::unselectedTabBkColor>, Colour(Pg::TabAppearance, 1402, "Inactive tab background")},
+    {"TAB", "Selected_TAB_Text_COLOR", RD::ButtonTextColor, LO, SO, &I<&O::selectedTabTextColor>, Colour(Pg::TabAppearance, 1403, "Active tab text")},
+    {"TAB", "UnSelected_Text_BK_COLOR", RD::GrayTextColor, LO, SO, &I<&O::unselectedTextBkColor>, Colour(Pg::TabAppearance, 1404, "Inactive tab text")},
+    {"TAB", "Bold_Selected_Title", 0, LO, SO, &I<&O::boldSelectedTitle>, Check(Pg::TabAppearance, 1405, "Bold title on the active tab")},
 
     // Closing and the tray
-    {kS, "ConfirmExit", 1, L, P, &I<&O::confirmExit>},
-    {kS, "ConfirmCloseAll", 1, L, P, &I<&O::confirmCloseAll>},
-    {kS, "SysTray", 0, L, P, &I<&O::sysTray>},
+    {kS, "ConfirmExit", 1, L, P, &I<&O::confirmExit>, Check(Pg::General, 1003, "Confirm before exiting")},
+    {kS, "ConfirmCloseAll", 1, L, P, &I<&O::confirmCloseAll>, Check(Pg::General, 1009, "Confirm \"Close All\"")},
+    {kS, "SysTray", 0, L, P, &I<&O::sysTray>, Check(Pg::General, 1005, "Minimize to the system tray")},
 
     // Filters
-    {kS, "EnablePop", 1, L, P, &I<&O::enablePop>},
-    {kS, "EnableDupFilter", 1, L, P, &I<&O::enableDupFilter>},
-    {kS, "EnableAutoFilter", 1, L, P, &I<&O::enableAutoFilter>},
+    {kS, "EnablePop", 1, L, P, &I<&O::enablePop>, Check(Pg::Advanced, 1802, "Filter the popups of the popup list")},
+    {kS, "EnableDupFilter", 1, L, P, &I<&O::enableDupFilter>, Check(Pg::Advanced, 1803, "Filter duplicated windows")},
+    {kS, "EnableAutoFilter", 1, L, P, &I<&O::enableAutoFilter>, Check(Pg::Advanced, 1804, "Automatic popup filter")},
     {kS, "InAutoFilter", 0, L, P | SO, &I<&O::inAutoFilter>},
     {kS, "FilteBlank", 0, L, NEVER, &I<&O::filteBlank>},
-    {kS, "UseUrlFilter", 0, L, P, &I<&O::useUrlFilter>},
+    {kS, "UseUrlFilter", 0, L, P, &I<&O::useUrlFilter>, Check(Pg::Advanced, 1805, "Content filter")},
 
     // Addresses
-    {kS, "UseSC", 0, L, P, &I<&O::useSc>},
-    {kS, "UseAlias", 1, L, P, &I<&O::useAlias>},
-    {kS, "Div3721", 1, L, P, &I<&O::div3721>},
+    {kS, "UseSC", 0, L, P, &I<&O::useSc>, Check(Pg::Others, 1701, "Use function-key shortcuts")},
+    {kS, "UseAlias", 1, L, P, &I<&O::useAlias>, Check(Pg::Others, 1702, "Use aliases")},
+    {kS, "Div3721", 1, L, P, &I<&O::div3721>, Check(Pg::Others, 1703, "Use Default Search for words typed in the address bar")},
     {kS, "Secure", 0, L, NEVER, &I<&O::secure>},
     {"Shortcuts", "F2", SV(""), L, P, &TA<&O::shortcuts, 0>},
     {"Shortcuts", "F3", SV(""), L, P, &TA<&O::shortcuts, 1>},
@@ -111,12 +130,12 @@ const KeySpec kKeys[] = {
     {"Shortcuts", "F10", SV(""), L, P, &TA<&O::shortcuts, 8>},
     {"Shortcuts", "F11", SV(""), L, P, &TA<&O::shortcuts, 9>},
     {"Shortcuts", "F12", SV(""), L, P, &TA<&O::shortcuts, 10>},
-    {"Domains", "CE1", SV("http://www."), L, P, &T<&O::ce1>},
-    {"Domains", "CE2", SV(".com"), L, P, &T<&O::ce2>},
-    {"Domains", "SE1", SV("http://www."), L, P, &T<&O::se1>},
-    {"Domains", "SE2", SV(".net"), L, P, &T<&O::se2>},
-    {"Domains", "CSE1", SV("http://www."), L, P, &T<&O::cse1>},
-    {"Domains", "CSE2", SV(".com.cn"), L, P, &T<&O::cse2>},
+    {"Domains", "CE1", SV("http://www."), L, P, &T<&O::ce1>, Line(Pg::Others, 1704, "Ctrl+Enter prefix:")},
+    {"Domains", "CE2", SV(".com"), L, P, &T<&O::ce2>, Line(Pg::Others, 1705, "Ctrl+Enter suffix:")},
+    {"Domains", "SE1", SV("http://www."), L, P, &T<&O::se1>, Line(Pg::Others, 1706, "Shift+Enter prefix:")},
+    {"Domains", "SE2", SV(".net"), L, P, &T<&O::se2>, Line(Pg::Others, 1707, "Shift+Enter suffix:")},
+    {"Domains", "CSE1", SV("http://www."), L, P, &T<&O::cse1>, Line(Pg::Others, 1708, "Ctrl+Shift+Enter prefix:")},
+    {"Domains", "CSE2", SV(".com.cn"), L, P, &T<&O::cse2>, Line(Pg::Others, 1709, "Ctrl+Shift+Enter suffix:")},
 
     // Proxies
     {kS, "DefaultProxy", SV(""), L, P, &T<&O::defaultProxy>},
@@ -126,40 +145,40 @@ const KeySpec kKeys[] = {
     {kS, "EnableProxy", -1, S, X, &I<&O::enableProxy>},
 
     // Browser view
-    {kS, "Silent", 1, L, P, &I<&O::silent>},
-    {kS, "DefFontSize", 2, L, P, &I<&O::defFontSize>},
-    {kS, "NoScript", 0, LO, SO, &I<&O::noScript>},
-    {kS, "NoActivex", 0, LO, SO, &I<&O::noActivex>},
-    {kS, "NoJava", 0, LO, SO, &I<&O::noJava>},
-    {kS, "InPageDragSavePic", 1, LO, SO, &I<&O::inPageDragSavePic>},
-    {kS, "AutoRefresh", 60, L, P, &I<&O::autoRefresh>},
-    {kS, "MouseGestures", 1, L, P, &I<&O::mouseGestures>},
-    {kS, "UseAutoScroll", 0, L, P, &I<&O::useAutoScroll>},
-    {kS, "AutoScrollAfterDL", 0, L, P, &I<&O::autoScrollAfterDl>},
-    {kS, "SrSpeed", 1, L, P, &I<&O::srSpeed>},
+    {kS, "Silent", 1, L, P, &I<&O::silent>, Check(Pg::General, 1007, "Disable Script Error")},
+    {kS, "DefFontSize", 2, L, P, &I<&O::defFontSize>, Choice(Pg::Others, 1719, "Default text size of new windows:", "Largest\nLarger\nMedium\nSmaller\nSmallest")},
+    {kS, "NoScript", 0, LO, SO, &I<&O::noScript>, Check(Pg::Download, 1501, "New windows run no scripts")},
+    {kS, "NoActivex", 0, LO, SO, &I<&O::noActivex>, Check(Pg::Download, 1502, "New windows run no plug-ins")},
+    {kS, "NoJava", 0, LO, SO, &I<&O::noJava>, Check(Pg::Download, 1503, "New windows run no Java")},
+    {kS, "InPageDragSavePic", 1, LO, SO, &I<&O::inPageDragSavePic>, Check(Pg::Download, 1504, "Drag pictures out of pages to save them")},
+    {kS, "AutoRefresh", 60, L, P, &I<&O::autoRefresh>, Number(Pg::Others, 1710, "Auto-refresh interval (seconds):", 1, 86400)},
+    {kS, "MouseGestures", 1, L, P, &I<&O::mouseGestures>, Check(Pg::Others, 1711, "Mouse gestures")},
+    {kS, "UseAutoScroll", 0, L, P, &I<&O::useAutoScroll>, Check(Pg::Others, 1712, "Auto-scroll")},
+    {kS, "AutoScrollAfterDL", 0, L, P, &I<&O::autoScrollAfterDl>, Check(Pg::Others, 1713, "Start auto-scrolling after a page is loaded")},
+    {kS, "SrSpeed", 1, L, P, &I<&O::srSpeed>, Choice(Pg::Others, 1714, "Auto-scroll speed:", "Slow\nMedium\nFast", 1)},
     {kS, "SpeedSeed", 100, L, NEVER, &I<&O::speedSeed>},
-    {kS, "MouseCtrlSpeed", 0, L, P, &I<&O::mouseCtrlSpeed>},
-    {kS, "BGColor", SV("#FFFFFF"), L, P, &T<&O::bgColor>},
-    {kS, "AutoSetBG", 0, L, P, &I<&O::autoSetBg>},
-    {kS, "LockHomepage", 0, L, P, &I<&O::lockHomepage>},
+    {kS, "MouseCtrlSpeed", 0, L, P, &I<&O::mouseCtrlSpeed>, Check(Pg::Others, 1715, "Use Mouse to Control Speed")},
+    {kS, "BGColor", SV("#FFFFFF"), L, P, &T<&O::bgColor>, Line(Pg::Others, 1716, "Background colour of pages (#RRGGBB):")},
+    {kS, "AutoSetBG", 0, L, P, &I<&O::autoSetBg>, Check(Pg::Others, 1717, "Set the background colour automatically")},
+    {kS, "LockHomepage", 0, L, P, &I<&O::lockHomepage>, Check(Pg::Others, 1718, "Lock HomePage")},
 
     // Favorites and groups
-    {kS, "StartFolder", SV(""), L, P, &T<&O::startFolder>},
-    {kS, "StartGroup", SV(""), L, P, &T<&O::startGroup>},
-    {kS, "MostFavChked", 0, L, P, &I<&O::mostFavChked>},
-    {kS, "MenuSize", 26, C, P, &I<&O::menuSize>},
-    {kS, "SingleMenu", 0, C, P, &I<&O::singleMenu>},
-    {kS, "DisplayOpenAll", 1, C, P, &I<&O::displayOpenAll>},
-    {kS, "DisplayAddFav", 1, C, P, &I<&O::displayAddFav>},
-    {kS, "CompactFavBar", 0, C, P, &I<&O::compactFavBar>},
-    {kS, "ShowHiddenFavorites", 0, L, P, &I<&O::showHiddenFavorites>},
+    {kS, "StartFolder", SV(""), L, P, &T<&O::startFolder>, Line(Pg::Favorites, 1201, "Startup favorites folder:")},
+    {kS, "StartGroup", SV(""), L, P, &T<&O::startGroup>, Line(Pg::Favorites, 1202, "Startup group:")},
+    {kS, "MostFavChked", 0, L, P, &I<&O::mostFavChked>, Check(Pg::Favorites, 1203, "Most favorites")},
+    {kS, "MenuSize", 26, C, P, &I<&O::menuSize>, Number(Pg::Favorites, 1204, "Max menu width (characters):", 5, 255, kRestart)},
+    {kS, "SingleMenu", 0, C, P, &I<&O::singleMenu>, Check(Pg::Favorites, 1205, "Favorites menu in a single column", kRestart)},
+    {kS, "DisplayOpenAll", 1, C, P, &I<&O::displayOpenAll>, Check(Pg::Favorites, 1206, "Show \"Open All Favorites\"", kRestart)},
+    {kS, "DisplayAddFav", 1, C, P, &I<&O::displayAddFav>, Check(Pg::Favorites, 1207, "Show \"Add to Favorites\"", kRestart)},
+    {kS, "CompactFavBar", 0, C, P, &I<&O::compactFavBar>, Check(Pg::Favorites, 1208, "Compact favorites bar", kRestart)},
+    {kS, "ShowHiddenFavorites", 0, L, P, &I<&O::showHiddenFavorites>, Check(Pg::Favorites, 1209, "Show hidden favorites", kRestart)},
     {kS, "FileTypes", SV("*.htm;*.html;*.shtm;*.shtml;*.mht;*.txt;"), LO, SO, &T<&O::fileTypes>},
 
     // Saving and page tools
-    {kS, "DefaultDir", RD::DocumentsFolder, L, SO, &T<&O::defaultDir>},
-    {kS, "ImagePath", RD::PicturesUnderDocuments, L, P, &T<&O::imagePath>},
-    {kS, "AutoSave", 0, L, P, &I<&O::autoSave>},
-    {kS, "CateWithSite", 0, L, P, &I<&O::cateWithSite>},
+    {kS, "DefaultDir", RD::DocumentsFolder, L, SO, &T<&O::defaultDir>, Line(Pg::Save, 1601, "Default save folder:")},
+    {kS, "ImagePath", RD::PicturesUnderDocuments, L, P, &T<&O::imagePath>, Line(Pg::Save, 1602, "Image save folder:")},
+    {kS, "AutoSave", 0, L, P, &I<&O::autoSave>, Choice(Pg::Save, 1603, "Auto Save:", "Whole Web Page(.htm, .html)\nWhole Web Page(.mht)\nOriginal Page HTML\nQuick Save\nWeb Page HTML")},
+    {kS, "CateWithSite", 0, L, P, &I<&O::cateWithSite>, Check(Pg::Save, 1604, "Categorize pages by Site")},
     {kS, "collecttop", 400, LO, SO, &I<&O::collectTop>},
     {kS, "collectleft", 600, LO, SO, &I<&O::collectLeft>},
     {kS, "collectwidth", 180, LO, SO, &I<&O::collectWidth>},
@@ -179,10 +198,10 @@ const KeySpec kKeys[] = {
     {kS, "IEExtensions", 0, C, P, &I<&O::ieExtensions>},
     {kS, "ExpBar", SV(""), L, P, &T<&O::expBar>},
     {kS, "ExpWidth", 200, L, P, &I<&O::expWidth>},
-    {kS, "DisplayIP", 0, C | L, P, &I<&O::displayIp>},
-    {kS, "DisplayMem", 1, C | L, P, &I<&O::displayMem>},
-    {kS, "DispSpeed", 1, C | L, P, &I<&O::dispSpeed>},
-    {kS, "DisScrollText", 0, L, P, &I<&O::disScrollText>},
+    {kS, "DisplayIP", 0, C | L, P, &I<&O::displayIp>, Check(Pg::Advanced, 1806, "Show the local address in the status bar")},
+    {kS, "DisplayMem", 1, C | L, P, &I<&O::displayMem>, Check(Pg::Advanced, 1807, "Show the memory in use in the status bar")},
+    {kS, "DispSpeed", 1, C | L, P, &I<&O::dispSpeed>, Check(Pg::Advanced, 1808, "Show the connection speed in the status bar")},
+    {kS, "DisScrollText", 0, L, P, &I<&O::disScrollText>, Check(Pg::Advanced, 1809, "Don't Display scroll text in Statusbar")},
     {kS, "bands", 7, LO, SO, &I<&O::bands>},
     {"WinButtons", "W0", 1, C, P, &IA<&O::winButtons, 0>},
     {"WinButtons", "W1", 1, C, P, &IA<&O::winButtons, 1>},

@@ -52,6 +52,33 @@ struct CopyOf {
   std::string_view key;
 };
 
+// The pages of the options dialog, in the order of its page tree.
+enum class OptionsPage { None, General, Window, Favorites, Tab, TabAppearance, Download, Save, Others, Advanced };
+
+// How the options dialog edits a key.
+enum class ControlKind {
+  Check,   // a check box: 0 or 1
+  Number,  // a typed whole number within [min, max]
+  Choice,  // a drop-down list: the value is the item's index
+  Text,    // a line of text
+  Color,   // a colour (0x00BBGGRR), chosen with the desktop's colour dialog
+  Language,  // a drop-down list of the language packs: the value is the name
+};
+
+// Where a key appears in the options dialog (the key table's page mark).
+// `controlId` addresses the control in the page's language section, where a
+// pack replaces `label` (and, for a list, `choices` under the id + "C").
+struct PageMark {
+  OptionsPage page = OptionsPage::None;
+  int controlId = 0;
+  ControlKind kind = ControlKind::Check;
+  std::string_view label;    // built-in English label
+  int min = 0;               // Number: the accepted range; Choice: the value of
+  int max = 0;               // the first item (the others follow by one)
+  std::string_view choices;  // Choice: the items, separated by "\n"
+  bool restart = false;      // "(*)": takes effect at the next start
+};
+
 using IntField = int& (*)(Options&);
 using TextField = std::string& (*)(Options&);
 
@@ -62,6 +89,8 @@ struct KeySpec {
   unsigned load = 0;  // LoadMark bits
   unsigned save = 0;  // SaveMark bits
   std::variant<IntField, TextField> field;
+  // The control of the options dialog that edits the key (page None: none).
+  PageMark page = {};
   // Spelling used when the key is written into a file that lacks it (an
   // existing key keeps its spelling); empty = `key`.
   std::string_view writeName = {};

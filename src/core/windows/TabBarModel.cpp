@@ -244,6 +244,13 @@ void TabBarModel::OnOptionsChanged(bool skinSelected) {
   PostRelayout(true);
 }
 
+void TabBarModel::SetTabsAtTop(bool atTop) {
+  if (tabsAtTop_ == atTop) return;
+  tabsAtTop_ = atTop;
+  if (listener_) listener_->OnStyleChanged();
+  PostRelayout(true);
+}
+
 void TabBarModel::OnTabClicked(int index) {
   const WindowId window = WindowAt(index);
   if (window == kNoWindow) return;

@@ -199,6 +199,9 @@ class TabBarModel {
   // The options changed (options dialog, no skin): colours, quick close,
   // fixed width, several rows; relays out the bar.
   void OnOptionsChanged(bool skinSelected);
+  // The bar moved above (true) or below the windows: the tab shapes and the
+  // tab menu follow; relays out the bar.
+  void SetTabsAtTop(bool atTop);
 
   // ---- User input from the widget (hit indexes are -1 outside every tab) ----
   // The user clicked a tab: select it and activate its window.

@@ -20,7 +20,7 @@ constexpr CommandId kCommands[] = {
     CommandId::StopAll,        CommandId::Refresh,       CommandId::Stop,                CommandId::Cascade,
     CommandId::TileHorizontal, CommandId::TileVertical,  CommandId::RestoreWindow,       CommandId::MinimizeWindow,
     CommandId::Hidden,         CommandId::FullScreen,    CommandId::NewFromClipboard,    CommandId::NewInstance,
-    CommandId::StartPage};
+    CommandId::StartPage,      CommandId::ArrangeIcons};
 
 constexpr int kMsgBlank = 131;
 constexpr int kMsgUtilityFailed = 141;
@@ -166,6 +166,7 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
     case CommandId::Cascade: return Arrange(&FrameArrangement::Cascade);
     case CommandId::TileHorizontal: return Arrange(&FrameArrangement::TileHorizontal);
     case CommandId::TileVertical: return Arrange(&FrameArrangement::TileVertical);
+    case CommandId::ArrangeIcons: return Arrange(&FrameArrangement::ArrangeIcons);
     case CommandId::RestoreWindow: return Arrange(&FrameArrangement::RestoreActive);
     case CommandId::MinimizeWindow: return Arrange(&FrameArrangement::MinimizeActive);
     case CommandId::Hidden: d_.arrangement.EnterHiddenMode(); return true;

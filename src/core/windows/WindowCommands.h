@@ -24,6 +24,8 @@ class FrameArrangement {
   virtual void Cascade() = 0;
   virtual void TileHorizontal() = 0;
   virtual void TileVertical() = 0;
+  // Lines the minimised browser windows up along the bottom of the area.
+  virtual void ArrangeIcons() = 0;
   // Restore / minimise the active browser window.
   virtual void RestoreActive() = 0;
   virtual void MinimizeActive() = 0;

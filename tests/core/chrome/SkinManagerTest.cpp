@@ -52,6 +52,12 @@ TEST(SkinManager, ScansSelectsAndLooksUp) {
   EXPECT_EQ(skins.GetSkinColor("TOPBAR", "BK_COLOR", 7), MakeColorRef(0, 0, 255));
   EXPECT_TRUE(skins.SelectSkin(""));
   EXPECT_EQ(skins.GetSkinColor("TOPBAR", "BK_COLOR", 7), 7u);
+  // A name no folder offers (a stored skin that was deleted) is the built-in look.
+  ASSERT_TRUE(skins.SelectSkin("Classic"));
+  EXPECT_TRUE(skins.SelectSkin("Gone"));
+  EXPECT_EQ(skins.Current(), "");
+  EXPECT_EQ(skins.GetSkinInt("TOOLBAR", "STATUS_BAR_HEIGHT", 22), 22);
+  EXPECT_FALSE(skins.SelectSkin("Gone"));
 
   SkinManager empty;
   empty.SetSkinsFolder(temp.path() / "missing");

@@ -152,5 +152,20 @@ TEST_F(StatusReadingsTest, MemoryEveryFiveSeconds) {
   EXPECT_EQ(readings.MemoryText(), "");
 }
 
+TEST(ReachableAddressesTest, LoopbackAddressesGiveWayToTheInterfaces) {
+  using A = std::array<uint8_t, 4>;
+  const A loop1{127, 0, 1, 1}, loop{127, 0, 0, 1}, lan{192, 168, 1, 20}, other{10, 0, 0, 5};
+  struct Case {
+    std::vector<A> resolved, interfaces, expected;
+  };
+  const Case cases[] = {
+      {{loop1}, {loop, lan}, {lan}},            // the usual Debian host name
+      {{lan, loop1}, {loop, other}, {lan}},     // a resolving name wins
+      {{}, {loop, other, lan}, {other, lan}},   // no answer from the resolver
+      {{loop1}, {loop}, {}},                    // a machine without a network
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReachableAddresses(c.resolved, c.interfaces), c.expected);
+}
+
 }  // namespace
 }  // namespace tavi::chrome

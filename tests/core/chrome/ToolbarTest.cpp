@@ -140,6 +140,14 @@ TEST_F(BuildToolbarTest, SizesAndBitmapsComeFromTheSkinWithBuiltInFallbacks) {
   EXPECT_EQ(plan.hotBitmap, temp.path() / "hottoolb.bmp") << "an empty skin path uses the built-in bitmap";
   EXPECT_EQ(plan.disabledBitmap, temp.path() / "skin" / "blue" / "cold.bmp");
   EXPECT_EQ(BuildToolbar(layout, TextMode::None, true, skin, language, temp.path()).buttonSize, 20);
+
+  // Sizes no bar can show fall back to the built-in ones.
+  testing::WriteFile(temp.path() / "skin" / "huge" / "skin.ini",
+                     "[General]\nName=Huge\n[TOOLBAR]\nMAIN_BIG_SIZE=2000000000\nMAIN_SMALL_SIZE=-3\n");
+  skin.Scan();
+  ASSERT_TRUE(skin.SelectSkin("Huge"));
+  EXPECT_EQ(BuildToolbar(layout, TextMode::None, false, skin, language, temp.path()).buttonSize, 24);
+  EXPECT_EQ(BuildToolbar(layout, TextMode::None, true, skin, language, temp.path()).buttonSize, 16);
 }
 
 TEST(ToolbarBand, MinimumHeightIsEighteenOrTheButtonHeight) {

@@ -348,13 +348,14 @@ TEST_F(LifecycleTest, RefusedWithOnlyProtectedWindowsOpensABlankWindow) {
 TEST_F(LifecycleTest, ArrangementIsRefusedWhileAWindowIsProtected) {
   auto w = Open({"http://1/"});
   Run(CommandId::Cascade);
-  EXPECT_EQ(arrangement.calls, (std::vector<std::string>{"cascade"}));
+  Run(CommandId::ArrangeIcons);
+  EXPECT_EQ(arrangement.calls, (std::vector<std::string>{"cascade", "arrange icons"}));
   Protect(w[0], "pw");
   for (CommandId id : {CommandId::Cascade, CommandId::TileHorizontal, CommandId::TileVertical,
-                       CommandId::RestoreWindow, CommandId::MinimizeWindow})
+                       CommandId::RestoreWindow, CommandId::MinimizeWindow, CommandId::ArrangeIcons})
     Run(id);
-  EXPECT_EQ(arrangement.calls.size(), 1u);
-  EXPECT_EQ(Boxes(), std::vector<std::string>(5, "msg779"));
+  EXPECT_EQ(arrangement.calls.size(), 2u);
+  EXPECT_EQ(Boxes(), std::vector<std::string>(6, "msg779"));
 }
 
 TEST_F(LifecycleTest, StickyNameReplacesTabTextAndCaptionUntilCleared) {
