@@ -27,6 +27,9 @@
 #include "HistoryListingStore.h"
 #include "MenuBuilder.h"
 #include "OutputHost.h"
+#include "DownloadManager.h"
+#include "PageUiHost.h"
+#include <QStandardPaths>
 #include "PasswordDialog.h"
 #include "ProxyDialogs.h"
 #include "UtilityManagerDialog.h"
@@ -67,6 +70,7 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   history_ = std::make_unique<SqlHistoryListingStore>(ToQ(ctx_.paths.profileFolder + "History.sqlite"));
   favorites_ = std::make_unique<FavoritesHost>(*this, ctx_, frame_, history_.get());
   output_ = std::make_unique<OutputHost>(*this, ctx_, frame_);
+  pages_ = std::make_unique<PageUiHost>(*this);
   address_ = std::make_unique<AddressBarHost>(*this, ctx_, history_.get(),
                                               [this] { return static_cast<QWidget*>(activeView()); });
   passwordPrompt_ = std::make_unique<QtPasswordPrompt>(ctx_.language, this);
@@ -109,6 +113,8 @@ void MainWindow::AttachModels() {
     layout->addWidget(area_, 1);
     layout->addWidget(tabBar_);
   }
+  // The find bar sits under the pages.
+  layout->insertWidget(layout->indexOf(area_) + 1, pages_->findBar());
   setCentralWidget(central);
 
   bars_ = std::make_unique<ToolbarHost>(*this, ctx_, list, [this] { return frame_.CurrentContext(); });
@@ -118,6 +124,12 @@ void MainWindow::AttachModels() {
   bars_->UtilitiesChanged(frame_.utilities().Buttons());
   favorites_->Attach(*bars_);
   output_->Attach(*bars_->statusBar());
+  downloads_ = std::make_unique<DownloadManager>(DownloadManager::Deps{
+      this, ctx_.profile, ctx_.options, ctx_.language, frame_.services().ui, frame_.services().processes,
+      ctx_.registry,
+      [this] { return &frame_.downloadTools(); }, ctx_.settingsChanged,
+      ToQ(ctx_.paths.profileFolder + "Downloads.sqlite")});
+  downloads_->Attach(*bars_->statusBar());
   bars_->RestoreBands();
   // No utilities: their bar takes no row.
   if (QToolBar* external = bars_->externalToolBar(); external && external->actions().isEmpty()) external->hide();
@@ -155,6 +167,7 @@ MainWindow::~MainWindow() { ReleaseModels(); }
 void MainWindow::ReleaseModels() {
   if (arrangement_) arrangement_->Release();
   favorites_.reset();
+  downloads_.reset();
   output_.reset();
   utilityUi_.reset();
   if (keys_) {
@@ -210,6 +223,16 @@ bool MainWindow::RunFilterSheet(filter::FilterSheet& sheet) { return FilterSheet
 proxy::ProxyDialogs& MainWindow::ProxyDialogs() { return *proxyDialogs_; }
 system::UtilityUi& MainWindow::UtilityUi() { return *utilityUi_; }
 output::OutputUi& MainWindow::Output() { return *output_; }
+app::PageUi& MainWindow::Pages() { return *pages_; }
+
+bool MainWindow::ProgramExists(const std::string& program) const {
+  const QString name = ToQ(program);
+  if (name.contains(QLatin1Char('/'))) {
+    const QFileInfo info(name);
+    return info.isFile() && info.isExecutable();
+  }
+  return !QStandardPaths::findExecutable(name).isEmpty();
+}
 
 void MainWindow::UtilitiesChanged() {
   // The menu is filled as it opens; the tool bar's buttons follow the list.

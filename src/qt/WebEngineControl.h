@@ -90,6 +90,12 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void QueryTextFields(std::function<void(std::optional<std::vector<platform::TextFieldInfo>>)> done) override;
   void SetTextFieldValues(const std::vector<platform::TextFieldValue>& values) override;
   void SavePage(const std::string& path, platform::PageSaveFormat format, std::function<void(bool)> done) override;
+  void RunEditAction(platform::EditAction action) override;
+  bool CanRunEditAction(platform::EditAction action) const override;
+  void FindText(const std::string& text, const platform::FindOptions& options,
+                std::function<void(platform::FindResult)> done) override;
+  void SetTextEncoding(const std::string& charset) override;
+  void QueryPageProperties(std::function<void(std::optional<platform::PageProperties>)> done) override;
 
   // The page's navigation request (from acceptNavigationRequest): raises
   // BeforeNavigate2 and answers whether the navigation goes ahead.
@@ -126,6 +132,8 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void RunQuery(const QString& script, std::function<void(const QVariant&)> answer,
                 std::function<void()> noDocument);
   std::string DisplayTitle() const;
+  // The document's protocol description (see QueryDocumentProtocol).
+  std::string ProtocolText() const;
   void WatchFocusProxy();
   void InstallFormMethodScript();
  public:
@@ -184,6 +192,7 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   bool watchingDownloads_ = false;
 
   int textSize_ = 2;
+  double zoomFactor_ = 1.0;
   int boundsX_ = 0, boundsY_ = 0;
   QPointer<QWidget> watchedProxy_;
 };

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fakes/FakeBrowserStores.h"
 #include "fakes/FakeInternetLayer.h"
 #include "fakes/FakeOutputUi.h"
+#include "fakes/FakePageUi.h"
 #include "fakes/FakeResourceFetcher.h"
 #include "fakes/FakeProcessProxy.h"
 #include "fakes/FakeProxyDialogs.h"
@@ -63,6 +65,8 @@ class FakeMainWindowUi : public app::MainWindowUi {
   proxy::ProxyDialogs& ProxyDialogs() override { return proxyDialogs; }
   system::UtilityUi& UtilityUi() override { return utilityUi; }
   output::OutputUi& Output() override { return outputUi; }
+  app::PageUi& Pages() override { return pageUi; }
+  bool ProgramExists(const std::string& program) const override { return programs.count(program) > 0; }
   void UtilitiesChanged() override { ++utilityChanges; }
   void AttachModels() override { modelsAttached = true; }
   void SetMessageText(const std::string& text) override { message = text; }
@@ -106,6 +110,8 @@ class FakeMainWindowUi : public app::MainWindowUi {
   std::vector<std::pair<std::string, std::string>> titles;
   FakeUtilityUi utilityUi;
   FakeOutputUi outputUi;
+  FakePageUi pageUi;
+  std::set<std::string> programs;  // the programs ProgramExists finds
   int utilityChanges = 0;
   FakeHistoryStore history;
   bool modelsAttached = false;

@@ -115,7 +115,7 @@ class OutputE2e : public tavi::e2e::ProgramTest {
   tavi::windows::ChildFrame* Active() { return frame().windowList().ActiveWindow(); }
   bool Loaded() {
     tavi::windows::ChildFrame* f = Active();
-    return f && !f->pageTitle.empty() && !f->view().control().Busy() && f->view().state().progress < 0;
+    return f && !f->PageTitle().empty() && !f->view().control().Busy() && f->view().state().progress < 0;
   }
   void Navigate(const QString& path) {
     Active()->view().NavigateTo(server.Url(path).toStdString());
@@ -241,7 +241,7 @@ TEST_F(OutputE2e, TheLinksListShowsEveryLinkOfThePageAsTextAndOpensThemInBrowser
 
   // A click opens the link in a browser window.
   Script(list, "document.querySelector('#links a').click()");
-  ASSERT_TRUE(WaitFor([&] { return Active() && Active()->pageTitle == "Target"; }));
+  ASSERT_TRUE(WaitFor([&] { return Active() && Active()->PageTitle() == "Target"; }));
   EXPECT_EQ(frame().windowList().tabs().Count(), 2);
   EXPECT_EQ(list->url().scheme(), QStringLiteral("tavi-links"));
 }

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "view/DownloadControl.h"
+
 #include <filesystem>
 
 #include "address/Completion.h"
@@ -119,7 +121,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
           f->view().NavigateTo(st.currentUrl, {}, true);
         return true;
       }
-      default: return false;
+      default: return frame_.pageCommands_->ExecuteForView(id, f->view());
     }
   }
   CommandState Query(int id) const override {
@@ -131,7 +133,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
       case CommandId::Back: return {f->view().control().CanGoBack(), false, std::nullopt};
       case CommandId::Forward: return {f->view().control().CanGoForward(), false, std::nullopt};
       case CommandId::UseWebProxy: return {true, f->view().state().webProxyOn, std::nullopt};
-      default: return {};
+      default: return frame_.pageCommands_->QueryForView(id, f->view()).value_or(CommandState{});
     }
   }
 
@@ -513,9 +515,28 @@ void MainFrame::CreateMainWindow() {
   defaultBrowser_->RegisterWith(router_);
   CreateFavorites();
   CreateOutput();
+  CreatePageCommands();
   language_->AddListener(this);
   ui_->AttachModels();
 }
+
+// The page commands, the download tool and the defaults of new windows'
+// download control.
+void MainFrame::CreatePageCommands() {
+  view::SeedBrowserDefaults(*registry_);
+  pageCommands_ = std::make_unique<PageCommands>(PageCommands::Deps{
+      options_, *windows_, ui_->Pages(), [this] { SettingsChanged(); },
+      [this](const std::string& address) {
+        OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
+      }});
+  pageCommands_->RegisterWith(router_);
+  downloadTools_ = std::make_unique<DownloadTools>(
+      ReadDownloadTools(settings_), [this](const std::string& program) { return ui_->ProgramExists(program); });
+  downloadTools_->SelectAtStart(options_.downloadTool);
+  if (!downloadTools_->Current()) options_.downloadTool.clear();
+}
+
+uint32_t MainFrame::DefaultDownloadControl() const { return view::InitialDownloadControl(*registry_, options_); }
 
 // The load pass: every option, and the main window's placement.
 void MainFrame::RunLoadPass() {
@@ -650,7 +671,7 @@ void MainFrame::CreateFavorites() {
 void MainFrame::CreateOutput() {
   auto pageOf = [](windows::ChildFrame* f) -> std::optional<output::OutputPage> {
     if (!f || !f->HasView()) return std::nullopt;
-    return output::OutputPage{f->id(), f->view().state().currentUrl, f->pageTitle, &f->view().control()};
+    return output::OutputPage{f->id(), f->view().state().currentUrl, f->PageTitle(), &f->view().control()};
   };
   output_ = std::make_unique<output::OutputCommands>(output::OutputCommands::Deps{
       options_, s_.shell, s_.ui, s_.poster, s_.log, ui_->Output(), engine_->fetcher, outputJobs_,
@@ -658,7 +679,10 @@ void MainFrame::CreateOutput() {
       desktop_.Environment("TMPDIR").value_or("/tmp"), [this, pageOf] { return pageOf(windows_->ActiveWindow()); },
       [this, pageOf](uint64_t id) { return pageOf(windows_->Find(id)); }, [this](uint64_t id) { MarkAutoSaved(id); },
       [this](const std::string& text) { SetMessageText(text); },
-      [this](const std::string& address) { OpenAddress(address, true); }, [this] { SettingsChanged(); }});
+      [this](const std::string& address) {
+        OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
+      },
+      [this] { SettingsChanged(); }});
   output_->RegisterWith(router_);
   windowSaves_ = std::make_unique<WindowSaveCommands>(*this, *windowCommands_);
   windows_->SetTabCommandHandler(windowSaves_.get());
@@ -669,7 +693,7 @@ void MainFrame::MarkAutoSaved(uint64_t window) {
   if (!f || !f->HasView()) return;
   const int tab = windows_->tabs().FindTabOfWindow(window);
   if (tab < 0) return;
-  f->view().state().tabIcon = windows_->tabs().SetTabIcon(tab, view::TabImage::kAutoSaved);
+  f->view().NoteTabIcon(windows_->tabs().SetTabIcon(tab, view::TabImage::kAutoSaved));
   if (options_.fbTab) windows_->tabs().RelayoutTabs(true);
 }
 

@@ -8,6 +8,8 @@
 #include "address/AddressCommands.h"
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
+#include "app/DownloadTools.h"
+#include "app/PageCommands.h"
 #include "app/Desktop.h"
 #include "app/FileRegistry.h"
 #include "app/HandOff.h"
@@ -125,6 +127,11 @@ class MainFrame : public windows::MainFrameServices,
   system::UtilityCommands& utilities() { return *utilities_; }
   // Saving pages, the Links List, the collector and form auto-fill.
   output::OutputCommands& output() { return *output_; }
+  // The page commands and the download tool.
+  PageCommands& pageCommands() { return *pageCommands_; }
+  DownloadTools& downloadTools() { return *downloadTools_; }
+  // The download-control flags of a new window.
+  uint32_t DefaultDownloadControl() const override;
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
   std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
@@ -241,6 +248,7 @@ class MainFrame : public windows::MainFrameServices,
   void RunDeferredStartup();
   void CreateFavorites();
   void CreateOutput();
+  void CreatePageCommands();
   // Auto Save stored the window's page: its tab shows the saved mark.
   void MarkAutoSaved(uint64_t window);
   // Starts the next "start with Tavi" utility, one per idle pass.
@@ -302,6 +310,8 @@ class MainFrame : public windows::MainFrameServices,
   output::ThreadJobs outputJobs_;
   std::unique_ptr<output::OutputCommands> output_;
   std::unique_ptr<WindowSaveCommands> windowSaves_;
+  std::unique_ptr<PageCommands> pageCommands_;
+  std::unique_ptr<DownloadTools> downloadTools_;
   std::unique_ptr<ShellRequestService> shellRequests_;
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;

@@ -184,6 +184,9 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // External utilities: a command line that cannot be run
     {2013, "The command of this external utility cannot be run: a double quote is not closed, "
            "or no program is named."sv},
+    // Downloads: a download tool that cannot be started, a folder that cannot be written
+    {2040, "The download tool could not be started. Tavi downloads the file itself."sv},
+    {2041, "The file cannot be saved in %1: the folder is missing or cannot be written."sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},
