@@ -73,6 +73,10 @@ DownloadStore::DownloadStore(const QString& file)
   db.setDatabaseName(file);
   if (!db.open()) return;
   QSqlQuery q(db);
+  // A change of state is written while downloads run: no wait for the disk
+  // on each one (a crash loses at most the last changes, never the file).
+  q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+  q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   open_ = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS downloads (id INTEGER PRIMARY KEY, url TEXT NOT NULL, "
                                 "path TEXT NOT NULL, state INTEGER NOT NULL, received INTEGER NOT NULL, "
                                 "total INTEGER NOT NULL, started INTEGER NOT NULL, finished INTEGER NOT NULL)"));
