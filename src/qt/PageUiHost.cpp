@@ -68,11 +68,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   connect(field_, &QLineEdit::textEdited, this, [this] { Search(false); });
   connect(next_, &QToolButton::clicked, this, [this] { Search(false); });
   connect(previous_, &QToolButton::clicked, this, [this] { Search(true); });
-  // Other options start a new search (the engine keeps a running search's options).
-  connect(matchCase_, &QCheckBox::toggled, this, [this] {
-    if (control_) control_->FindText({}, {}, [](platform::FindResult) {});
-    Search(false);
-  });
+  connect(matchCase_, &QCheckBox::toggled, this, [this] { Search(false); });
   connect(close_, &QToolButton::clicked, this, &FindBar::Close);
   field_->installEventFilter(this);
   hide();

@@ -393,6 +393,13 @@ void WebEngineControl::FindText(const std::string& text, const platform::FindOpt
     PostEvent([done = std::move(done)] { done({}); });
     return;
   }
+  // The engine takes a search that differs from the running one only in its
+  // options (or in the case of its text) as a step of the running one: that
+  // search ends first.
+  if (!text.empty() && lastFind_ && (lastFind_->second != options || lastFind_->first != text))
+    page_->findText(QString());
+  lastFind_.reset();
+  if (!text.empty()) lastFind_.emplace(text, options);
   std::weak_ptr<bool> alive = alive_;
   page_->findText(ToQ(text), flags, [alive, done = std::move(done)](const QWebEngineFindTextResult& result) {
     const std::shared_ptr<bool> a = alive.lock();

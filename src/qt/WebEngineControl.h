@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/BrowserControl.h"
@@ -193,6 +194,8 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
 
   int textSize_ = 2;
   double zoomFactor_ = 1.0;
+  // The running search of FindText (its text and options).
+  std::optional<std::pair<std::string, platform::FindOptions>> lastFind_;
   int boundsX_ = 0, boundsY_ = 0;
   QPointer<QWidget> watchedProxy_;
 };
