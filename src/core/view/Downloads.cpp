@@ -56,7 +56,10 @@ std::string SafeDownloadName(const std::string& suggested) {
     const size_t ext = ExtensionStart(out);
     const std::string extension =
         ext != std::string::npos && out.size() - ext <= 20 ? out.substr(ext) : std::string();
-    out = CutUtf8(out.substr(0, out.size() - extension.size()), kMaxNameBytes - extension.size()) + extension;
+    std::string stem = CutUtf8(out.substr(0, out.size() - extension.size()), kMaxNameBytes - extension.size());
+    // The cut may end the stem with a space or dot: those go as at the end.
+    while (!stem.empty() && trimmable(stem.back())) stem.pop_back();
+    out = (stem.empty() ? std::string("download") : stem) + extension;
   }
   if (out.empty()) out = "download";
   return out;

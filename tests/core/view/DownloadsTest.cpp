@@ -54,6 +54,10 @@ TEST(SafeDownloadName, ALongNameIsCutAtACharacterBoundaryAndKeepsItsExtension) {
   EXPECT_EQ(safe.substr(safe.size() - 7), ".tar.gz");
   // Every character before the extension is whole.
   EXPECT_EQ((safe.size() - 7) % 2, 0u);
+  // A cut that ends at a space or dot drops them, so the name is safe as it stands.
+  const std::string cut = SafeDownloadName(std::string(190, 'x') + " . " + std::string(10, 'y') + ".tar.gz");
+  EXPECT_EQ(cut, std::string(190, 'x') + ".tar.gz");
+  EXPECT_EQ(SafeDownloadName(cut), cut);
 }
 
 TEST(FreeDownloadPath, TakenNamesGetTheNextNumber) {
