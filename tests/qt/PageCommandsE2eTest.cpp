@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -105,10 +106,10 @@ const char kLinkStyle[] = "style='display:block;width:600px;height:300px'";
 
 class PageCommandsE2e : public tavi::e2e::ProgramTest {
  protected:
-  void Start(const QString& path, bool dontAsk = true) {
+  void Start(const QString& path, bool dontAsk = true, const QByteArray& sections = {}) {
     QDir().mkpath(Folder());
     WriteSettings("ConfirmExit=0\r\n[Download]\r\nDontAsk=" + QByteArray(dontAsk ? "1" : "0") +
-                  "\r\nSaveFolder=" + Folder().toUtf8() + "\r\n");
+                  "\r\nSaveFolder=" + Folder().toUtf8() + "\r\n" + sections);
     ASSERT_EQ(StartProgram({server.Url(path).toStdString()}), TaviApp::Outcome::Running);
     win().resize(900, 700);
     win().activateWindow();
@@ -292,6 +293,59 @@ TEST_F(PageCommandsE2e, ManyDownloadsAtOnceAskOneQuestionAndTheRestFollowItsAnsw
   for (const QString& f : files) bodies.insert(ReadAll(chosen + QLatin1Char('/') + f));
   EXPECT_EQ(bodies.size(), kCount) << "every download kept its own bytes";
   EXPECT_TRUE(FilesIn(Folder()).isEmpty()) << qPrintable(FilesIn(Folder()).join(','));
+}
+
+TEST_F(PageCommandsE2e, TheDownloadToolTakesMatchingFilesAndATakeOverThatFailsIsToldOnce) {
+  const QString tool = home.path() + QStringLiteral("/tool.sh");
+  const QString took = home.path() + QStringLiteral("/took.txt");
+  {
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$2\" >> \"$1\"\n");
+  }
+  QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+  server.files[QStringLiteral("/tool.html")] = {
+      "text/html", "<title>Tool</title><a href='/files/pack.zip' " + QByteArray(kLinkStyle) + ">zip</a>", {}, false};
+  server.files[QStringLiteral("/files/pack.zip")] = {
+      "application/zip", "PK", "Content-Disposition: attachment; filename=\"pack.zip\"\r\n", false};
+  Start(QStringLiteral("/tool.html"), true,
+        "[DownloadTool]\r\nDefaultTool=Recorder\r\nFileExt=.ZIP\r\n[Tool]\r\nDT1=Recorder\r\nPID1=" +
+            tool.toUtf8() + " " + took.toUtf8() + " %u\r\n");
+  ASSERT_TRUE(frame().downloadTools().Current());
+
+  ClickPage(QPoint(100, 100));
+  ASSERT_TRUE(WaitFor([&] { return ReadAll(took).contains("pack.zip"); }));
+  EXPECT_EQ(ReadAll(took), (server.Url(QStringLiteral("/files/pack.zip")) + QLatin1Char('\n')).toUtf8());
+  ASSERT_TRUE(WaitFor([&] { return Download(0) && Download(0)->state == tavi::view::DownloadState::TakenOver; }));
+  EXPECT_TRUE(FilesIn(Folder()).isEmpty()) << qPrintable(FilesIn(Folder()).join(','));
+
+  // The tool is gone: the program downloads the file itself and says so once.
+  QFile::remove(tool);
+  for (int i = 1; i <= 2; ++i) {
+    ClickPage(QPoint(100, 100));
+    ASSERT_TRUE(WaitFor([&] { return Download(i) && Download(i)->state == tavi::view::DownloadState::Completed; }));
+  }
+  EXPECT_EQ(FilesIn(Folder()), (QStringList{"pack (1).zip", "pack.zip"}));
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(PageCommandsE2e, PropertiesShowThePagesTitleAddressTypeAndSize) {
+  server.files[QStringLiteral("/props.html")] = {
+      "text/html; charset=utf-8", "<title>Props</title><p>" + QByteArray(1000, 'p') + "</p>", {}, false};
+  Start(QStringLiteral("/props.html"));
+  ASSERT_TRUE(frame().RunCommand(ToInt(CommandId::PageProperties)));
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    dialog = win().findChild<QDialog*>(QStringLiteral("PagePropertiesDialog"));
+    return dialog && dialog->isVisible();
+  }));
+  auto field = [&](const char* name) { return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+  EXPECT_EQ(field("Title"), QStringLiteral("Props"));
+  EXPECT_EQ(field("Address"), server.Url(QStringLiteral("/props.html")));
+  EXPECT_EQ(field("Protocol"), QStringLiteral("HyperText Transfer Protocol"));
+  EXPECT_EQ(field("Type"), QStringLiteral("text/html"));
+  EXPECT_TRUE(field("Size").contains(QLatin1String("bytes"))) << qPrintable(field("Size"));
+  dialog->close();
 }
 
 TEST_F(PageCommandsE2e, AHostileSuggestedNameIsSavedInsideTheFolder) {
