@@ -33,6 +33,9 @@
 #include "OptionsDialog.h"
 #include "TabIconStrip.h"
 #include "OutputHost.h"
+#include "DownloadManager.h"
+#include "PageUiHost.h"
+#include <QStandardPaths>
 #include "PasswordDialog.h"
 #include "ProxyDialogs.h"
 #include "UtilityManagerDialog.h"
@@ -103,6 +106,7 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   history_ = std::make_unique<SqlHistoryListingStore>(ToQ(ctx_.paths.profileFolder + "History.sqlite"));
   favorites_ = std::make_unique<FavoritesHost>(*this, ctx_, frame_, history_.get());
   output_ = std::make_unique<OutputHost>(*this, ctx_, frame_);
+  pages_ = std::make_unique<PageUiHost>(*this);
   address_ = std::make_unique<AddressBarHost>(*this, ctx_, history_.get(),
                                               [this] { return static_cast<QWidget*>(activeView()); });
   passwordPrompt_ = std::make_unique<QtPasswordPrompt>(ctx_.language, this);
@@ -141,6 +145,8 @@ void MainWindow::AttachModels() {
   centralLayout_->setContentsMargins(0, 0, 0, 0);
   centralLayout_->setSpacing(0);
   centralLayout_->addWidget(area_, 1);
+  // The find bar sits under the pages.
+  centralLayout_->addWidget(pages_->findBar());
   setCentralWidget(central);
   PlaceTabBar(list.tabs().Style().tabsAtTop);
 
@@ -151,6 +157,12 @@ void MainWindow::AttachModels() {
   bars_->UtilitiesChanged(frame_.utilities().Buttons());
   favorites_->Attach(*bars_);
   output_->Attach(*bars_->statusBar());
+  downloads_ = std::make_unique<DownloadManager>(DownloadManager::Deps{
+      this, ctx_.profile, ctx_.options, ctx_.language, frame_.services().ui, frame_.services().processes,
+      ctx_.registry,
+      [this] { return &frame_.downloadTools(); }, ctx_.settingsChanged,
+      ToQ(ctx_.paths.profileFolder + "Downloads.sqlite")});
+  downloads_->Attach(*bars_->statusBar());
   bars_->RestoreBands();
   // No utilities: their bar takes no row.
   if (QToolBar* external = bars_->externalToolBar(); external && external->actions().isEmpty()) external->hide();
@@ -205,7 +217,8 @@ void MainWindow::ShowAbout(const app::AboutInfo& about) {
 void MainWindow::PlaceTabBar(bool atTop) {
   if (!centralLayout_ || !tabBar_) return;
   centralLayout_->removeWidget(tabBar_);
-  centralLayout_->insertWidget(atTop ? 0 : 1, tabBar_);
+  // Above the window area, or at the very bottom (under the find bar).
+  centralLayout_->insertWidget(atTop ? centralLayout_->indexOf(area_) : centralLayout_->count(), tabBar_);
   tabBar_->show();
 }
 
@@ -236,6 +249,7 @@ void MainWindow::ReleaseModels() {
   delete findChild<BusyIcon*>();  // it reads the frame's windows
   if (arrangement_) arrangement_->Release();
   favorites_.reset();
+  downloads_.reset();
   output_.reset();
   utilityUi_.reset();
   if (keys_) {
@@ -307,6 +321,16 @@ std::optional<std::vector<std::string>> MainWindow::ChoosePagesToResume(const st
 proxy::ProxyDialogs& MainWindow::ProxyDialogs() { return *proxyDialogs_; }
 system::UtilityUi& MainWindow::UtilityUi() { return *utilityUi_; }
 output::OutputUi& MainWindow::Output() { return *output_; }
+app::PageUi& MainWindow::Pages() { return *pages_; }
+
+bool MainWindow::ProgramExists(const std::string& program) const {
+  const QString name = ToQ(program);
+  if (name.contains(QLatin1Char('/'))) {
+    const QFileInfo info(name);
+    return info.isFile() && info.isExecutable();
+  }
+  return !QStandardPaths::findExecutable(name).isEmpty();
+}
 
 void MainWindow::UtilitiesChanged() {
   // The menu is filled as it opens; the tool bar's buttons follow the list.

@@ -36,6 +36,8 @@ class FavoritesHost;
 class QtProxyDialogs;
 class QtUtilityUi;
 class OutputHost;
+class PageUiHost;
+class DownloadManager;
 
 // The main window: menu bar, tab bar, the area of browser windows and the
 // status bar, shown over the core main frame's models. It forwards what the
@@ -85,6 +87,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   proxy::ProxyDialogs& ProxyDialogs() override;
   system::UtilityUi& UtilityUi() override;
   output::OutputUi& Output() override;
+  app::PageUi& Pages() override;
+  bool ProgramExists(const std::string& program) const override;
   void UtilitiesChanged() override;
   void AttachModels() override;
   void SetMessageText(const std::string& text) override;
@@ -122,6 +126,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   view::ScrollBarMetrics ScrollBarSize() const override;
   FavoritesHost& favoritesHost() { return *favorites_; }
   OutputHost& outputHost() { return *output_; }
+  PageUiHost& pageUi() { return *pages_; }
+  DownloadManager& downloads() { return *downloads_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -153,6 +159,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   std::unique_ptr<QtUtilityUi> utilityUi_;
   std::unique_ptr<OutputHost> output_;
   std::unique_ptr<class PageRequestsHost> pageRequests_;
+  std::unique_ptr<PageUiHost> pages_;
+  std::unique_ptr<DownloadManager> downloads_;
   QtFrameArrangement* arrangement_ = nullptr;
   QVBoxLayout* centralLayout_ = nullptr;  // the tab bar and the windows' area
   bool sessionEnding_ = false;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -104,9 +105,10 @@ QString ErrorPageHtml(const std::string& address) {
       .arg(ToQ(shown).toHtmlEscaped());
 }
 
-// The default font sizes standing in for the control's text sizes.
-constexpr int kFontSizes[5] = {12, 14, 16, 19, 23};
-constexpr int kFixedFontSizes[5] = {10, 11, 13, 16, 19};
+// The page zoom (percent) standing in for the control's text sizes: the
+// engine scales the whole page, which also enlarges text whose size the page
+// fixes in pixels.
+constexpr int kTextSizeZoom[5] = {75, 90, 100, 120, 150};
 
 // Download-control bits the engine can follow.
 constexpr uint32_t kDlImages = 0x10;
@@ -341,12 +343,12 @@ platform::HistoryList WebEngineControl::History() const {
 
 void WebEngineControl::SetTextSize(int level) {
   textSize_ = std::clamp(level, 0, 4);
-  page_->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, kFontSizes[textSize_]);
-  page_->settings()->setFontSize(QWebEngineSettings::DefaultFixedFontSize, kFixedFontSizes[textSize_]);
+  SetZoomPercent(kTextSizeZoom[textSize_]);
 }
 
 void WebEngineControl::SetZoomPercent(int percent) {
-  page_->setZoomFactor(std::clamp(percent / 100.0, 0.25, 5.0));
+  zoomFactor_ = std::clamp(percent / 100.0, 0.25, 5.0);
+  page_->setZoomFactor(zoomFactor_);
 }
 
 int WebEngineControl::ZoomPercent() const { return qRound(page_->zoomFactor() * 100); }
@@ -357,12 +359,109 @@ void WebEngineControl::SetBounds(int x, int y, int width, int height) {
   if (view_) view_->setGeometry(x, y, std::max(0, width), std::max(0, height));
 }
 
+// Images and scripts map to the engine's own switches. The engine has no
+// separate switch for videos or background sounds: without videos, media no
+// longer start by themselves (only by the user's gesture); without sounds,
+// the page is muted. Plug-ins stand in for ActiveX controls; there is no
+// Java to switch.
 void WebEngineControl::SetDownloadControl(uint32_t flags) {
   QWebEngineSettings* s = page_->settings();
   s->setAttribute(QWebEngineSettings::AutoLoadImages, (flags & kDlImages) != 0);
   s->setAttribute(QWebEngineSettings::JavascriptEnabled, (flags & kDlNoScripts) == 0);
   s->setAttribute(QWebEngineSettings::PluginsEnabled, (flags & kDlNoActiveX) == 0);
-  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, (flags & (kDlVideos | kDlSounds)) == 0);
+  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, (flags & kDlVideos) == 0);
+  page_->setAudioMuted((flags & kDlSounds) == 0);
+}
+
+// --- Page commands ------------------------------------------------------------------
+
+namespace {
+QWebEnginePage::WebAction WebActionOf(platform::EditAction action) {
+  switch (action) {
+    case platform::EditAction::Copy: return QWebEnginePage::Copy;
+    case platform::EditAction::Cut: return QWebEnginePage::Cut;
+    case platform::EditAction::Paste: return QWebEnginePage::Paste;
+    case platform::EditAction::SelectAll: return QWebEnginePage::SelectAll;
+  }
+  return QWebEnginePage::NoWebAction;
+}
+}  // namespace
+
+void WebEngineControl::RunEditAction(platform::EditAction action) {
+  if (!CanRunEditAction(action)) return;
+  page_->triggerAction(WebActionOf(action));
+}
+
+bool WebEngineControl::CanRunEditAction(platform::EditAction action) const {
+  if (!HasPageDocument()) return false;
+  // The engine tells whether the page has a selection; whether the focus is
+  // in an editable field only the page knows, so Cut and Paste are offered
+  // and the engine ignores them where they cannot apply.
+  if (action == platform::EditAction::Copy || action == platform::EditAction::Cut) return page_->hasSelection();
+  return true;
+}
+
+void WebEngineControl::FindText(const std::string& text, const platform::FindOptions& options,
+                                std::function<void(platform::FindResult)> done) {
+  QWebEnginePage::FindFlags flags;
+  if (options.backward) flags |= QWebEnginePage::FindBackward;
+  if (options.matchCase) flags |= QWebEnginePage::FindCaseSensitively;
+  if (!HasPageDocument() && !text.empty()) {
+    PostEvent([done = std::move(done)] { done({}); });
+    return;
+  }
+  // The engine takes a search that differs from the running one only in its
+  // options (or in the case of its text) as a step of the running one: that
+  // search ends first.
+  if (!text.empty() && lastFind_ && (lastFind_->second != options || lastFind_->first != text))
+    page_->findText(QString());
+  lastFind_.reset();
+  if (!text.empty()) lastFind_.emplace(text, options);
+  std::weak_ptr<bool> alive = alive_;
+  page_->findText(ToQ(text), flags, [alive, done = std::move(done)](const QWebEngineFindTextResult& result) {
+    const std::shared_ptr<bool> a = alive.lock();
+    if (a && *a) done({result.numberOfMatches(), result.activeMatch()});
+  });
+}
+
+void WebEngineControl::SetTextEncoding(const std::string& charset) {
+  // The engine detects the encoding of a page that declares none by itself.
+  page_->settings()->setDefaultTextEncoding(charset == "_autodetect" ? QString() : ToQ(charset));
+}
+
+std::string WebEngineControl::ProtocolText() const {
+  if (loadIsError_) return "Unknown Protocol";
+  const QString scheme = QUrl(ToQ(location_)).scheme().toLower();
+  // An https page only shows when its certificate was accepted.
+  if (scheme == QLatin1String("https")) return "HyperText Transfer Protocol with Privacy";
+  if (scheme == QLatin1String("http")) return "HyperText Transfer Protocol";
+  if (scheme == QLatin1String("file")) return "File Protocol";
+  if (scheme == QLatin1String("ftp")) return "File Transfer Protocol";
+  return "Unknown Protocol";
+}
+
+void WebEngineControl::QueryPageProperties(std::function<void(std::optional<platform::PageProperties>)> done) {
+  auto shared = std::make_shared<std::function<void(std::optional<platform::PageProperties>)>>(std::move(done));
+  RunQuery(
+      QStringLiteral("(function() { var n = performance.getEntriesByType ? performance.getEntriesByType('navigation')[0] : null;"
+                     " var size = n ? (n.decodedBodySize || n.encodedBodySize || -1) : -1;"
+                     " return [document.title, document.contentType || '', document.characterSet || '', size,"
+                     " document.lastModified || '']; })()"),
+      [this, shared](const QVariant& v) {
+        const QVariantList list = v.toList();
+        if (list.size() != 5) return (*shared)(std::nullopt);
+        platform::PageProperties p;
+        p.title = ToStd(list[0].toString());
+        p.url = location_;
+        p.protocol = ProtocolText();
+        p.mimeType = ToStd(list[1].toString());
+        p.encoding = ToStd(list[2].toString());
+        p.size = static_cast<int64_t>(list[3].toDouble());
+        if (p.size < 0) p.size = -1;
+        p.lastModified = ToStd(list[4].toString());
+        (*shared)(p);
+      },
+      [shared] { (*shared)(std::nullopt); });
 }
 
 // --- Queries and changes --------------------------------------------------------------
@@ -410,14 +509,7 @@ void WebEngineControl::QueryElementAtPoint(int x, int y,
 void WebEngineControl::QueryDocumentProtocol(std::function<void(std::optional<std::string>)> done) {
   PostEvent([this, done = std::move(done)] {
     if (!HasPageDocument()) return done(std::nullopt);
-    if (loadIsError_) return done(std::string("Unknown Protocol"));
-    const QString scheme = QUrl(ToQ(location_)).scheme().toLower();
-    // An https page only shows when its certificate was accepted.
-    if (scheme == QLatin1String("https")) return done(std::string("HyperText Transfer Protocol with Privacy"));
-    if (scheme == QLatin1String("http")) return done(std::string("HyperText Transfer Protocol"));
-    if (scheme == QLatin1String("file")) return done(std::string("File Protocol"));
-    if (scheme == QLatin1String("ftp")) return done(std::string("File Transfer Protocol"));
-    done(std::string("Unknown Protocol"));
+    done(ProtocolText());
   });
 }
 
@@ -668,6 +760,8 @@ void WebEngineControl::LandOnCancelPage() {
 }
 
 void WebEngineControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  // The text size holds for every page of the window.
+  if (page_->zoomFactor() != zoomFactor_) page_->setZoomFactor(zoomFactor_);
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     WatchFocusProxy();
     if (load_ == LoadKind::Reported) supersededUrl_ = loadUrl_;  // its end may still come
@@ -888,10 +982,18 @@ bool WebEngineControl::eventFilter(QObject* watched, QEvent* event) {
       case Qt::LeftButton: button = platform::MouseButton::Left; break;
       case Qt::RightButton: button = platform::MouseButton::Right; break;
       case Qt::MiddleButton: button = platform::MouseButton::Middle; break;
+      case Qt::BackButton: button = platform::MouseButton::Back; break;
+      case Qt::ForwardButton: button = platform::MouseButton::Forward; break;
       default: return false;
     }
     const QPoint inView = watchedProxy_->mapTo(view_.data(), mouse->position().toPoint());
     if (platform::BrowserEvents* ev = Events()) ev->MousePress(button, inView.x() + boundsX_, inView.y() + boundsY_);
+    // The history moves of the extra buttons are the receiver's: the engine
+    // does not move as well.
+    if (button == platform::MouseButton::Back || button == platform::MouseButton::Forward) return true;
+  } else if (watched == watchedProxy_ && event->type() == QEvent::MouseButtonRelease) {
+    const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+    if (b == Qt::BackButton || b == Qt::ForwardButton) return true;
   } else if (watched == watchedProxy_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     platform::PageKey pageKey = platform::PageKey::Other;

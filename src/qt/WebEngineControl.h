@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/BrowserControl.h"
@@ -115,6 +116,12 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void QueryTextFields(std::function<void(std::optional<std::vector<platform::TextFieldInfo>>)> done) override;
   void SetTextFieldValues(const std::vector<platform::TextFieldValue>& values) override;
   void SavePage(const std::string& path, platform::PageSaveFormat format, std::function<void(bool)> done) override;
+  void RunEditAction(platform::EditAction action) override;
+  bool CanRunEditAction(platform::EditAction action) const override;
+  void FindText(const std::string& text, const platform::FindOptions& options,
+                std::function<void(platform::FindResult)> done) override;
+  void SetTextEncoding(const std::string& charset) override;
+  void QueryPageProperties(std::function<void(std::optional<platform::PageProperties>)> done) override;
 
   // The page's navigation request (from acceptNavigationRequest): raises
   // BeforeNavigate2 and answers whether the navigation goes ahead.
@@ -151,6 +158,8 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   void RunQuery(const QString& script, std::function<void(const QVariant&)> answer,
                 std::function<void()> noDocument);
   std::string DisplayTitle() const;
+  // The document's protocol description (see QueryDocumentProtocol).
+  std::string ProtocolText() const;
   void WatchFocusProxy();
   void InstallFormMethodScript();
  public:
@@ -209,6 +218,9 @@ class WebEngineControl : public QObject, public platform::BrowserControl {
   bool watchingDownloads_ = false;
 
   int textSize_ = 2;
+  double zoomFactor_ = 1.0;
+  // The running search of FindText (its text and options).
+  std::optional<std::pair<std::string, platform::FindOptions>> lastFind_;
   int boundsX_ = 0, boundsY_ = 0;
   QPointer<QWidget> watchedProxy_;
   PageRequestHandler* requests_ = nullptr;

@@ -105,6 +105,44 @@ class FakeBrowserControl : public platform::BrowserControl {
       field.value = *values[i].value;
     }
   }
+  // Clipboard commands are recorded; those in `editEnabled` are possible.
+  void RunEditAction(platform::EditAction action) override { editActions.push_back(action); }
+  bool CanRunEditAction(platform::EditAction action) const override {
+    for (platform::EditAction a : editEnabled)
+      if (a == action) return hasDocument_;
+    return false;
+  }
+  // Searches the document's HTML for the text (no markup awareness): the
+  // number of occurrences, case-folded unless asked to match case.
+  void FindText(const std::string& text, const platform::FindOptions& options,
+                std::function<void(platform::FindResult)> done) override {
+    finds.push_back({text, options});
+    pending_.push_back([this, text, options, done = std::move(done)] {
+      platform::FindResult r;
+      if (hasDocument_ && !text.empty()) {
+        auto fold = [&](std::string s) {
+          if (!options.matchCase)
+            for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+          return s;
+        };
+        const std::string hay = fold(documentHtml_), needle = fold(text);
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
+          ++r.matches;
+        r.activeMatch = r.matches > 0 ? 1 : 0;
+      }
+      done(r);
+    });
+  }
+  void SetTextEncoding(const std::string& charset) override { textEncoding = charset; }
+  void QueryPageProperties(std::function<void(std::optional<platform::PageProperties>)> done) override {
+    pending_.push_back([this, done = std::move(done)] {
+      if (!hasDocument_) return done(std::nullopt);
+      platform::PageProperties p = pageProperties;
+      if (p.url.empty()) p.url = location_;
+      if (p.title.empty()) p.title = title_;
+      done(p);
+    });
+  }
   // Writes the document's HTML to the file when answered (nothing for the
   // other formats' extra parts); `saveFails` makes the engine fail.
   void SavePage(const std::string& path, platform::PageSaveFormat format, std::function<void(bool)> done) override {
@@ -118,6 +156,10 @@ class FakeBrowserControl : public platform::BrowserControl {
   }
 
   // --- Setters -------------------------------------------------------------------
+  struct FindCall {
+    std::string text;
+    platform::FindOptions options;
+  };
   void SetLocation(std::string url) { location_ = std::move(url); }
   void SetBusy(bool busy) { busy_ = busy; }
   void SetTitle(std::string title) { title_ = std::move(title); }
@@ -272,6 +314,11 @@ class FakeBrowserControl : public platform::BrowserControl {
   std::vector<SaveCall> saves;
   bool saveFails = false;
   std::vector<std::vector<platform::TextFieldValue>> textFieldWrites;
+  std::vector<platform::EditAction> editActions;
+  std::vector<platform::EditAction> editEnabled;
+  std::vector<FindCall> finds;
+  std::string textEncoding;
+  platform::PageProperties pageProperties;
 
  private:
   void LandOnCancelPage() {

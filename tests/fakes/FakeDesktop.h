@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fakes/FakeBrowserStores.h"
 #include "fakes/FakeInternetLayer.h"
 #include "fakes/FakeOutputUi.h"
+#include "fakes/FakePageUi.h"
 #include "fakes/FakeResourceFetcher.h"
 #include "fakes/FakeProcessProxy.h"
 #include "fakes/FakeProxyDialogs.h"
@@ -72,6 +74,8 @@ class FakeMainWindowUi : public app::MainWindowUi {
   proxy::ProxyDialogs& ProxyDialogs() override { return proxyDialogs; }
   system::UtilityUi& UtilityUi() override { return utilityUi; }
   output::OutputUi& Output() override { return outputUi; }
+  app::PageUi& Pages() override { return pageUi; }
+  bool ProgramExists(const std::string& program) const override { return programs.count(program) > 0; }
   void UtilitiesChanged() override { ++utilityChanges; }
   void AttachModels() override { modelsAttached = true; }
   void SetMessageText(const std::string& text) override { message = text; }
@@ -129,6 +133,8 @@ class FakeMainWindowUi : public app::MainWindowUi {
   std::vector<std::pair<std::string, std::string>> titles;
   FakeUtilityUi utilityUi;
   FakeOutputUi outputUi;
+  FakePageUi pageUi;
+  std::set<std::string> programs;  // the programs ProgramExists finds
   int utilityChanges = 0;
   FakeHistoryStore history;
   bool modelsAttached = false;

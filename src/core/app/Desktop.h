@@ -7,6 +7,7 @@
 #include "address/AddressCommands.h"
 #include "app/AppPaths.h"
 #include "app/DesktopEntry.h"
+#include "app/PageCommands.h"
 #include "app/Session.h"
 #include "platform/BrowserStores.h"
 #include "platform/ChildWindow.h"
@@ -160,6 +161,10 @@ class MainWindowUi {
   virtual system::UtilityUi& UtilityUi() = 0;
   // The save dialogs, the Links List and collector windows, the mail program.
   virtual output::OutputUi& Output() = 0;
+  // The find bar and the dialogs of the page commands.
+  virtual PageUi& Pages() = 0;
+  // Whether a program can be started (a path, or a name in the search path).
+  virtual bool ProgramExists(const std::string& program) const = 0;
   // The frame's objects exist: the widgets that show them are made.
   virtual void AttachModels() = 0;
   // The options dialog over its model and the "Delete Typed URLs" list of

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "view/DownloadControl.h"
+
 #include <filesystem>
 
 #include "address/Completion.h"
@@ -129,7 +131,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
           f->view().NavigateTo(st.currentUrl, {}, true);
         return true;
       }
-      default: return false;
+      default: return frame_.pageCommands_->ExecuteForView(id, f->view());
     }
   }
   CommandState Query(int id) const override {
@@ -142,7 +144,7 @@ class MainFrame::ActiveViewTarget : public commands::CommandTarget {
       case CommandId::Back: return {f->view().control().CanGoBack(), false, std::nullopt};
       case CommandId::Forward: return {f->view().control().CanGoForward(), false, std::nullopt};
       case CommandId::UseWebProxy: return {true, f->view().state().webProxyOn, std::nullopt};
-      default: return {};
+      default: return frame_.pageCommands_->QueryForView(id, f->view()).value_or(CommandState{});
     }
   }
 
@@ -541,6 +543,7 @@ void MainFrame::CreateMainWindow() {
   CreateFavorites();
   CreateOutput();
   CreatePageServices();
+  CreatePageCommands();
   language_->AddListener(this);
   ui_->AttachModels();
 }
@@ -604,6 +607,23 @@ void MainFrame::StartAutoScrollIfDue() {
 void MainFrame::WindowOpenedFrom(uint64_t opener, uint64_t window) {
   if (motion_) motion_->scroll().InheritSwitches(opener, window);
 }
+// The page commands, the download tool and the defaults of new windows'
+// download control.
+void MainFrame::CreatePageCommands() {
+  view::SeedBrowserDefaults(*registry_);
+  pageCommands_ = std::make_unique<PageCommands>(PageCommands::Deps{
+      options_, *windows_, ui_->Pages(), [this] { SettingsChanged(); },
+      [this](const std::string& address) {
+        OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
+      }});
+  pageCommands_->RegisterWith(router_);
+  downloadTools_ = std::make_unique<DownloadTools>(
+      ReadDownloadTools(settings_), [this](const std::string& program) { return ui_->ProgramExists(program); });
+  downloadTools_->SelectAtStart(options_.downloadTool);
+  if (!downloadTools_->Current()) options_.downloadTool.clear();
+}
+
+uint32_t MainFrame::DefaultDownloadControl() const { return view::InitialDownloadControl(*registry_, options_); }
 
 // The load pass: every option, and the main window's placement.
 void MainFrame::RunLoadPass() {

@@ -8,6 +8,8 @@
 #include "address/AddressCommands.h"
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
+#include "app/DownloadTools.h"
+#include "app/PageCommands.h"
 #include "app/Desktop.h"
 #include "app/FileRegistry.h"
 #include "app/HandOff.h"
@@ -149,6 +151,11 @@ class MainFrame : public windows::MainFrameServices,
   // from `before`, writes the changed keys the save pass does not write and
   // sets the settings-changed flag.
   void ApplyOptions(const settings::Options& before);
+  // The page commands and the download tool.
+  PageCommands& pageCommands() { return *pageCommands_; }
+  DownloadTools& downloadTools() { return *downloadTools_; }
+  // The download-control flags of a new window.
+  uint32_t DefaultDownloadControl() const override;
   // Items of a main-menu pop-up filled at run time (popup::kTranslate,
   // kWebProxy, kUtilities, kWindowList, kUndoClose); nothing for others.
   std::optional<std::vector<commands::MenuItem>> DynamicItems(const std::string& popupName);
@@ -272,6 +279,7 @@ class MainFrame : public windows::MainFrameServices,
   void CreateFavorites();
   void CreateOutput();
   void CreatePageServices();
+  void CreatePageCommands();
   // Auto Save stored the window's page: its tab shows the saved mark.
   void MarkAutoSaved(uint64_t window);
   // Starts the next "start with Tavi" utility, one per idle pass.
@@ -343,6 +351,8 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<WindowSaveCommands> windowSaves_;
   std::unique_ptr<PageServices> pages_;
   std::unique_ptr<PageMotion> motion_;
+  std::unique_ptr<PageCommands> pageCommands_;
+  std::unique_ptr<DownloadTools> downloadTools_;
   std::unique_ptr<ShellRequestService> shellRequests_;
   std::unique_ptr<HandOffReceiver> receiver_;
   PeriodicSave periodicSave_;

@@ -100,8 +100,38 @@ enum class PageSaveFormat {
   HtmlOnly,           // the HTML file alone
 };
 
-// Buttons reported by MousePress.
-enum class MouseButton { Left, Right, Middle };
+// Buttons reported by MousePress (Back and Forward: the mouse's extra buttons).
+enum class MouseButton { Left, Right, Middle, Back, Forward };
+
+// The clipboard commands of a page.
+enum class EditAction { Copy, Cut, Paste, SelectAll };
+
+// How FindText searches.
+struct FindOptions {
+  bool backward = false;
+  bool matchCase = false;
+  bool operator==(const FindOptions&) const = default;
+};
+
+// What a search found: the number of matches in the page and which of them
+// is now selected (1-based; 0 when none is).
+struct FindResult {
+  int matches = 0;
+  int activeMatch = 0;
+  bool operator==(const FindResult&) const = default;
+};
+
+// What the engine can tell about the page shown.
+struct PageProperties {
+  std::string title;
+  std::string url;
+  std::string protocol;      // as QueryDocumentProtocol describes it
+  std::string mimeType;      // "text/html"
+  std::string encoding;      // the document's character set ("UTF-8")
+  int64_t size = -1;         // bytes of the document as received; -1 unknown
+  std::string lastModified;  // the document's modification date as the page reports it; empty unknown
+  bool operator==(const PageProperties&) const = default;
+};
 
 // Keys reported by KeyPress: those the shell's keyboard routing looks at.
 enum class PageKey { Enter, Tab, Escape, Other };
@@ -224,6 +254,26 @@ class BrowserControl {
   // when that field's name is the entry's name and the entry has a value.
   // Password fields are never set. Fields past the entries stay as they are.
   virtual void SetTextFieldValues(const std::vector<TextFieldValue>& values) = 0;
+
+  // --- Page commands ------------------------------------------------------
+  // Runs a clipboard command on the page (on its focused field or its
+  // selection); nothing happens when the command is not possible now.
+  virtual void RunEditAction(EditAction action) = 0;
+  // Whether the command is possible now (Copy and Cut need a selection, Paste
+  // an editable field and something to paste; Select All always is while a
+  // document is shown).
+  virtual bool CanRunEditAction(EditAction action) const = 0;
+  // Searches the page for `text` from the current match on and selects the
+  // next (previous) one, wrapping around; the same text again moves on.
+  // `done` answers later, exactly once unless the control is destroyed
+  // first. An empty text clears the search and its highlighting.
+  virtual void FindText(const std::string& text, const FindOptions& options, std::function<void(FindResult)> done) = 0;
+  // The character set pages are decoded with when they declare none
+  // ("iso-8859-1", "big5", "shift_jis", ...; empty: the engine's default).
+  // It applies from the next load of the page.
+  virtual void SetTextEncoding(const std::string& charset) = 0;
+  // The page's properties, answered like the queries above.
+  virtual void QueryPageProperties(std::function<void(std::optional<PageProperties>)> done) = 0;
 
   // --- Saving -----------------------------------------------------------------
   // Writes the page shown to `path` (replacing a file there) in `format`.

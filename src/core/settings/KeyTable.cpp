@@ -213,6 +213,12 @@ const KeySpec kKeys[] = {
     {"DownloadTool", "DefaultTool", SV("FlashGet"), C, X, &T<&O::downloadTool>},
     {"DownloadTool", "FileExt", SV(".ZIP;.EXE;.BIN;.TGZ;.GZ;.Z;.TAR;.ARJ;.LZH;.MP3;.IMP;.COM;.RAR;.ACE;.RM;.A??"), C, X,
      &T<&O::downloadFileExt>},
+    // Downloads of files: the save folder (empty: the desktop's download
+    // folder), whether downloads go there without a question, and the folder
+    // the save question last chose.
+    {"Download", "SaveFolder", SV(""), L, P, &T<&O::downloadFolder>},
+    {"Download", "DontAsk", 0, L, P, &I<&O::downloadDontAsk>},
+    {"Download", "LastFolder", SV(""), L, P, &T<&O::downloadLastFolder>},
     {kS, "oldshell", SV(""), LO, SO, &T<&O::oldShell>},
 };
 

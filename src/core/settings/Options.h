@@ -162,6 +162,10 @@ struct Options {
   // [DownloadTool]
   std::string downloadTool;
   std::string downloadFileExt;
+  // [Download]
+  std::string downloadFolder;
+  int downloadDontAsk = 0;
+  std::string downloadLastFolder;
   std::string oldShell;
 
   bool operator==(const Options&) const = default;

@@ -1,16 +1,21 @@
 #include "view/BrowserView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Poster.h"
 #include "settings/Options.h"
+#include "view/DownloadControl.h"
 #include "view/ViewRules.h"
 
 namespace tavi::view {
 namespace {
 
 constexpr int kBlankTabText = 131;  // "Blank"
+
+// The control's text level (0 smallest .. 4 largest) of a text size index.
+int TextLevelFor(int fontSizeIndex) { return 4 - fontSizeIndex; }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -21,8 +26,9 @@ BrowserView::BrowserView(platform::BrowserControl& control, ViewHost host,
                      platform::Poster& poster)
     : control_(control), host_(host), options_(options), clock_(clock), poster_(poster) {
   state_.autoPopupFilter = options_.enableAutoFilter != 0;
-  state_.textSize = options_.defFontSize;
+  state_.fontSizeIndex = std::clamp(options_.defFontSize, 0, 4);
   control_.SetEvents(this);
+  control_.SetTextSize(TextLevelFor(state_.fontSizeIndex));
 }
 
 BrowserView::~BrowserView() { control_.SetEvents(nullptr); }
@@ -99,10 +105,10 @@ void BrowserView::ResetForOpening() {
 }
 
 void BrowserView::InheritFrom(const BrowserView& opener) {
-  state_.downloadControl = opener.state_.downloadControl;
+  SetDownloadControl(opener.state_.downloadControl);
   state_.webProxyOn = opener.state_.webProxyOn;
   state_.webProxyTemplate = opener.state_.webProxyTemplate;
-  state_.textSize = opener.state_.textSize;
+  SetFontSizeIndex(opener.state_.fontSizeIndex);
 }
 
 void BrowserView::SetCurrentAddress(const std::string& address) { state_.currentUrl = address; }
@@ -118,17 +124,38 @@ void BrowserView::SetWebProxy(bool on, const std::string& proxyTemplate) {
   state_.webProxyOn = on;
   state_.webProxyTemplate = proxyTemplate;
 }
-void BrowserView::SetDownloadControl(uint32_t flags) { state_.downloadControl = flags; }
+void BrowserView::SetDownloadControl(uint32_t flags) {
+  state_.downloadControl = flags;
+  control_.SetDownloadControl(flags);
+}
+
+void BrowserView::SetFontSizeIndex(int index) {
+  state_.fontSizeIndex = std::clamp(index, 0, 4);
+  control_.SetTextSize(TextLevelFor(state_.fontSizeIndex));
+}
+
+bool BrowserView::ToggleDownloadControl(int id) {
+  const std::optional<DownloadControlCommand> command = FindDownloadControlCommand(id);
+  if (!command) return false;
+  SetDownloadControl(state_.downloadControl ^ command->bit);
+  if (command->reloads) RefreshNormal();
+  return true;
+}
+
+void BrowserView::SetEncoding(const std::string& charset) {
+  control_.SetTextEncoding(charset);
+  control_.Refresh();
+}
 
 void BrowserView::AdoptAsLinkWindowOf(const BrowserView& opener) {
-  state_.downloadControl = opener.state_.downloadControl;
+  SetDownloadControl(opener.state_.downloadControl);
   state_.openedByPage = false;
   state_.programNavigation = true;
   state_.progress = ProgressState::kLoadingStart;
 }
 
 void BrowserView::AdoptAsPopupOf(const BrowserView& opener) {
-  state_.downloadControl = opener.state_.downloadControl;
+  SetDownloadControl(opener.state_.downloadControl);
   state_.autoPopupFilter = opener.state_.autoPopupFilter;
   state_.openedByPage = true;
   state_.filtered = false;
@@ -236,7 +263,11 @@ void BrowserView::RecordRightClick() {
 }
 
 void BrowserView::MousePress(platform::MouseButton button, int x, int y) {
-  if (state_.closing || button == platform::MouseButton::Middle) return;
+  if (state_.closing) return;
+  // The extra buttons move in the history whether or not a move is possible.
+  if (button == platform::MouseButton::Back) return GoBackBy(1);
+  if (button == platform::MouseButton::Forward) return GoForwardBy(1);
+  if (button == platform::MouseButton::Middle) return;
   if (!(options_.linkInNewWindow || host_.frame.IsLocked() || state_.autoPopupFilter)) return;
   if (button == platform::MouseButton::Left) {
     RecordLeftClick(std::make_pair(x, y));

@@ -128,7 +128,7 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
     bool resizeAfterFirstNavigation = false;
     bool downloadToolPending = true;
     int historyPendingSteps = 0;  // +n after GoBackBy(n), -n after GoForwardBy(n)
-    int textSize = 2;             // 0 smallest .. 4 largest
+    int fontSizeIndex = 2;        // text size: 0 largest .. 4 smallest
   };
 
   // The view attaches itself as the control's event receiver and detaches in
@@ -142,6 +142,7 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
 
   const State& state() const { return state_; }
   platform::BrowserControl& control() { return control_; }
+  const platform::BrowserControl& control() const { return control_; }
 
   // --- What the window list and the commands do to the window -------------
   // The window-opening operation takes the window: its next navigation is
@@ -169,7 +170,18 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   // The window's web proxy ("Use Web Proxy") and download control flags.
   void SetWebProxy(bool on);
   void SetWebProxy(bool on, const std::string& proxyTemplate);
+  // The download-control flags; the control follows them from its next load.
   void SetDownloadControl(uint32_t flags);
+
+  // --- Page commands ------------------------------------------------------------
+  // Text size 0 "Largest" .. 4 "Smallest" (clamped), applied to the page.
+  void SetFontSizeIndex(int index);
+  // Toggles the download-control bit of command `id` (see
+  // FindDownloadControlCommand) and reloads the page when the command says
+  // so. False for other ids.
+  bool ToggleDownloadControl(int id);
+  // Decodes the page with `charset` (when it declares none) and loads it again.
+  void SetEncoding(const std::string& charset);
 
   // --- Navigation --------------------------------------------------------
   // First navigation of a new window: "about:blank", `address` (blank when

@@ -24,6 +24,7 @@ bool ChildFrame::Create(platform::ChildWindowFactory& factory, bool visible, boo
   view_ = std::make_unique<view::BrowserView>(window_->Control(),
                                               view::ViewHost{*this, *this, *this, *this, *this, *this, *this},
                                               list_.options(), list_.clock(), list_.poster());
+  view_->SetDownloadControl(list_.services().DefaultDownloadControl());
   return true;
 }
 

@@ -33,6 +33,8 @@ class MainFrameServices {
   virtual bool AllowPopup(view::BrowserView& /*opener*/) { return true; }
   virtual std::string DefaultSearchTemplate() const { return {}; }
   virtual bool AttachDownloadTool(platform::BrowserControl& /*control*/) { return false; }
+  // The download-control flags a new window starts with.
+  virtual uint32_t DefaultDownloadControl() const { return 0; }
   virtual void EnforceHomePageLock() {}
   virtual void UpdateAutoScrollTimer(int /*progress*/) {}
   virtual void StartAutoScrollIfDue() {}
