@@ -186,6 +186,9 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
            "or no program is named."sv},
     // Options dialog: a typed number outside its range
     {2020, "%1 must be a whole number from %2 to %3."sv},
+    // Downloads: a download tool that cannot be started, a folder that cannot be written
+    {2040, "The download tool could not be started. Tavi downloads the file itself."sv},
+    {2041, "The file cannot be saved in %1: the folder is missing or cannot be written."sv},
     // A page's requests: the permission bar (the site, then what it asks) and
     // the script message boxes
     {2100, "%1 wants to %2."sv},
@@ -215,9 +218,6 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // The filter sheet's subscribed ad lists
     {2902, "Ad Lists"sv},
     {2903, "These rows are not http or https addresses of ad lists; they were left out:"sv},
-    // Downloads: a download tool that cannot be started, a folder that cannot be written
-    {2040, "The download tool could not be started. Tavi downloads the file itself."sv},
-    {2041, "The file cannot be saved in %1: the folder is missing or cannot be written."sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},
