@@ -268,8 +268,8 @@ void AddressBar::SetGoPicture(const QString& skinBitmap) {
   if (!images.empty()) {
     icon = QIcon(images.front());
   } else {
-    icon = QIcon::fromTheme(QStringLiteral("go-jump"));
-    if (icon.isNull()) icon = QIcon(DrawGoArrow(16));
+    static const QIcon themed = QIcon::fromTheme(QStringLiteral("go-jump"));
+    icon = themed.isNull() ? QIcon(DrawGoArrow(16)) : themed;
   }
   go_->setIcon(icon);
   go_->setIconSize(QSize(16, 16));

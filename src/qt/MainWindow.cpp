@@ -78,7 +78,7 @@ void GiveMenuIcons(QMenu* menu, const std::vector<QIcon>& icons) {
       continue;
     }
     const int command = MenuBuilder::CommandIdOf(action);
-    if (command <= 0 || !action->icon().isNull()) continue;
+    if (command <= 0) continue;
     for (const chrome::ToolbarButtonInfo& info : chrome::ToolbarButtons()) {
       if (info.command != command) continue;
       if (info.image >= 0 && info.image < static_cast<int>(icons.size()))
@@ -86,6 +86,21 @@ void GiveMenuIcons(QMenu* menu, const std::vector<QIcon>& icons) {
       break;
     }
   }
+}
+
+// The toolbar's small pictures on the menus' commands: the skin's, else the
+// desktop theme's where it has them, else the program's own.
+void ApplyMenuIcons(QMenuBar& bar, const chrome::SkinManager& skin, const chrome::LanguagePack& language,
+                    const std::string& programFolder) {
+  const chrome::ToolbarPlan plan =
+      chrome::BuildToolbar({}, chrome::TextMode::None, true, skin, language, programFolder);
+  std::vector<QIcon> icons = ToolbarIcons(ToQ(plan.hotBitmap.string()), ToQ(plan.disabledBitmap.string()),
+                                          plan.buttonSize, chrome::kToolbarImageCount);
+  if (skin.Current().empty())
+    for (int i = 0; i < static_cast<int>(icons.size()); ++i)
+      if (QIcon themed = ToolbarThemeIcon(i); !themed.isNull()) icons[static_cast<std::size_t>(i)] = themed;
+  for (QAction* top : bar.actions())
+    if (top->menu()) GiveMenuIcons(top->menu(), icons);
 }
 
 }  // namespace
@@ -201,7 +216,8 @@ void MainWindow::AttachModels() {
                                 return false;
                               }},
                this);
-  ApplySkin();  // the menus are made with the skin's pictures
+  ApplySkin();
+  RebuildMenus();
 }
 
 bool MainWindow::RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) {
@@ -238,7 +254,7 @@ void MainWindow::ApplySkin() {
   RefreshFavoritesBarImages(*this);
   if (bars_) bars_->ApplySkin();
   if (auto* busy = findChild<BusyIcon*>()) busy->ReloadSkin();
-  RebuildMenus();
+  if (menus_) ApplyMenuIcons(*menuBar(), frame_.skins(), ctx_.language, ctx_.paths.programFolder);
   if (centralWidget() && centralWidget()->layout()) centralWidget()->layout()->activate();
   update();
 }
@@ -278,19 +294,7 @@ void MainWindow::RebuildMenus() {
   commands::FreeAcceleratorMnemonics(menu);
   menuBar()->clear();
   menus_->Fill(menuBar(), menu);
-  // The toolbar's small pictures: the skin's, else the desktop theme's where
-  // it has them, else the program's own.
-  const chrome::SkinManager& skin = frame_.skins();
-  const chrome::ToolbarPlan plan = chrome::BuildToolbar({}, chrome::TextMode::None, true, skin, ctx_.language,
-                                                        ctx_.paths.programFolder);
-  std::vector<QIcon> icons = ToolbarIcons(ToQ(plan.hotBitmap.string()), ToQ(plan.disabledBitmap.string()),
-                                          plan.buttonSize, chrome::kToolbarImageCount);
-  if (skin.Current().empty())
-    for (int i = 0; i < static_cast<int>(icons.size()); ++i)
-      if (const char* name = ToolbarThemeIconName(i); name && QIcon::hasThemeIcon(QLatin1String(name)))
-        icons[static_cast<std::size_t>(i)] = QIcon::fromTheme(QLatin1String(name));
-  for (QAction* top : menuBar()->actions())
-    if (top->menu()) GiveMenuIcons(top->menu(), icons);
+  ApplyMenuIcons(*menuBar(), frame_.skins(), ctx_.language, ctx_.paths.programFolder);
   if (favorites_) favorites_->MenusRebuilt(*menus_);
 }
 

@@ -74,6 +74,7 @@ OptionsDialog::OptionsDialog(settings::OptionsDialogModel& model, address::Typed
     QWidget* page = BuildPage(info.page, pack, index);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
     stack_->addWidget(scroll);
@@ -112,7 +113,7 @@ OptionsDialog::OptionsDialog(settings::OptionsDialogModel& model, address::Typed
     if (auto* check = qobject_cast<QCheckBox*>(f.control)) check->setText(check->text() + QStringLiteral(" (*)"));
     else if (f.label) f.label->setText(f.label->text() + QStringLiteral(" (*)"));
   }
-  resize(640, 460);
+  resize(720, 480);
   ShowPage(OptionsPage::General);
 }
 
@@ -195,7 +196,8 @@ void OptionsDialog::AddTypedUrlGroup(QWidget* page) {
   SetControlId(group, kTypedUrlGroupId);
   typedList_ = new QComboBox;
   typedList_->setObjectName(QStringLiteral("TypedUrlList"));
-  typedList_->setMinimumContentsLength(30);
+  typedList_->setMinimumContentsLength(16);
+  typedList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   auto* remove = new QPushButton(QStringLiteral("Delete"));
   auto* removeAll = new QPushButton(QStringLiteral("Delete All"));
   for (QPushButton* b : {remove, removeAll}) b->setAutoDefault(false);

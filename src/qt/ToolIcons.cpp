@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <array>
+#include <optional>
 
 #include "chrome/Toolbar.h"
 
@@ -480,6 +482,17 @@ QPixmap DrawStatusButton(int index, int size) {
   static const int kImages[] = {19, 2, 9, 21, 29};
   if (index < 0 || index >= 5) return {};
   return DrawToolImage(kImages[index], size, false);
+}
+
+QIcon ToolbarThemeIcon(int image) {
+  static std::array<std::optional<QIcon>, chrome::kToolbarImageCount> cache;
+  if (image < 0 || image >= chrome::kToolbarImageCount) return {};
+  std::optional<QIcon>& slot = cache[static_cast<std::size_t>(image)];
+  if (!slot) {
+    const char* name = ToolbarThemeIconName(image);
+    slot = name && QIcon::hasThemeIcon(QLatin1String(name)) ? QIcon::fromTheme(QLatin1String(name)) : QIcon();
+  }
+  return *slot;
 }
 
 QPixmap DrawGoArrow(int size) {

@@ -35,5 +35,8 @@ QPixmap DrawGoArrow(int size);
 // The freedesktop icon name of a toolbar image ("go-previous" for Back, ...);
 // null for an image no standard name stands for.
 const char* ToolbarThemeIconName(int image);
+// The desktop theme's icon of a toolbar image; null when the theme has none.
+// Looked up once per image and run (a theme lookup reads many folders).
+QIcon ToolbarThemeIcon(int image);
 
 }  // namespace tavi::qt

@@ -43,11 +43,8 @@ void MainToolbar::BuildToolbar(const std::vector<int>& layout, chrome::TextMode 
                           chrome::kToolbarImageCount);
     // The built-in look follows the desktop's icon theme where it has the picture.
     if (d_.skin.Current().empty()) {
-      for (int i = 0; i < static_cast<int>(icons_.size()); ++i) {
-        const char* name = ToolbarThemeIconName(i);
-        if (!name || !QIcon::hasThemeIcon(QLatin1String(name))) continue;
-        icons_[static_cast<std::size_t>(i)] = QIcon::fromTheme(QLatin1String(name));
-      }
+      for (int i = 0; i < static_cast<int>(icons_.size()); ++i)
+        if (QIcon themed = ToolbarThemeIcon(i); !themed.isNull()) icons_[static_cast<std::size_t>(i)] = themed;
     }
     iconSize_ = plan_.buttonSize;
   }

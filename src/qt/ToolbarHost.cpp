@@ -145,6 +145,8 @@ void ToolbarHost::ApplyBandBackground() {
         palette.setColor(QPalette::WindowText,
                          colour(skin_.GetSkinColor("TOPBAR", "TEXT_COLOR", ref(base.color(QPalette::ButtonText)))));
         palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
+        // Buttons on the band take its colours too, so their text stays readable.
+        palette.setColor(QPalette::Button, palette.color(QPalette::Window));
       }
       b.bar->setAutoFillBackground(true);
     } else {

@@ -72,7 +72,7 @@ OptionsDialogModel::OptionsDialogModel(const Options& current, std::vector<std::
     : edited_(current), languages_(std::move(languages)) {
   for (const KeySpec& k : KeyTable())
     if (k.page.page != OptionsPage::None && k.page.kind == ControlKind::Number && k.type() == KeyType::Int)
-      typed_[&k] = std::to_string(k.IntOf(edited_));
+      typed_[&k] = shown_[&k] = std::to_string(k.IntOf(edited_));
 }
 
 int OptionsDialogModel::Int(const KeySpec& key) const {
@@ -142,6 +142,7 @@ std::optional<OptionsRefusal> OptionsDialogModel::Accept() {
   std::optional<OptionsRefusal> refusal;
   std::map<const KeySpec*, int> values;
   for (const auto& [key, text] : typed_) {
+    if (text == shown_[key]) continue;  // untouched: the stored value stays
     const std::optional<int> value = ParseWholeNumber(text);
     if (value && *value >= key->page.min && *value <= key->page.max) {
       values[key] = *value;

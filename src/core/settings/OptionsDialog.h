@@ -85,7 +85,9 @@ class OptionsDialogModel {
 
   // OK: nothing when every typed number is a whole number within its range
   // (Result() then holds the edited options), else the first refused field
-  // in page order; a refusal stores nothing.
+  // in page order; a refusal stores nothing. A field left as it was shown
+  // keeps its stored value, even one outside the range (edited by hand in
+  // the settings file): only what the user typed is refused.
   std::optional<OptionsRefusal> Accept();
   bool Accepted() const { return accepted_; }
   const Options& Result() const { return edited_; }
@@ -93,6 +95,7 @@ class OptionsDialogModel {
  private:
   Options edited_;
   std::map<const KeySpec*, std::string> typed_;  // Number fields
+  std::map<const KeySpec*, std::string> shown_;  // their texts when the dialog opened
   std::vector<std::string> languages_;
   bool accepted_ = false;
 };

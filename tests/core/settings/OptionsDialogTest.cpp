@@ -215,6 +215,20 @@ TEST(OptionsDialogModelTest, TypedNumbersOutsideTheirRangeAreRefusedWithTheField
   EXPECT_EQ(model.Result().autoRefresh, 30);
 }
 
+TEST(OptionsDialogModelTest, AnUntouchedOutOfRangeValueFromTheFileIsKeptNotRefused) {
+  Options start = DefaultOptions(kRuntime);
+  start.maxWins = 50000;  // typed into the file by hand; the dialog allows 0..10000
+  OptionsDialogModel model(start, kLanguages);
+  model.SetInt(Key("Settings", "ConfirmExit"), 0);
+  ASSERT_EQ(model.Accept(), std::nullopt);
+  EXPECT_EQ(model.Result().maxWins, 50000);
+  EXPECT_EQ(model.Result().confirmExit, 0);
+  // Typed again, the same text is the user's and is checked.
+  OptionsDialogModel retyped(start, kLanguages);
+  retyped.SetText(Key("Settings", "MaxWins"), "50001");
+  ASSERT_TRUE(retyped.Accept());
+}
+
 TEST(OptionsDialogModelTest, ListsKeepAValueTheyDoNotNameAndSkipIndexesOutsideThem) {
   Options start = DefaultOptions(kRuntime);
   start.allowDbc = 9;  // typed into the file by hand
