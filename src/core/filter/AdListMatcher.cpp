@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "filter/FilterText.h"
+#include "filter/WindowHashing.h"
 
 namespace tavi::filter {
 
@@ -15,7 +16,12 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kMaxHost = 255;
-constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+using hashing::AddCount;
+using hashing::HashBytes;
+using hashing::kMul;
+using hashing::kWeight4;
+using hashing::LoadWindow;
+using hashing::Log2Capacity;
 
 // ------------------------------------------------------------------ text
 
@@ -188,44 +194,9 @@ bool PartyAllows(Party party, PageFacts& page) noexcept {
 
 // ------------------------------------------------------------------ hashing
 
-template <std::size_t N>
-std::uint64_t LoadWindow(const char* p) noexcept {
-  if constexpr (N == 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  } else {
-    static_assert(N == 4);
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-}
-
-std::uint64_t HashBytes(std::string_view s) noexcept {
-  const char* p = s.data();
-  const std::size_t n = s.size();
-  std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * kMul);
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    h = (h ^ LoadWindow<8>(p + i)) * kMul;
-    h ^= h >> 29;
-  }
-  std::uint64_t tail = 0;
-  if (i < n) std::memcpy(&tail, p + i, n - i);
-  h = (h ^ tail) * kMul;
-  return h ^ (h >> 32);
-}
-
 std::uint32_t Checked32(std::size_t v) {
   if (v >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("ad lists too large for the filter");
   return static_cast<std::uint32_t>(v);
-}
-
-unsigned Log2Capacity(std::size_t n, unsigned floor) {
-  unsigned k = floor;
-  while ((std::size_t{1} << k) < n) ++k;
-  return k;
 }
 
 // Rules stored under 64-bit keys: a two-bits-per-key filter in front of an
@@ -378,13 +349,8 @@ constexpr std::string_view kCommonAddressText[] = {
 };
 constexpr std::uint32_t kCommonWeight = 4096;
 constexpr unsigned kMaxCounterBits = 20;
-constexpr std::uint32_t kWeight4 = 4;  // a 4-byte window turns up by chance far more often
 
 std::size_t CounterOf(std::uint64_t key, unsigned bits) noexcept { return (key * kMul) >> (64 - bits); }
-
-void AddCount(std::uint16_t& c, std::uint32_t n) noexcept {
-  c = static_cast<std::uint16_t>(std::min<std::uint32_t>(c + n, std::numeric_limits<std::uint16_t>::max()));
-}
 
 // The literal runs of a pattern body (between "*" and "^").
 template <typename Fn>

@@ -8,48 +8,18 @@
 #include <utility>
 
 #include "filter/FilterText.h"
+#include "filter/WindowHashing.h"
 
 namespace tavi::filter {
 
 namespace {
 
-constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;  // for counters and whole strings
-
-template <std::size_t N>
-std::uint64_t LoadWindow(const char* p) noexcept {
-  if constexpr (N == 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  } else {
-    static_assert(N == 4);
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-}
-
-std::uint64_t HashBytes(std::string_view s) noexcept {
-  const char* p = s.data();
-  const std::size_t n = s.size();
-  std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * kMul);
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    h = (h ^ LoadWindow<8>(p + i)) * kMul;
-    h ^= h >> 29;
-  }
-  std::uint64_t tail = 0;
-  if (i < n) std::memcpy(&tail, p + i, n - i);
-  h = (h ^ tail) * kMul;
-  return h ^ (h >> 32);
-}
-
-// Smallest power of two not below `n` (at least `floor`), as its exponent.
-unsigned Log2Capacity(std::size_t n, unsigned floor) {
-  unsigned k = floor;
-  while ((std::size_t{1} << k) < n) ++k;
-  return k;
-}
+using hashing::AddCount;
+using hashing::HashBytes;
+using hashing::kMul;
+using hashing::kWeight4;
+using hashing::LoadWindow;
+using hashing::Log2Capacity;
 
 std::uint32_t Checked32(std::size_t v) {
   if (v > std::numeric_limits<std::uint32_t>::max() - 1)
@@ -63,9 +33,6 @@ constexpr unsigned kCounterBits = 20;
 
 std::size_t CounterOf(std::uint64_t key) noexcept { return (key * kMul) >> (64 - kCounterBits); }
 
-// A 4-byte window turns up in unrelated addresses far more often than an
-// 8-byte one, so it is chosen only when clearly rarer.
-constexpr std::uint32_t kWeight4 = 4;
 
 }  // namespace
 
@@ -140,10 +107,6 @@ constexpr std::string_view kCommonAddressText[] = {
 };
 constexpr std::uint16_t kCommonWeight = 4096;
 
-void Add(std::uint16_t& c, std::uint32_t n) noexcept {
-  c = static_cast<std::uint16_t>(std::min<std::uint32_t>(c + n, std::numeric_limits<std::uint16_t>::max()));
-}
-
 }  // namespace
 
 PatternIndex PatternIndex::Build(const std::vector<std::string_view>& patterns, Lists lists) {
@@ -211,8 +174,8 @@ PatternIndex PatternIndex::Build(const std::vector<std::string_view>& patterns, 
   std::vector<std::uint16_t> count8(std::size_t{1} << kCounterBits, 0);
   std::vector<std::uint16_t> count4(std::size_t{1} << kCounterBits, 0);
   auto countText = [&](const char* p, std::size_t n, std::uint32_t weight) {
-    for (std::size_t j = 0; j + 8 <= n; ++j) Add(count8[CounterOf(LoadWindow<8>(p + j))], weight);
-    for (std::size_t j = 0; j + 4 <= n; ++j) Add(count4[CounterOf(LoadWindow<4>(p + j))], weight);
+    for (std::size_t j = 0; j + 8 <= n; ++j) AddCount(count8[CounterOf(LoadWindow<8>(p + j))], weight);
+    for (std::size_t j = 0; j + 4 <= n; ++j) AddCount(count4[CounterOf(LoadWindow<4>(p + j))], weight);
   };
   for (std::uint32_t r : rules)
     ix.ForEachPiece(r, [&](const char* p, std::size_t n) { countText(p, n, 1); });
