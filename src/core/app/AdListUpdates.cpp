@@ -18,7 +18,12 @@ void AdListUpdates::ListsChanged() {
 }
 
 void AdListUpdates::Tick() {
-  if (started_ && !busy_ && !d_.lists.DueAddresses(d_.clock.UnixSeconds()).empty()) StartRound(false);
+  if (!started_ || busy_) return;
+  // The status timer ticks several times a second; lists come due by the hour.
+  const int64_t now = d_.clock.UnixSeconds();
+  if (now >= lastCheck_ && now - lastCheck_ < kCheckIntervalSeconds) return;
+  lastCheck_ = now;
+  if (!d_.lists.DueAddresses(now).empty()) StartRound(false);
 }
 
 void AdListUpdates::Stop() {

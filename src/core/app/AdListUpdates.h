@@ -51,7 +51,8 @@ class AdListUpdates {
   // Subscriptions were added, removed, switched on or off: the filter is
   // rebuilt and new lists fetched.
   void ListsChanged();
-  // Periodic check: fetches what has come due since the last round.
+  // Periodic check (looks at most once a minute): fetches what has come due
+  // since the last round.
   void Tick();
   // Ends the round in progress (fetches give up) and waits for its thread.
   void Stop();
@@ -70,7 +71,10 @@ class AdListUpdates {
   void RoundFetched(std::vector<Fetched> results, bool rebuild);
   void Published();
 
+  static constexpr int64_t kCheckIntervalSeconds = 60;
+
   Deps d_;
+  int64_t lastCheck_ = 0;  // when Tick last looked for due lists
   std::jthread thread_;
   bool busy_ = false;
   bool started_ = false;

@@ -59,8 +59,7 @@ std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes) {
 }
 
 void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host) {
-  for (const std::string& address : SplitLastVisit(lastVisit))
-    host.OpenAddress(address, windows::Activation::AsConfigured, windows::TabPlacement::AtEnd);
+  ResumePages(SplitLastVisit(lastVisit), host);
 }
 
 void ResumePages(const std::vector<std::string>& pages, StartupHost& host) {
