@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FrameTestSupport.h"
 #include "StartupTestSupport.h"
 #include "commands/CommandId.h"
 #include "fakes/FakeClock.h"
@@ -27,18 +28,15 @@ namespace fs = std::filesystem;
 
 // The whole program's start and exit against fakes: a program folder of its
 // own, the desktop, the main window and the platform services all recorded.
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public ::testing::Test, protected FrameFakes {
  protected:
   MainFrameTest() {
-    desktop.environment["HOME"] = home.Path().string();
-    desktop.shippedFolder = shipped.Str();
     shipped.Write("Language/Deutsch.ini", "[General]\r\nName=Deutsch\r\nLocale=de\r\n");
     shipped.Write("welcome.html", "<title>Welcome</title>");
     random.values = {0x12345678};
   }
   std::unique_ptr<MainFrame> Make() {
-    return std::make_unique<MainFrame>(
-        PlatformServices{clock, timers, poster, worker, ui, shell, processes, defaultBrowser, random, log}, desktop);
+    return MakeFrame();
   }
   StartOutcome Start(MainFrame& frame, std::vector<std::string> args) {
     args.insert(args.begin(), {"--home", programFolder()});
@@ -65,18 +63,6 @@ class MainFrameTest : public ::testing::Test {
     return out;
   }
 
-  testing::TempDir home, shipped;
-  fakes::FakeClock clock;
-  fakes::FakeTimers timers;
-  fakes::FakePoster poster;
-  fakes::InlineWorker worker;
-  fakes::FakeFrameUi ui;
-  testing::RecordingShell shell;
-  fakes::FakeProcesses processes;
-  fakes::FakeDefaultBrowser defaultBrowser;
-  fakes::FakeRandom random;
-  fakes::RecordingLog log;
-  fakes::FakeDesktop desktop;
   int exitCode = -1;
 };
 
@@ -201,7 +187,7 @@ TEST_F(MainFrameTest, ASecondStartHandsItsAddressToTheRunningOneAndEnds) {
   secondDesktop.environment = desktop.environment;
   secondDesktop.shippedFolder = desktop.shippedFolder;
   secondDesktop.channel.peer = &desktop.channel;
-  MainFrame second(PlatformServices{clock, timers, poster, worker, ui, shell, processes, defaultBrowser, random, log}, secondDesktop);
+  MainFrame second(Services(), secondDesktop);
   int code = -1;
   EXPECT_EQ(second.Start({"--home", programFolder(), "http://handed.example/"}, code), StartOutcome::Ended);
   EXPECT_EQ(code, 0);

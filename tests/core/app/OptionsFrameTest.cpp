@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "FrameTestSupport.h"
 #include "StartupTestSupport.h"
 #include "app/MainFrame.h"
 #include "commands/CommandId.h"
@@ -25,19 +26,16 @@ using commands::ToInt;
 const settings::KeySpec& Key(std::string_view section, std::string_view key) { return *settings::FindKey(section, key); }
 
 // The options dialog, the About box and the skin menu of a running program.
-class OptionsFrameTest : public ::testing::Test {
+class OptionsFrameTest : public ::testing::Test, protected FrameFakes {
  protected:
   OptionsFrameTest() {
-    desktop.environment["HOME"] = home.Path().string();
-    desktop.shippedFolder = shipped.Str();
     shipped.Write("Language/Deutsch.ini", "[General]\r\nName=Deutsch\r\n");
     random.values = {7};
   }
   void Start(const std::string& settingsLines = "") {
     home.Write("tavi/Config/vorn.ini",
                "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n" + settingsLines);
-    frame = std::make_unique<MainFrame>(
-        PlatformServices{clock, timers, poster, worker, ui, shell, processes, defaultBrowser, random, log}, desktop);
+    frame = MakeFrame();
     int code = -1;
     ASSERT_EQ(frame->Start({"--home", home.Str() + "tavi/"}, code), StartOutcome::Running);
     for (int i = 0; i < 10; ++i) poster.RunPosted();
@@ -55,18 +53,6 @@ class OptionsFrameTest : public ::testing::Test {
     for (int i = 0; i < 10; ++i) poster.RunPosted();
   }
 
-  testing::TempDir home, shipped;
-  fakes::FakeClock clock;
-  fakes::FakeTimers timers;
-  fakes::FakePoster poster;
-  fakes::InlineWorker worker;
-  fakes::FakeFrameUi ui;
-  testing::RecordingShell shell;
-  fakes::FakeProcesses processes;
-  fakes::FakeDefaultBrowser defaultBrowser;
-  fakes::FakeRandom random;
-  fakes::RecordingLog log;
-  fakes::FakeDesktop desktop;
   std::unique_ptr<MainFrame> frame;
 };
 

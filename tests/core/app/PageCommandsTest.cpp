@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameTestSupport.h"
 #include "StartupTestSupport.h"
 #include "app/DownloadTools.h"
 #include "app/MainFrame.h"
@@ -27,14 +28,11 @@ using commands::ToInt;
 
 // The page commands of the real main frame against the fake desktop: one
 // window with a loaded page.
-class PageCommandsTest : public ::testing::Test {
+class PageCommandsTest : public ::testing::Test, protected FrameFakes {
  protected:
   void SetUp() override {
-    desktop.environment["HOME"] = home.Path().string();
-    desktop.shippedFolder = shipped.Str();
     home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n" + extraSettings);
-    frame = std::make_unique<MainFrame>(
-        PlatformServices{clock, timers, poster, worker, ui, shell, processes, defaultBrowser, random, log}, desktop);
+    frame = MakeFrame();
     int code = 0;
     ASSERT_EQ(frame->Start({"--home", home.Str() + "tavi/", "http://page.example/doc"}, code), StartOutcome::Running);
     LoadAll();
@@ -52,18 +50,6 @@ class PageCommandsTest : public ::testing::Test {
   bool Run(CommandId id) { return frame->RunCommand(ToInt(id)); }
 
   std::string extraSettings;
-  testing::TempDir home, shipped;
-  fakes::FakeClock clock;
-  fakes::FakeTimers timers;
-  fakes::FakePoster poster;
-  fakes::InlineWorker worker;
-  fakes::FakeFrameUi ui;
-  testing::RecordingShell shell;
-  fakes::FakeProcesses processes;
-  fakes::FakeDefaultBrowser defaultBrowser;
-  fakes::FakeRandom random;
-  fakes::RecordingLog log;
-  fakes::FakeDesktop desktop;
   std::unique_ptr<MainFrame> frame;
 };
 
