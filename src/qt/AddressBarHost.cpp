@@ -19,6 +19,7 @@
 #include "chrome/LanguagePack.h"
 #include "commands/CommandRouter.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -81,7 +82,7 @@ void AddressBarHost::Attach(address::AddressCommands& commands) {
   actions.suggest = [this](const std::string& typed) { return Suggestions(typed); };
   actions.activePage = activePage_;
   bar_ = new AddressBar(commands_->field(), address::ReadShowGo(ctx_.registry), std::move(actions), &window_);
-  bar_->setWindowTitle(ToQ(ctx_.language.GetString(address::kMsgAddressBand)));
+  bar_->setWindowTitle(ToQ(ctx_.language.GetString(messages::kAddress)));
   window_.addToolBarBreak();
   window_.addToolBar(Qt::TopToolBarArea, bar_);
 }

@@ -16,6 +16,7 @@
 #include "QtDialogTexts.h"
 #include "QtPlatform.h"
 #include "chrome/LanguagePack.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -82,7 +83,7 @@ SetAliasDialog::SetAliasDialog(address::AliasDialogModel& model, const chrome::L
   setObjectName(QStringLiteral("SetAliasDialog"));
   list_ = new QTreeWidget;
   list_->setColumnCount(2);
-  list_->setHeaderLabels({ToQ(pack.GetString(address::kMsgAliasColumn)), QStringLiteral("URL")});
+  list_->setHeaderLabels({ToQ(pack.GetString(messages::kAlias)), QStringLiteral("URL")});
   list_->setRootIsDecorated(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setColumnWidth(0, 60);

@@ -111,7 +111,7 @@ void CustomizeToolbarDialog::Refresh() {
       if (index == chrome::ToolbarCustomizeModel::kEnd) {
         item->setText(QString());
       } else if (index == chrome::kToolbarSeparatorIndex) {
-        item->setText(ToQ(language_.GetString(778)));
+        item->setText(ToQ(language_.GetString(messages::kSeparator)));
       } else {
         item->setText(ToQ(chrome::ButtonCaption(language_, index)));
         item->setIcon(DrawToolImage(chrome::ToolbarButtons()[static_cast<std::size_t>(index)].image, 24, false));

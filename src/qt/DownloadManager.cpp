@@ -31,15 +31,13 @@
 #include "platform/FrameUi.h"
 #include "platform/Processes.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
 namespace {
 
 std::atomic<int> g_connections{0};
-
-constexpr int kToolNotStarted = 2040;
-constexpr int kFolderNotWritable = 2041;
 constexpr int kRefreshMs = 250;
 
 using view::DownloadState;
@@ -223,7 +221,7 @@ bool DownloadManager::TakeOver(QWebEngineDownloadRequest* request) {
   }
   if (tools->FirstFailure()) {
     QTimer::singleShot(0, this, [this] {
-      d_.ui.MessageBox(d_.language.GetString(kToolNotStarted), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+      d_.ui.MessageBox(d_.language.GetString(messages::kToolNotStarted), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     });
   }
   return false;
@@ -246,7 +244,7 @@ void DownloadManager::OnDownloadRequested(QWebEngineDownloadRequest* request) {
   if (!WritableFolder(folder)) {
     request->cancel();
     list_.Add(url, FromQ(finalPath), DownloadState::Failed, WallMs());
-    std::string text = d_.language.GetString(kFolderNotWritable);
+    std::string text = d_.language.GetString(messages::kFolderNotWritable);
     if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, FromQ(folder));
     QTimer::singleShot(0, this, [this, text] {
       d_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);

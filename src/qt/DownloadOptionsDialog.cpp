@@ -15,11 +15,11 @@
 #include "QtDialogTexts.h"
 #include "QtPlatform.h"
 #include "chrome/LanguagePack.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
 namespace {
-constexpr int kCaptionDownload = 184;  // "Download"
 constexpr int kLoadImages = 1057, kLoadSounds = 1058, kLoadVideo = 1059, kPlayAnimation = 1168;
 constexpr int kAllowScripts = 1060, kAllowJava = 1061, kAllowActiveX = 1062, kToolList = 1141;
 }  // namespace
@@ -28,7 +28,7 @@ DownloadOptionsDialog::DownloadOptionsDialog(const app::DownloadOptionsModel& mo
                                              const chrome::LanguagePack& language, QWidget* parent)
     : QDialog(parent), model_(model) {
   setObjectName(QStringLiteral("DownloadOptionsDialog"));
-  setWindowTitle(ToQ(language.GetString(kCaptionDownload)));
+  setWindowTitle(ToQ(language.GetString(messages::kDownload)));
   auto box = [](const QString& text, int id, bool on) {
     auto* b = new QCheckBox(text);
     SetControlId(b, id);

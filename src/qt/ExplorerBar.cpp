@@ -39,6 +39,7 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -51,12 +52,6 @@ constexpr const char* kHistoryFolderMenuSection = "HisFolder";
 constexpr const char* kHistoryUrlMenuSection = "HisURL";
 constexpr const char* kFolderNotFound = "Folder not found";
 constexpr std::size_t kHistoryListLimit = 20000;
-// Messages of the explorer bar's captions.
-constexpr int kHistoryCaption = 142;
-constexpr int kFolderCaption = 781;
-constexpr int kAddButtonText = 762;
-constexpr int kOrganizeButtonText = 763;
-constexpr int kBestButtonText = 776;
 
 bool CtrlHeld(const ExplorerDeps& d) {
   if (d.ctrlHeld) return d.ctrlHeld();
@@ -198,10 +193,10 @@ FavoritesPane::FavoritesPane(const ExplorerDeps& deps, QWidget* parent) : QWidge
   // enabled and checked states.
   toolBar_ = new CommandToolBar(d_.router, d_.context ? d_.context : [] { return commands::CommandContext{}; }, this);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, kAddButtonText)), ToInt(CommandId::AddToFavorites));
-  toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, kOrganizeButtonText)),
+  toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, messages::kAdd)), ToInt(CommandId::AddToFavorites));
+  toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, messages::kOrganize)),
                              ToInt(CommandId::OrganizeFavorites));
-  best_ = toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, kBestButtonText)),
+  best_ = toolBar_->AddCommandButton(QIcon(), ToQ(TextOf(d_.language, messages::kBest)),
                                      ToInt(CommandId::FavoritesBest));
   // The tree follows the switch (also when nobody else refreshes it).
   connect(best_, &QAction::triggered, this, [this] { Refresh(); });
@@ -259,7 +254,7 @@ void FavoritesPane::Refresh() {
   filling_ = true;
   tree_->clear();
   renaming_ = nullptr;
-  auto* root = new QTreeWidgetItem({ToQ(TextOf(d_.language, favorites::kFavoritesRootText))});
+  auto* root = new QTreeWidgetItem({ToQ(TextOf(d_.language, messages::kFavorites))});
   root->setData(0, kPathRole, ToQ(favorites::WithSlash(d_.favoritesRoot)));
   root->setData(0, kFolderRole, true);
   root->setData(0, kNameRole, QString());
@@ -431,9 +426,9 @@ std::unique_ptr<QMenu> FavoritesPane::ContextMenu(QTreeWidgetItem* item) {
     AddMenuItems(menu.get(), m.items, {});
     const bool start = favorites::IsStartFolder(d_.options.startFolder, d_.favoritesRoot, path);
     if (start) FindAction(menu.get(), ToInt(CommandId::FavFolderSetStartup))
-                   ->setText(ToQ(TextOf(d_.language, favorites::kUnsetStartupText)));
+                   ->setText(ToQ(TextOf(d_.language, messages::kUnsetStartupFavorites)));
     if (most) FindAction(menu.get(), ToInt(CommandId::FavFolderSetMostFavorite))
-                  ->setText(ToQ(TextOf(d_.language, favorites::kUnsetMostFolderText)));
+                  ->setText(ToQ(TextOf(d_.language, messages::kUnsetMostFolder)));
     if (isRoot) FindAction(menu.get(), ToInt(CommandId::FavFolderSetMostFavorite))->setEnabled(false);
     if (QAction* del = FindAction(menu.get(), ToInt(CommandId::FavDelete))) del->setEnabled(CanDeleteFolder(path));
   } else {
@@ -443,7 +438,7 @@ std::unique_ptr<QMenu> FavoritesPane::ContextMenu(QTreeWidgetItem* item) {
     groupNames_ = d_.groups.Names();
     AddMenuItems(menu.get(), m.items, favorites::AddToGroupMenuItems(groupNames_));
     if (most) FindAction(menu.get(), ToInt(CommandId::FavSetMostFavorite))
-                  ->setText(ToQ(TextOf(d_.language, favorites::kUnsetMostFavoriteText)));
+                  ->setText(ToQ(TextOf(d_.language, messages::kUnsetMostFavorite)));
     const std::string& start = d_.options.startFolder;
     FindAction(menu.get(), ToInt(CommandId::FavAddToStartup))
         ->setEnabled(!start.empty() && favorites::ParentFolder(path) != favorites::WithSlash(start));
@@ -491,7 +486,7 @@ void FavoritesPane::RunCommand(QTreeWidgetItem* item, int id) {
     case CommandId::FavSetMostFavorite:
       switch (favorites::ToggleMostFavorite(path)) {
         case favorites::MarkResult::NotAUrl:
-          d_.frameUi.MessageBox(TextOf(d_.language, favorites::kNotAUrlMessage), platform::MsgButtons::Ok,
+          d_.frameUi.MessageBox(TextOf(d_.language, messages::kNotAUrl), platform::MsgButtons::Ok,
                                 platform::MsgIcon::None);
           break;
         case favorites::MarkResult::Set:
@@ -928,9 +923,9 @@ ExplorerBar::Page ExplorerBar::PageOf(int id) {
 
 int ExplorerBar::TextOf(Page page) const {
   switch (page) {
-    case Page::Favorites: return favorites::kFavoritesRootText;
-    case Page::History: return kHistoryCaption;
-    case Page::Folder: return kFolderCaption;
+    case Page::Favorites: return messages::kFavorites;
+    case Page::History: return messages::kHistory;
+    case Page::Folder: return messages::kFolder;
     case Page::None: break;
   }
   return 0;

@@ -29,6 +29,7 @@
 #include "favorites/FolderListing.h"
 #include "favorites/FolderTree.h"
 #include "platform/FrameUi.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -59,7 +60,7 @@ QStringList QtFilters(const std::string& filter) {
 
 // The HTML pair of the browse filter (message 1201), then every file.
 QString BookmarkFilters(const chrome::LanguagePack& pack) {
-  const QStringList all = QtFilters(pack.GetString(address::kMsgBrowseFilter));
+  const QStringList all = QtFilters(pack.GetString(messages::kBrowseFilter));
   QStringList out;
   if (!all.isEmpty()) out << all.front();
   if (all.size() > 1) out << all.back();
@@ -157,7 +158,7 @@ AddFavoriteDialog::AddFavoriteDialog(favorites::AddFavoriteDialogModel& model, c
   SetControlId(name_, kNameEdit);
   SetControlId(url_, kUrlEdit);
   SetControlId(folder_, kFolderEdit);
-  folders_ = new FavoritesFolderChooser(root, showHidden, pack.GetString(favorites::kFavoritesRootText));
+  folders_ = new FavoritesFolderChooser(root, showHidden, pack.GetString(messages::kFavorites));
   folders_->setMinimumHeight(160);
   auto* form = new QFormLayout;
   form->addRow(new QLabel(QStringLiteral("Name:")), name_);
@@ -498,7 +499,7 @@ void OrganizeGroupsDialog::EditMember(bool update) {
 
 void OrganizeGroupsDialog::DeleteGroup() {
   if (!model_.selectedGroup()) return;
-  if (d_.frameUi.MessageBox(d_.language.GetString(favorites::kDeleteGroupQuestion), platform::MsgButtons::YesNo,
+  if (d_.frameUi.MessageBox(d_.language.GetString(messages::kDeleteGroupQuestion), platform::MsgButtons::YesNo,
                             platform::MsgIcon::Error) != platform::MsgAnswer::Yes)
     return;
   if (!model_.DeleteSelectedGroup()) return;

@@ -175,13 +175,13 @@ void FavoritesHost::FavoritesChanged() {
 
 void FavoritesHost::Imported(const favorites::ImportResult& result, bool readable) {
   if (readable && result.failed == 0) return;
-  ctx_.frameUi.MessageBox(readable ? ctx_.language.GetString(2005) : ctx_.language.GetString(2006),
+  ctx_.frameUi.MessageBox(readable ? ctx_.language.GetString(messages::kBookmarksPartlyWritten) : ctx_.language.GetString(messages::kBookmarksUnreadable),
                           platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 void FavoritesHost::Exported(bool written) {
   if (!written)
-    ctx_.frameUi.MessageBox(ctx_.language.GetString(2007), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    ctx_.frameUi.MessageBox(ctx_.language.GetString(messages::kBookmarksNotWritten), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 }  // namespace tavi::qt

@@ -12,6 +12,7 @@
 
 #include "QtDialogTexts.h"
 #include "chrome/LanguagePack.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 namespace {
@@ -39,7 +40,7 @@ void TranslatePage(QTabWidget& tabs, QWidget& page, const chrome::LanguagePack& 
 
 FilterSheetDialog::FilterSheetDialog(filter::FilterSheet& sheet, const chrome::LanguagePack& pack, QWidget* parent)
     : QDialog(parent), sheet_(sheet) {
-  setWindowTitle(FromUtf8(pack.GetString(filter::FilterSheet::kCaptionMessage)));
+  setWindowTitle(FromUtf8(pack.GetString(messages::kFilterSheetCaption)));
   pages_ = new QTabWidget(this);
 
   popup_.model = &sheet_.popupList();
@@ -68,9 +69,9 @@ FilterSheetDialog::FilterSheetDialog(filter::FilterSheet& sheet, const chrome::L
                    kContentLabelId, kContentListId, kContentInsertId, kContentEditId, kContentDeleteId,
                    contentSwitches);
 
-  TranslatePage(*pages_, *popupPage, pack, filter::FilterSheet::kPopupPageMessage,
+  TranslatePage(*pages_, *popupPage, pack, messages::kPopupList,
                 filter::FilterSheet::kPopupPageSection);
-  TranslatePage(*pages_, *contentPage, pack, filter::FilterSheet::kContentPageMessage,
+  TranslatePage(*pages_, *contentPage, pack, messages::kContentFilter,
                 filter::FilterSheet::kContentPageSection);
 
   // Subscribed ad lists: one address per row, fetched daily while the
@@ -85,7 +86,7 @@ FilterSheetDialog::FilterSheetDialog(filter::FilterSheet& sheet, const chrome::L
                                    kAdListsLabelId, kAdListsListId, kAdListsInsertId, kAdListsEditId,
                                    kAdListsDeleteId, note);
     adPage->setObjectName(QStringLiteral("AdListsPage"));
-    TranslatePage(*pages_, *adPage, pack, filter::FilterSheet::kAdListsPageMessage,
+    TranslatePage(*pages_, *adPage, pack, messages::kAdListsPage,
                   filter::FilterSheet::kAdListsPageSection);
   }
 

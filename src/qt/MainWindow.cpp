@@ -131,7 +131,7 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   utilityUi_ = std::make_unique<QtUtilityUi>(QtUtilityUi::Deps{
       ctx_.language, ctx_.router, [this] { return frame_.CurrentContext(); }, [this] { return this; },
       [this]() -> QWidget* {
-        return bars_ && bars_->toolbar() ? static_cast<QWidget*>(bars_->toolbar()->ButtonFor(33046)) : nullptr;
+        return bars_ && bars_->toolbar() ? static_cast<QWidget*>(bars_->toolbar()->ButtonFor(commands::ToInt(commands::CommandId::UtilitiesButton))) : nullptr;
       }});
 }
 

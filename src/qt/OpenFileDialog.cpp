@@ -15,6 +15,7 @@
 #include "address/Completion.h"
 #include "address/DialogModels.h"
 #include "chrome/LanguagePack.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -63,7 +64,7 @@ std::string OpenFileDialog::text() const { return FromQ(combo_->currentText()); 
 
 void OpenFileDialog::Browse() {
   QStringList filters;
-  for (const address::FileFilter& f : address::ParseFileFilter(pack_.GetString(address::kMsgBrowseFilter))) {
+  for (const address::FileFilter& f : address::ParseFileFilter(pack_.GetString(messages::kBrowseFilter))) {
     QStringList patterns;
     for (const std::string& p : f.patterns) patterns << ToQ(p);
     filters << QStringLiteral("%1 (%2)").arg(ToQ(f.name), patterns.join(QLatin1Char(' ')));

@@ -24,6 +24,7 @@
 #include "QtPlatform.h"
 #include "chrome/LanguagePack.h"
 #include "platform/FrameUi.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -58,7 +59,7 @@ OptionsDialog::OptionsDialog(settings::OptionsDialogModel& model, address::Typed
                              const chrome::LanguagePack& pack, platform::FrameUi& ui, QWidget* parent)
     : QDialog(parent), model_(model), typedUrls_(typedUrls), ui_(ui), pack_(pack) {
   setObjectName(QStringLiteral("OptionsDialog"));
-  setWindowTitle(ToQ(pack.GetString(settings::kMsgOptionsCaption)));
+  setWindowTitle(ToQ(pack.GetString(messages::kOptionsCaption)));
 
   tree_ = new QTreeWidget;
   tree_->setObjectName(QStringLiteral("OptionsPageTree"));
@@ -106,7 +107,7 @@ OptionsDialog::OptionsDialog(settings::OptionsDialogModel& model, address::Typed
   QtDialogTexts sheetTexts(*this);
   pack.TranslateDialog(sheetTexts, std::string(settings::kOptionsSheetSection));
   // A pack's sheet caption may only be a word; the message is the title.
-  setWindowTitle(ToQ(pack.GetString(settings::kMsgOptionsCaption)));
+  setWindowTitle(ToQ(pack.GetString(messages::kOptionsCaption)));
   // The restart mark follows the translated labels.
   for (const Field& f : fields_) {
     if (!f.key->page.restart) continue;
@@ -281,7 +282,7 @@ void OptionsDialog::accept() {
   for (const Field& f : fields_) {
     if (f.key != refusal->key) continue;
     ShowPage(refusal->page);
-    ui_.MessageBox(settings::RefusalText(pack_.GetString(settings::kMsgOptionOutOfRange), FromQ(LabelOf(f)), *refusal),
+    ui_.MessageBox(settings::RefusalText(pack_.GetString(messages::kOptionOutOfRange), FromQ(LabelOf(f)), *refusal),
                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     f.control->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(f.control)) edit->selectAll();

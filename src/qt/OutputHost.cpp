@@ -13,12 +13,11 @@
 #include "StatusBarWidget.h"
 #include "app/MainFrame.h"
 #include "chrome/LanguagePack.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
 namespace {
-
-constexpr int kSaveAsCaption = 785;  // "Save As"
 
 // "Label (*.a *.b)" as a dialog's name filter.
 QString NameFilter(std::string_view label, std::string_view patterns) {
@@ -38,7 +37,7 @@ void Place(QWidget& window, const std::optional<output::WindowPlacement>& placem
 
 OutputHost::OutputHost(QMainWindow& window, AppContext& ctx, app::MainFrame& frame)
     : QObject(&window), window_(window), ctx_(ctx), frame_(frame) {
-  const QString caption = ToQ(ctx_.language.GetString(kSaveAsCaption));
+  const QString caption = ToQ(ctx_.language.GetString(messages::kSaveAs));
   dialogs_.saveAs = [this, caption](const QString& folder, const QString& name,
                                     output::PageFormat initial) -> std::optional<SaveAsChoice> {
     QFileDialog dialog(&window_, caption, folder);

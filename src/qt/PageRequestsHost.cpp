@@ -30,6 +30,7 @@
 #include "QtPlatform.h"
 #include "app/PageServices.h"
 #include "chrome/LanguagePack.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -213,10 +214,10 @@ void PageRequestsHost::ExtendContextMenu(WebEngineControl& control) {
                          !request->mediaUrl().isEmpty();
       if (link || image) menu->addSeparator();
       if (link) {
-        add(view::kMenuLinkToPopupFilter, request->linkUrl(), 1);
-        add(view::kMenuLinkToContentFilter, request->linkUrl(), 2);
+        add(messages::kMenuLinkToPopupFilter, request->linkUrl(), 1);
+        add(messages::kMenuLinkToContentFilter, request->linkUrl(), 2);
       }
-      if (image) add(view::kMenuImageToContentFilter, request->mediaUrl(), 2);
+      if (image) add(messages::kMenuImageToContentFilter, request->mediaUrl(), 2);
     }
     menu->popup(view->mapToGlobal(pos));
   });
@@ -316,7 +317,7 @@ bool PageRequestsHost::RunDialog(WebEngineControl& control, DialogKind kind, con
     edit = new QLineEdit(defaultValue);
     layout->addWidget(edit);
   }
-  auto* stop = new QCheckBox(ToQ(language_.GetString(view::kStopPageDialogs)));
+  auto* stop = new QCheckBox(ToQ(language_.GetString(messages::kStopPageDialogs)));
   stop->setObjectName(QStringLiteral("StopPageDialogs"));
   layout->addWidget(stop);
   auto* buttons = new QDialogButtonBox(kind == DialogKind::Alert ? QDialogButtonBox::Ok
@@ -433,9 +434,9 @@ void PageRequestsHost::ShowNext(WebEngineControl* control) {
   const QString question = ToQ(pages_.PermissionQuestion(ToStd(first.origin.toString()), first.permission));
   if (!s.bar) {
     if (!s.view) return;
-    s.bar = new PermissionBar(s.view, question, ToQ(language_.GetString(view::kPermissionAllow)),
-                              ToQ(language_.GetString(view::kPermissionDeny)),
-                              ToQ(language_.GetString(view::kPermissionRemember)));
+    s.bar = new PermissionBar(s.view, question, ToQ(language_.GetString(messages::kPermissionAllow)),
+                              ToQ(language_.GetString(messages::kPermissionDeny)),
+                              ToQ(language_.GetString(messages::kPermissionRemember)));
     connect(s.bar, &PermissionBar::answered, this,
             [this, control](bool allowed, bool remember) { AnswerFirst(control, allowed, remember); });
     connect(s.bar, &PermissionBar::dismissed, this, [this, control] { AnswerFirst(control, false, false); });

@@ -31,6 +31,7 @@
 #include "platform/FrameUi.h"
 #include "proxy/ProxyManager.h"
 #include "proxy/ProxyMenus.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -324,7 +325,7 @@ SetProxyDialog::SetProxyDialog(proxy::SetProxyDialogModel& model, const chrome::
   });
   connect(restore, &QPushButton::clicked, this, [this] {
     if (!model_.Category()) return;
-    const bool replace = ui_.MessageBox(pack_.GetString(proxy::kMsgOverwrite), platform::MsgButtons::YesNo,
+    const bool replace = ui_.MessageBox(pack_.GetString(messages::kOverwriteQuestion), platform::MsgButtons::YesNo,
                                         platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
     model_.RestoreDefaults(replace);
     RefillEntries();
@@ -418,7 +419,7 @@ void SetProxyDialog::RefillEntries() {
   if (const proxy::ProxyCategory* c = model_.Category()) {
     for (const proxy::ProxyEntry& e : c->entries) {
       auto* item = new QTreeWidgetItem(
-          {ToQ(e.name), ToQ(e.address), ToQ(message(proxy::kMsgSpeedName + proxy::ClampSpeed(e.speed)))});
+          {ToQ(e.name), ToQ(e.address), ToQ(message(messages::kInvalidSpeed + proxy::ClampSpeed(e.speed)))});
       item->setFlags((item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
       entries_->addTopLevelItem(item);
     }

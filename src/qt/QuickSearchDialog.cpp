@@ -14,6 +14,7 @@
 #include "address/AddressTables.h"
 #include "chrome/LanguagePack.h"
 #include "platform/FrameUi.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
@@ -120,7 +121,7 @@ void QuickSearchDialog::remove() {
 }
 
 void QuickSearchDialog::restoreDefaults() {
-  const bool overwrite = ui_.MessageBox(pack_.GetString(address::kMsgOverwriteCurrent), platform::MsgButtons::YesNo,
+  const bool overwrite = ui_.MessageBox(pack_.GetString(messages::kOverwriteQuestion), platform::MsgButtons::YesNo,
                                         platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
   model_.Default(overwrite, address::ReadQuickSearchEntries(defaultsFile_));
   Refill();

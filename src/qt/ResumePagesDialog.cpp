@@ -1,5 +1,7 @@
 #include "ResumePagesDialog.h"
 
+#include "commands/MessageId.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -15,8 +17,8 @@ ResumePagesDialog::ResumePagesDialog(const chrome::LanguagePack& pack, const std
                                      QWidget* parent)
     : QDialog(parent), pages_(pages) {
   setObjectName(QStringLiteral("ResumePagesDialog"));
-  setWindowTitle(ToQ(pack.GetString(kCaption)));
-  auto* label = new QLabel(ToQ(pack.GetString(kMessage)));
+  setWindowTitle(ToQ(pack.GetString(messages::kResumePagesCaption)));
+  auto* label = new QLabel(ToQ(pack.GetString(messages::kResumePagesExplanation)));
   label->setWordWrap(true);
   list_ = new QListWidget;
   list_->setObjectName(QStringLiteral("ResumePagesList"));

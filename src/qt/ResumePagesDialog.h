@@ -19,8 +19,6 @@ namespace tavi::qt {
 class ResumePagesDialog : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kMessage = 2900;  // the explanation above the list
-  static constexpr int kCaption = 2901;
 
   ResumePagesDialog(const chrome::LanguagePack& pack, const std::vector<std::string>& pages,
                     QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "favorites/FavoritesTree.h"
 #include "favorites/GroupFile.h"
 #include "favorites/ShortcutFile.h"
+#include "commands/MessageId.h"
 
 namespace tavi::favqt {
 namespace {
@@ -189,13 +190,13 @@ TEST_F(ExplorerTest, TheContextMenusMarkRenameAndGroupFavorites) {
   EXPECT_TRUE(favorites::ReadInternetShortcut(root + "/b.url")->mostFavorite);
   std::unique_ptr<QMenu> menu = pane.ContextMenu(b);
   std::vector<std::string> texts = Texts(menu.get());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), language.GetString(favorites::kUnsetMostFavoriteText)),
+  EXPECT_NE(std::find(texts.begin(), texts.end(), language.GetString(messages::kUnsetMostFavorite)),
             texts.end());
   // Not a ".url": the message says so.
   pane.RunCommand(Child(pane.rootItem(), QStringLiteral("notes")),
                   commands::ToInt(commands::CommandId::FavSetMostFavorite));
   ASSERT_EQ(frameUi.boxes.size(), 1u);
-  EXPECT_EQ(frameUi.boxes[0].text, language.GetString(favorites::kNotAUrlMessage));
+  EXPECT_EQ(frameUi.boxes[0].text, language.GetString(messages::kNotAUrl));
 
   // "&Add to Group" lists the groups; choosing one adds the favorite.
   QMenu* toGroup = menu->actions()[0]->menu();

@@ -15,6 +15,7 @@
 #include "favorites/SafeName.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/FrameUi.h"
+#include "commands/MessageId.h"
 
 namespace tavi::favqt {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(DialogsTest, OrganizeGroupsDrivenByClicksAndKeysEditsTheGroupFiles) {
   frameUi.answers.push_back(platform::MsgAnswer::Yes);
   QTest::mouseClick(dialog.button(kDeleteGroup), Qt::LeftButton);
   ASSERT_EQ(frameUi.boxes.size(), 1u);
-  EXPECT_EQ(frameUi.boxes[0].text, language.GetString(favorites::kDeleteGroupQuestion));
+  EXPECT_EQ(frameUi.boxes[0].text, language.GetString(messages::kDeleteGroupQuestion));
   EXPECT_EQ(list->count(), 2);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("groups/Gone.cgp"))));
 

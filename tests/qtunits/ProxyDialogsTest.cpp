@@ -16,6 +16,7 @@
 #include "ProxyDialogs.h"
 #include "fakes/FakeFrameUi.h"
 #include "proxy/ProxyDialogs.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qtunits {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(SetProxyDialogTest, ShowsTheChosenProxyAndFollowsTheSelection) {
   EXPECT_EQ(Column(entries, 2), (std::vector<std::string>{"Normal", "Slow"}));
   ASSERT_EQ(entries->selectedItems().size(), 1);
   EXPECT_EQ(entries->selectedItems().first()->text(1), QStringLiteral("b:2"));
-  EXPECT_EQ(Help(), Message(proxy::kMsgHelpServer));
+  EXPECT_EQ(Help(), Message(messages::kHelpServer));
   EXPECT_TRUE(dialog->byPass()->isEnabled());
   EXPECT_EQ(dialog->byPass()->text(), QStringLiteral("<local>"));
   EXPECT_EQ(entries->columnWidth(0), proxy::kNameColumnWidth);
@@ -104,7 +105,7 @@ TEST_F(SetProxyDialogTest, ShowsTheChosenProxyAndFollowsTheSelection) {
   // A web category: the template help, no by-pass list.
   ClickRow(dialog->categories(), 1);
   EXPECT_EQ(Column(entries, 1), (std::vector<std::string>{"http://w.example/?u=%s"}));
-  EXPECT_EQ(Help(), Message(proxy::kMsgHelpWebTemplate));
+  EXPECT_EQ(Help(), Message(messages::kHelpWebTemplate));
   EXPECT_FALSE(dialog->byPass()->isEnabled());
   EXPECT_TRUE(dialog->byPass()->text().isEmpty());
   ClickRow(entries, 0);
@@ -118,7 +119,7 @@ TEST_F(SetProxyDialogTest, ShowsTheChosenProxyAndFollowsTheSelection) {
   EXPECT_EQ(model->ChosenCategory(), 0);
   ASSERT_EQ(entries->selectedItems().size(), 1);
   QTest::mouseClick(dialog->byPass(), Qt::LeftButton);
-  EXPECT_EQ(Help(), Message(proxy::kMsgHelpByPass));
+  EXPECT_EQ(Help(), Message(messages::kHelpByPass));
   dialog->byPass()->end(false);
   QTest::keyClicks(dialog->byPass(), QStringLiteral(" *.corp"));
   EXPECT_EQ(Category(0).byPass, "<local> *.corp");
@@ -134,7 +135,7 @@ TEST_F(SetProxyDialogTest, TheEntryDialogAddsAndUpdatesEntriesAndRefusesANonServ
       // Not a server: the message, and the dialog stays.
       FillEntry(entry, QStringLiteral(" Office "), QStringLiteral("no port here"), 0);
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, language.pack.GetString(proxy::kMsgBadServer));
+      EXPECT_EQ(ui.boxes[0].text, language.pack.GetString(messages::kBadServer));
       EXPECT_TRUE(entry.isVisible());
       FillEntry(entry, QStringLiteral(" Office "), QStringLiteral("10.0.0.1:3128"), 1);
     }, dialog.get());
@@ -203,7 +204,7 @@ TEST_F(SetProxyDialogTest, CategoriesAreAddedRenamedMovedAndDeletedAfterTheQuest
   ui.answers = {MsgAnswer::No};
   Click(*dialog, kCategoryDelete);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, language.pack.GetString(proxy::kMsgDeleteCategory));
+  EXPECT_EQ(ui.boxes[0].text, language.pack.GetString(messages::kDeleteCategoryQuestion));
   EXPECT_EQ(model->Catalog().categories.size(), 4u);
   ui.answers = {MsgAnswer::Yes};
   Click(*dialog, kCategoryDelete);
@@ -230,7 +231,7 @@ TEST_F(SetProxyDialogTest, TheSpeedMenuAndDraggingEntriesOntoCategories) {
   // Onto a web category: refused with a warning.
   DropEntry(0, 1, Qt::NoModifier);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, language.pack.GetString(proxy::kMsgCannotMoveProxy));
+  EXPECT_EQ(ui.boxes[0].text, language.pack.GetString(messages::kCannotMoveProxy));
   EXPECT_EQ(ui.boxes[0].icon, platform::MsgIcon::Warning);
   EXPECT_EQ(Category(0).entries.size(), 2u);
   // Ctrl copies, a plain drop moves.
@@ -254,7 +255,7 @@ TEST_F(SetProxyDialogTest, DefaultMergesOrReplacesWithTheStoredEntries) {
   Open(defaults);
   ui.answers = {MsgAnswer::No};
   Click(*dialog, kDefault);
-  EXPECT_EQ(ui.boxes.at(0).text, language.pack.GetString(proxy::kMsgOverwrite));
+  EXPECT_EQ(ui.boxes.at(0).text, language.pack.GetString(messages::kOverwriteQuestion));
   EXPECT_EQ(Column(dialog->entries(), 1), (std::vector<std::string>{"a:1", "b:2", "d:9"}));
   ui.answers = {MsgAnswer::Yes};
   Click(*dialog, kDefault);

@@ -1,6 +1,7 @@
 #include "address/DialogModels.h"
 
 #include "address/AddressText.h"
+#include "commands/MessageId.h"
 
 namespace tavi::address {
 
@@ -80,8 +81,8 @@ void QuickSearchDialogModel::Select(int index) {
 
 QuickSearchDialogModel::Outcome QuickSearchDialogModel::Check(std::string& name, std::string& searchTemplate) const {
   name = TrimLeftWhite(name_);
-  if (name.size() > 1 && name.find(' ', 1) != std::string::npos) return {false, kMsgNameHasSpace};
-  if (template_.find("%s") == std::string::npos) return {false, kMsgTemplateNeedsPercentS};
+  if (name.size() > 1 && name.find(' ', 1) != std::string::npos) return {false, messages::kNameHasSpace};
+  if (template_.find("%s") == std::string::npos) return {false, messages::kTemplateNeedsPercentS};
   name = TrimWhite(name);
   searchTemplate = TrimLeftWhite(template_);
   return {};

@@ -56,14 +56,6 @@ inline constexpr int kFileOpenCombo = 1082;
 inline constexpr int kFileOpenBrowse = 1081;
 }  // namespace ids
 
-// Message numbers.
-inline constexpr int kMsgNameHasSpace = 174;
-inline constexpr int kMsgTemplateNeedsPercentS = 175;
-inline constexpr int kMsgOverwriteCurrent = 799;
-inline constexpr int kMsgAliasColumn = 777;
-inline constexpr int kMsgAddressBand = 757;
-inline constexpr int kMsgBrowseFilter = 1201;
-
 // "Input Alias": both texts without leading white space, or nothing when
 // either is then empty.
 std::optional<NamedEntry> AcceptInputAlias(const std::string& alias, const std::string& address);

@@ -10,8 +10,6 @@ namespace tavi::app {
 
 // The hand-off record holds at most this many bytes of text (and its end mark).
 inline constexpr size_t kHandOffRecordLimit = 2559;
-// Message shown when an argument does not fit the record.
-inline constexpr int kMsgArgumentTooLong = 2001;
 
 // What a starting instance does once it knows whether it is the first one.
 enum class InstanceAction {

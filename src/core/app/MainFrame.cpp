@@ -19,6 +19,7 @@
 #include "windows/ChildFrame.h"
 #include "windows/TabMenuCommands.h"
 #include "windows/TabSkin.h"
+#include "commands/MessageId.h"
 
 namespace tavi::app {
 
@@ -30,7 +31,6 @@ using commands::ToInt;
 namespace {
 
 constexpr std::string_view kSettingsSection = "Settings";
-constexpr int kMsgDefaultSettingsText = 178;
 
 }  // namespace
 
@@ -330,12 +330,12 @@ void MainFrame::OpenStores() {
   filterStore_.SetPath(paths_.filterFile);
   registry_ = std::make_unique<FileRegistry>(paths_.registryFile, today);
   language_ = std::make_unique<chrome::LanguagePack>(
-      paths_.languageFolder, [this](const std::string& name) { settings_.PutString(kSettingsSection, "Language", name); });
+      paths_.languageFolder, [this](const std::string& name) { settings::Store<&settings::Options::language>(settings_, name); });
   openings_ = {registry_->opening()};
   openings_.push_back(settings::OpenStore(settings_, today));
   if (openings_.back().outcome == settings::StoreOpening::Missing ||
       openings_.back().outcome == settings::StoreOpening::SetAside) {
-    settings::WriteFileAtomically(paths_.settingsFile, language_->GetString(kMsgDefaultSettingsText));
+    settings::WriteFileAtomically(paths_.settingsFile, language_->GetString(messages::kDefaultSettingsText));
     settings_.Load();
   }
   openings_.push_back(settings::OpenStore(filterStore_, today));
@@ -352,7 +352,7 @@ void MainFrame::OpenStores() {
 // A failed write is told once per file, on the user-interface thread.
 void MainFrame::ReportWriteFailure(const std::string& path) {
   s_.poster.Post([this, path] {
-    std::string text = language_->GetString(settings::kMsgStoreWriteFailed);
+    std::string text = language_->GetString(messages::kStoreWriteFailed);
     if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
     s_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
   });
@@ -361,7 +361,7 @@ void MainFrame::ReportWriteFailure(const std::string& path) {
 // One instance per user and program folder: a later start hands its request
 // to the running one and ends.
 bool MainFrame::SettleInstance(int& exitCode) {
-  const int oneInstance = settings_.GetInt(kSettingsSection, "OneInstance", 0);
+  const int oneInstance = settings::Stored<&settings::Options::oneInstance>(settings_);
   platform::InstanceChannel& channel = desktop_.InstanceChannel(paths_.programFolder);
   channel_ = &channel;
   firstInstance_ = channel.ClaimFirst();
@@ -392,7 +392,7 @@ bool MainFrame::SettleInstance(int& exitCode) {
       for (const std::string& more : commandLine_.moreArguments)
         if (r == HandOffResult::Delivered) r = HandOffArgument(channel, more);
       if (r == HandOffResult::TooLong) {
-        s_.ui.MessageBox(language_->GetString(kMsgArgumentTooLong), platform::MsgButtons::Ok,
+        s_.ui.MessageBox(language_->GetString(messages::kArgumentTooLong), platform::MsgButtons::Ok,
                          platform::MsgIcon::Warning);
         exitCode = 1;
       }
@@ -429,7 +429,7 @@ void MainFrame::MarkVersionStart() { firstStartOfVersion_ = MarkVersion(settings
 
 // The stored language, or the question of a first start.
 void MainFrame::LoadLanguage() {
-  const std::string name = settings_.GetString(kSettingsSection, "Language", "");
+  const std::string name = settings::Stored<&settings::Options::language>(settings_);
   if (!name.empty()) language_->LoadLanguage(name);
   else desktop_.ChooseLanguage(*language_);
   desktop_.InstallTranslations(language_->Locale());
@@ -648,10 +648,10 @@ void MainFrame::ApplyUserAgent() {
 void MainFrame::ShowMainWindow() {
   ui_->Show(loaded_.placement.maximised);
   // Only the first instance cares how the last run ended.
-  runningAtStart_ = firstInstance_ ? settings_.GetInt(kSettingsSection, "Running", 0) : 0;
+  runningAtStart_ = firstInstance_ ? settings::Stored<&settings::Options::running>(settings_) : 0;
 }
 
-void MainFrame::ApplyProxyState() { proxy_->ApplyStartState(settings_.GetInt(kSettingsSection, "EnableProxy", -1)); }
+void MainFrame::ApplyProxyState() { proxy_->ApplyStartState(settings::Stored<&settings::Options::enableProxy>(settings_)); }
 
 // The running instance takes hand-offs and shell requests from now on.
 void MainFrame::ListenForHandOffs() {
@@ -682,19 +682,19 @@ void MainFrame::OpenFirstWindows() {
   in.startFolder = options_.startFolder;
   in.startGroup = options_.startGroup;
   if (runningAtStart_ != 0)
-    in.crashesAfterResume = CrashesAfterResume(settings_.GetInt(kSettingsSection, kResumeCrashesKey, 0),
-                                               settings_.GetString(kSettingsSection, kResumedPagesKey), in.lastVisit);
+    in.crashesAfterResume = CrashesAfterResume(settings::Stored<&settings::Options::resumeCrashes>(settings_),
+                                               settings::Stored<&settings::Options::resumedPages>(settings_), in.lastVisit);
   in.choosePages = [this](const std::vector<std::string>& pages) { return ui_->ChoosePagesToResume(pages); };
   const FirstWindowsResult result =
       ::tavi::app::OpenFirstWindows(in, *this, s_.ui, [this](int n) { return language_->GetString(n); });
   // What this start resumed, for the guard at the next start (written to disk
   // with "Running" right after).
   if (result.resumed) {
-    settings_.PutString(kSettingsSection, kResumedPagesKey, PagesMark(in.lastVisit));
-    settings_.PutInt(kSettingsSection, kResumeCrashesKey, in.crashesAfterResume);
+    settings::Store<&settings::Options::resumedPages>(settings_, PagesMark(in.lastVisit));
+    settings::Store<&settings::Options::resumeCrashes>(settings_, in.crashesAfterResume);
   } else {
-    settings_.DeleteKey(kSettingsSection, kResumedPagesKey);
-    settings_.DeleteKey(kSettingsSection, kResumeCrashesKey);
+    settings::DeleteStored<&settings::Options::resumedPages>(settings_);
+    settings::DeleteStored<&settings::Options::resumeCrashes>(settings_);
   }
 }
 
@@ -980,7 +980,7 @@ void MainFrame::ApplySkinToTabs() {
 
 void MainFrame::RunOptionsDialog() {
   settings::Options current = options_;
-  current.language = settings_.GetString(kSettingsSection, "Language", "");
+  current.language = settings::Stored<&settings::Options::language>(settings_);
   settings::OptionsDialogModel model(current, chrome::LanguageChoicesForOptions(*language_, current.language).entries);
   address::TypedUrlPage typedUrls(address_->field());
   if (!ui_->RunOptionsDialog(model, typedUrls) || !model.Accepted()) return;

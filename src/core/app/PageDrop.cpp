@@ -8,12 +8,11 @@
 
 #include "base/Text.h"
 #include "output/FileNames.h"
+#include "commands/MessageId.h"
 
 namespace tavi::app {
 
 namespace {
-constexpr int kHintOpen = 791;
-constexpr int kHintSave = 794;
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -33,7 +32,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 }  // namespace
 
 int DragOverHint(bool ctrlHeld, int lastHint) {
-  const int hint = ctrlHeld ? kHintSave : kHintOpen;
+  const int hint = ctrlHeld ? messages::kDropSaves : messages::kDropOpens;
   return hint == lastHint ? kNoDropHint : hint;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/CommandId.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::app {
 
@@ -16,7 +17,7 @@ void PageServices::ShowStatusHint(int number) {
 
 bool PageServices::ShowScriptDialog(uint64_t page, bool ctrlHeld) {
   const view::ScriptDialogDecision d = dialogs_.Decide(page, ctrlHeld);
-  if (d.showCtrlHint) ShowStatusHint(view::kHintHoldCtrlForMessages);
+  if (d.showCtrlHint) ShowStatusHint(messages::kHoldCtrlForMessages);
   return d.show;
 }
 
@@ -33,7 +34,7 @@ view::PermissionAnswer PageServices::PermissionRequest(std::string_view pageAddr
 }
 
 std::string PageServices::PermissionQuestion(std::string_view pageAddress, view::SitePermission permission) const {
-  std::string text = d_.message ? d_.message(view::kPermissionQuestion) : std::string();
+  std::string text = d_.message ? d_.message(messages::kPermissionQuestion) : std::string();
   const std::string site = view::PermissionSite(pageAddress).value_or(std::string(pageAddress));
   const std::string what = d_.message ? d_.message(view::PermissionMessage(permission)) : std::string();
   // "%1" and "%2" are replaced once each, left to right; the replacements are
@@ -99,7 +100,7 @@ void PageServices::RegisterWith(commands::CommandRouter& router) {
 bool PageServices::Execute(int id, const commands::CommandContext&) {
   if (id != static_cast<int>(CommandId::ClearSitePermissions)) return false;
   ClearSitePermissions();
-  if (d_.setMessageText && d_.message) d_.setMessageText(d_.message(view::kPermissionsCleared));
+  if (d_.setMessageText && d_.message) d_.setMessageText(d_.message(messages::kPermissionsCleared));
   return true;
 }
 

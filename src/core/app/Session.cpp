@@ -2,8 +2,12 @@
 
 #include "app/Startup.h"
 #include "settings/IniDocument.h"
+#include "settings/KeyTable.h"
+#include "commands/MessageId.h"
 
 namespace tavi::app {
+
+using O = settings::Options;
 
 std::vector<uint8_t> LastVisitBytes(const std::vector<std::string>& addresses) {
   std::vector<uint8_t> bytes;
@@ -35,7 +39,7 @@ bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::Fra
                      const std::function<std::string(int)>& getString) {
   // 1. The question.
   if (host.HasActiveWindow() && confirmExit != 0) {
-    if (ui.MessageBox(getString(kMsgConfirmExit), platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
+    if (ui.MessageBox(getString(messages::kConfirmCloseAll), platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
         platform::MsgAnswer::Yes)
       return false;
   }
@@ -43,26 +47,26 @@ bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::Fra
   host.StopStatusTimers();
   // 3. Full screen.
   const bool fullScreen = host.IsFullScreen();
-  store.PutInt("Settings", "FullScreen", fullScreen ? 1 : 0);
+  settings::Store<&O::fullScreen>(store, fullScreen);
   if (fullScreen) host.LeaveFullScreen();
   // 4. Placement.
   if (host.IsMaximised()) {
-    store.PutInt("Settings", "Zoomed", 1);
+    settings::Store<&O::zoomed>(store, 1);
   } else if (!host.IsMinimised()) {
-    store.PutInt("Settings", "Zoomed", 0);
+    settings::Store<&O::zoomed>(store, 0);
     const std::vector<int> r = host.NormalRect();
     if (r.size() == 4) {
-      store.PutInt("Settings", "top", r[1]);
-      store.PutInt("Settings", "left", r[0]);
-      store.PutInt("Settings", "width", r[2]);
-      store.PutInt("Settings", "Height", r[3]);
+      settings::Store<&O::top>(store, r[1]);
+      settings::Store<&O::left>(store, r[0]);
+      settings::Store<&O::width>(store, r[2]);
+      settings::Store<&O::height>(store, r[3]);
     }
   }
   // 5.-7.
-  store.PutInt("Settings", "Running", 0);
-  store.DeleteKey("Settings", kResumeCrashesKey);
-  store.DeleteKey("Settings", kResumedPagesKey);
-  store.PutInt("Settings", "EnableProxy", host.ProxyInUse() ? 1 : 0);
+  settings::Store<&O::running>(store, 0);
+  settings::DeleteStored<&O::resumeCrashes>(store);
+  settings::DeleteStored<&O::resumedPages>(store);
+  settings::Store<&O::enableProxy>(store, host.ProxyInUse());
   host.SaveBarRecords(store);
   // 8. Every tab in order, an empty address giving an empty line.
   std::vector<std::string> addresses;

@@ -18,7 +18,6 @@ inline constexpr int kStatusTimer = 1530;
 inline constexpr int kStatusTimerPeriodMs = 750;
 // The periodic save runs on every 40th tick (30 s).
 inline constexpr int kPeriodicSaveTicks = 40;
-inline constexpr int kMsgConfirmExit = 132;
 
 // The "lastvisit" bytes: each address followed by a line feed, then a NUL.
 std::vector<uint8_t> LastVisitBytes(const std::vector<std::string>& addresses);

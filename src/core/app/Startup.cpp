@@ -1,10 +1,13 @@
 #include "app/Startup.h"
+#include "commands/CommandId.h"
 
 #include <algorithm>
 
 #include "app/FolderSetup.h"
 #include "base/Text.h"
 #include "settings/IniDocument.h"
+#include "settings/KeyTable.h"
+#include "commands/MessageId.h"
 
 namespace tavi::app {
 
@@ -14,8 +17,8 @@ StartupMode ToStartupMode(int value) {
 }
 
 bool MarkVersion(settings::IniDocument& store) {
-  if (store.GetInt("Settings", "Version", 0) == kVersionMarker) return false;
-  store.PutInt("Settings", "Version", kVersionMarker);
+  if (settings::Stored<&settings::Options::version>(store) == kVersionMarker) return false;
+  settings::Store<&settings::Options::version>(store, kVersionMarker);
   return true;
 }
 
@@ -115,7 +118,7 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
     if (mode == StartupMode::Resume) return {};
   } else if (in.running != 0) {
     ui.PaintNow();
-    resume = ui.MessageBox(getString(kMsgResumeQuestion), platform::MsgButtons::YesNo,
+    resume = ui.MessageBox(getString(messages::kResumeQuestion), platform::MsgButtons::YesNo,
                            platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
   }
   if (resume || mode == StartupMode::Resume) {
@@ -123,8 +126,8 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
     return {!stored.empty()};
   }
   switch (mode) {
-    case StartupMode::Blank: host.PostCommand(kCmdBlank); break;
-    case StartupMode::HomePage: host.PostCommand(kCmdHomePage); break;
+    case StartupMode::Blank: host.PostCommand(commands::ToInt(commands::CommandId::NewBlank)); break;
+    case StartupMode::HomePage: host.PostCommand(commands::ToInt(commands::CommandId::NewHomePage)); break;
     case StartupMode::StartupFavorites: host.OpenStartupFavorites(in.startFolder, false); break;
     case StartupMode::MostFavorites: host.OpenStartupFavorites(in.startFolder, true); break;
     case StartupMode::StartupGroup: host.OpenStartupGroup(in.startGroup); break;
@@ -135,10 +138,10 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
 }
 
 void FinishStartup(const FinishInput& in, settings::IniDocument& store, StartupHost& host, platform::FrameUi& ui) {
-  if (store.GetInt("Settings", "FullScreen", 0) != 0) ui.SetFullScreen(true);
+  if (settings::Stored<&settings::Options::fullScreen>(store) != 0) ui.SetFullScreen(true);
   ui.PaintNow();
   host.PostDeferredStartup();
-  store.PutInt("Settings", "Running", 1);
+  settings::Store<&settings::Options::running>(store, 1);
   store.Flush();
   if (in.firstStartOfVersion && !in.welcomeAddress.empty())
     host.OpenAddress(in.welcomeAddress, windows::Activation::AsConfigured, windows::TabPlacement::AsConfigured);

@@ -18,8 +18,6 @@ class IniDocument;
 namespace tavi::app {
 
 inline constexpr int kVersionMarker = 50552;
-// Message number of the resume question.
-inline constexpr int kMsgResumeQuestion = 169;
 
 // Start-up modes ([Settings] "goHome").
 enum class StartupMode : int {
@@ -33,10 +31,6 @@ enum class StartupMode : int {
 };
 // Any value outside 0..6 behaves as Blank.
 StartupMode ToStartupMode(int value);
-
-// Command ids the start-up posts or sends.
-inline constexpr int kCmdBlank = 32772;
-inline constexpr int kCmdHomePage = 32852;
 
 // What the start-up asks of the main frame.
 class StartupHost {
@@ -96,11 +90,10 @@ struct FirstWindowsInput {
 // Two abnormal ends in a row after resuming the same pages: the next start
 // lets the user leave out the page that ends the program.
 inline constexpr int kCrashesBeforePicker = 2;
-// Where the guard keeps its count, in [Settings]: the runs in a row that ended
-// without a normal exit after resuming, and the mark of the pages resumed
-// ("" when the last start resumed none). A normal exit clears both.
-inline constexpr std::string_view kResumeCrashesKey = "ResumeCrashes";
-inline constexpr std::string_view kResumedPagesKey = "ResumedPages";
+// The guard keeps its count in [Settings] "ResumeCrashes" (the runs in a row
+// that ended without a normal exit after resuming) and "ResumedPages" (the mark
+// of the pages resumed, "" when the last start resumed none). A normal exit
+// clears both.
 
 // A short mark of the pages of "lastvisit" ("" for none).
 std::string PagesMark(const std::vector<uint8_t>& lastVisit);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "settings/KeyTable.h"
+
 namespace tavi::chrome {
 
 namespace {
@@ -70,7 +72,7 @@ void SaveBandLayout(settings::IniDocument& ini, const std::vector<BandRecord>& b
     ini.PutInt(section, "show", bands[i].show ? 1 : 0);
     ini.PutInt(section, "break", bands[i].lineBreak ? 1 : 0);
   }
-  ini.PutInt("Settings", "bands", static_cast<int>(bands.size()));
+  settings::Store<&settings::Options::bands>(ini, bands.size());
 }
 
 }  // namespace tavi::chrome

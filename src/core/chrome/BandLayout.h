@@ -4,17 +4,20 @@
 #include <vector>
 
 #include "settings/IniDocument.h"
+#include "commands/CommandId.h"
 
 namespace tavi::chrome {
 
-// Fixed ids of the bands of the main window's bar area.
+// Fixed ids of the bands of the main window's bar area: the id of the View
+// command that shows or hides a band.
 namespace band_id {
-constexpr int kToolBar = 59392;
-constexpr int kAddressBar = 32781;
-constexpr int kLinksBar = 32866;
-constexpr int kFavoritesBar = 32953;
-constexpr int kExternalToolBar = 32959;
-constexpr int kSystemBar = 32792;
+constexpr int kToolBar = commands::ToInt(commands::CommandId::ViewToolBar);
+constexpr int kAddressBar = commands::ToInt(commands::CommandId::ViewAddressBar);
+constexpr int kLinksBar = commands::ToInt(commands::CommandId::ViewLinksBar);
+constexpr int kFavoritesBar = commands::ToInt(commands::CommandId::ViewFavoritesBar);
+constexpr int kExternalToolBar = commands::ToInt(commands::CommandId::ViewExternalToolBar);
+constexpr int kSystemBar = commands::ToInt(commands::CommandId::ViewSystemBar);
+// Bands of the system browser's extensions: no command shows them.
 constexpr int kExtraBand1 = 32869;
 constexpr int kExtraBand2 = 32870;
 }  // namespace band_id

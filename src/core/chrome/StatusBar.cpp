@@ -1,4 +1,5 @@
 #include "chrome/StatusBar.h"
+#include "commands/CommandId.h"
 
 #include <cstdio>
 #include <sstream>
@@ -20,7 +21,10 @@ const std::array<StatusPaneInfo, kStatusPaneCount>& StatusPanes() {
 }
 
 const std::array<int, 5>& StatusButtonCommands() {
-  static const std::array<int, 5> commands{32780, 33009, 32854, 32965, 33016};
+  using commands::CommandId;
+  static const std::array<int, 5> commands{ToInt(CommandId::WorkOffline), ToInt(CommandId::AutoPopupFilter),
+                                           ToInt(CommandId::ActivateNewWindow), ToInt(CommandId::NewWindowForLinks),
+                                           ToInt(CommandId::SimpleCollector)};
   return commands;
 }
 

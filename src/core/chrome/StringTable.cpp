@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/DefaultSettings.h"
+#include "commands/MessageId.h"
 
 namespace tavi::chrome {
 namespace {
@@ -252,7 +253,7 @@ static_assert(SortedAndUnique(), "the string table must be sorted by number with
 }  // namespace
 
 std::string_view BuiltInString(int number) {
-  if (number == kDefaultSettingsTextMessage) return settings::DefaultSettingsText();
+  if (number == messages::kDefaultSettingsText) return settings::DefaultSettingsText();
   auto it = std::lower_bound(kTable.begin(), kTable.end(), number,
                              [](const BuiltInEntry& e, int n) { return e.number < n; });
   if (it == kTable.end() || it->number != number) return {};

@@ -19,7 +19,4 @@ std::string_view BuiltInString(int number);
 // subsystem and is not part of this span; BuiltInString(178) answers it.
 std::span<const BuiltInEntry> BuiltInStrings();
 
-// Message number of the default settings text written into a new settings file.
-inline constexpr int kDefaultSettingsTextMessage = 178;
-
 }  // namespace tavi::chrome

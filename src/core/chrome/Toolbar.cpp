@@ -1,4 +1,5 @@
 #include "chrome/Toolbar.h"
+#include "commands/CommandId.h"
 
 #include "chrome/LanguagePack.h"
 #include "chrome/SkinManager.h"
@@ -7,6 +8,9 @@
 namespace tavi::chrome {
 
 namespace {
+using commands::CommandId;
+using commands::ToInt;
+using C = CommandId;
 constexpr ButtonStyle P = ButtonStyle::Plain;
 constexpr ButtonStyle D = ButtonStyle::Dropdown;
 constexpr ToolbarButtonInfo S{0, 0, ButtonStyle::Separator, 0, false};
@@ -17,50 +21,50 @@ constexpr int kStoredLimit = 50;
 
 const std::array<ToolbarButtonInfo, kToolbarButtonCount>& ToolbarButtons() {
   static const std::array<ToolbarButtonInfo, kToolbarButtonCount> table{{
-      {32980, 767, D, 9, false},     // 0 New
+      {ToInt(C::NewWindow), 767, D, 9, false},     // 0 New
       S,                             // 1
-      {32787, 748, D, 0, true},      // 2 Back
-      {32788, 749, D, 1, false},     // 3 Forward
-      {32778, 750, P, 2, false},     // 4 Stop
-      {32779, 751, P, 3, false},     // 5 Refresh
-      {32789, 752, P, 4, false},     // 6 Home
+      {ToInt(C::Back), 748, D, 0, true},      // 2 Back
+      {ToInt(C::Forward), 749, D, 1, false},     // 3 Forward
+      {ToInt(C::Stop), 750, P, 2, false},     // 4 Stop
+      {ToInt(C::Refresh), 751, P, 3, false},     // 5 Refresh
+      {ToInt(C::StartPage), 752, P, 4, false},     // 6 Home
       S,                             // 7
-      {32844, 753, P, 5, true},      // 8 Search
-      {32793, 754, P, 6, true},      // 9 Favorites
-      {32842, 142, P, 12, true},     // 10 History
-      {32964, 781, P, 23, true},     // 11 Folder
-      {32969, 782, P, 24, true},     // 12 Resource
+      {ToInt(C::ExplorerSearch), 753, P, 5, true},      // 8 Search
+      {ToInt(C::ExplorerFavorites), 754, P, 6, true},      // 9 Favorites
+      {ToInt(C::ExplorerHistory), 142, P, 12, true},     // 10 History
+      {ToInt(C::ExplorerFolder), 781, P, 23, true},     // 11 Folder
+      {ToInt(C::ExplorerResource), 782, P, 24, true},     // 12 Resource
       S,                             // 13
-      {32800, 783, D, 25, false},    // 14 B/Mode
-      {57607, 755, P, 7, false},     // 15 Print
-      {32821, 32821, D, 13, false},  // 16 Email
-      {32795, 756, D, 8, false},     // 17 Font
-      {32799, 163, D, 14, false},    // 18 Encode
-      {32808, 768, D, 10, false},    // 19 Image
-      {32845, 32845, P, 11, false},  // 20 Full Screen
-      {33046, 780, P, 15, false},    // 21 Utilities
-      {57651, 160, P, 16, false},    // 22 HTile
-      {32830, 161, D, 17, false},    // 23 WProxy
-      {32828, 162, D, 18, false},    // 24 Proxy
-      {32780, 32780, P, 19, false},  // 25 Offline
+      {ToInt(C::BrowseModeButton), 783, D, 25, false},    // 14 B/Mode
+      {ToInt(C::Print), 755, P, 7, false},     // 15 Print
+      {ToInt(C::Email), 32821, D, 13, false},  // 16 Email
+      {ToInt(C::TextSizeButton), 756, D, 8, false},     // 17 Font
+      {ToInt(C::EncodingButton), 163, D, 14, false},    // 18 Encode
+      {ToInt(C::LoadImages), 768, D, 10, false},    // 19 Image
+      {ToInt(C::FullScreen), 32845, P, 11, false},  // 20 Full Screen
+      {ToInt(C::UtilitiesButton), 780, P, 15, false},    // 21 Utilities
+      {ToInt(C::TileHorizontal), 160, P, 16, false},    // 22 HTile
+      {ToInt(C::UseWebProxy), 161, D, 17, false},    // 23 WProxy
+      {ToInt(C::UseProxy), 162, D, 18, false},    // 24 Proxy
+      {ToInt(C::WorkOffline), 32780, P, 19, false},  // 25 Offline
       S,                             // 26
-      {32892, 32892, P, 21, false},  // 27 Open
-      {32960, 32960, D, 20, false},  // 28 Edit
-      {32962, 32962, P, 22, false},  // 29 Stop Open
-      {32974, 784, D, 26, false},    // 30 Scroll
-      {32777, 785, P, 28, false},    // 31 Save As
-      {32975, 32976, D, 27, false},  // 32 Undo
-      {57634, 57634, P, 29, false},  // 33 Copy
-      {32807, 32807, P, 30, false},  // 34 Options
-      {32879, 32879, P, 31, false},  // 35 Stop All
-      {32876, 32876, P, 32, false},  // 36 Refresh All
-      {32991, 32991, D, 33, false},  // 37 BG Color
-      {33024, 33024, P, 34, false},  // 38 Group
-      {57636, 57636, P, 35, false},  // 39 Find
-      {32878, 32878, P, 36, false},  // 40 Next
-      {32952, 32952, P, 37, false},  // 41 Preview
-      {32827, 32827, D, 38, false},  // 42 Clean Histories
-      {32829, 32829, P, 39, false},  // 43 Set Proxy
+      {ToInt(C::OpenFile), 32892, P, 21, false},  // 27 Open
+      {ToInt(C::EditButton), 32960, D, 20, false},  // 28 Edit
+      {ToInt(C::StopOpenWindows), 32962, P, 22, false},  // 29 Stop Open
+      {ToInt(C::AutoScrollCurrentWindow), 784, D, 26, false},    // 30 Scroll
+      {ToInt(C::SaveAs), 785, P, 28, false},    // 31 Save As
+      {ToInt(C::UndoClose), 32976, D, 27, false},  // 32 Undo
+      {ToInt(C::Copy), 57634, P, 29, false},  // 33 Copy
+      {ToInt(C::Options), 32807, P, 30, false},  // 34 Options
+      {ToInt(C::StopAll), 32879, P, 31, false},  // 35 Stop All
+      {ToInt(C::RefreshAll), 32876, P, 32, false},  // 36 Refresh All
+      {ToInt(C::UseDefaultBackgroundColor), 32991, D, 33, false},  // 37 BG Color
+      {ToInt(C::GroupButton), 33024, P, 34, false},  // 38 Group
+      {ToInt(C::Find), 57636, P, 35, false},  // 39 Find
+      {ToInt(C::FindNext), 32878, P, 36, false},  // 40 Next
+      {ToInt(C::PrintPreview), 32952, P, 37, false},  // 41 Preview
+      {ToInt(C::CleanAll), 32827, D, 38, false},  // 42 Clean Histories
+      {ToInt(C::QuickProxySetting), 32829, P, 39, false},  // 43 Set Proxy
   }};
   return table;
 }
@@ -163,14 +167,14 @@ const commands::MenuItem* InnermostPopup(const std::vector<commands::MenuItem>& 
 DropdownMenu DropdownFor(int command, const commands::Menu& mainMenu) {
   DropdownMenu menu;
   switch (command) {
-    case 32787: menu.kind = DropdownKind::Back; return menu;
-    case 32788: menu.kind = DropdownKind::Forward; return menu;
-    case 32975: menu.kind = DropdownKind::Undo; return menu;
-    case 32795:
+    case ToInt(C::Back): menu.kind = DropdownKind::Back; return menu;
+    case ToInt(C::Forward): menu.kind = DropdownKind::Forward; return menu;
+    case ToInt(C::UndoClose): menu.kind = DropdownKind::Undo; return menu;
+    case ToInt(C::TextSizeButton):
       menu.items = commands::FontMenu().items;
       menu.section = commands::kFontMenuSection;
       return menu;
-    case 32799:
+    case ToInt(C::EncodingButton):
       menu.items = commands::EncodingMenu().items;
       menu.section = commands::kEncodingMenuSection;
       return menu;

@@ -1,4 +1,5 @@
 #include "favorites/FavoritesBuild.h"
+#include "commands/CommandId.h"
 
 #include <algorithm>
 #include <numeric>
@@ -8,13 +9,14 @@
 #include "favorites/ShortcutFile.h"
 #include "settings/Options.h"
 #include "windows/OpeningRules.h"
+#include "commands/MessageId.h"
 
 namespace tavi::favorites {
 
 namespace {
 
-constexpr int kOpenAllLinksCommand = 32872;
-constexpr int kOpenFavoriteLinksCommand = 32907;
+constexpr int kOpenAllLinksCommand = commands::ToInt(commands::CommandId::OpenAllLinks);
+constexpr int kOpenFavoriteLinksCommand = commands::ToInt(commands::CommandId::OpenFavoriteLinks);
 
 // Folder names in the word order of the locale: letters without regard to
 // case first; where that ties, small letters before capitals; then bytes.
@@ -220,9 +222,9 @@ BuildSettings BuildSettingsFrom(const settings::Options& options, const chrome::
   s.menuSize = options.menuSize;
   s.displayOpenAll = options.displayOpenAll != 0;
   s.displayAddFav = options.displayAddFav != 0;
-  s.openAllText = texts.GetString(kOpenAllFavoritesText);
-  s.openMostText = texts.GetString(kOpenMostFavoritesText);
-  s.addHereText = texts.GetString(kAddUrlHereText);
+  s.openAllText = texts.GetString(messages::kOpenAllFavorites);
+  s.openMostText = texts.GetString(messages::kOpenMostFavorites);
+  s.addHereText = texts.GetString(messages::kAddUrlHere);
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "favorites/FolderListing.h"
+#include "commands/CommandId.h"
 
 namespace tavi::settings {
 struct Options;
@@ -26,14 +27,10 @@ inline constexpr int kAddUrlHereFirst = 25120;       // + k
 inline constexpr int kMaxFolderCommands = 256;
 inline constexpr int kFavoriteItemFirst = 4992;  // + item number n
 inline constexpr int kFavoriteItemLast = 24575;
-inline constexpr int kFavoritesBarFolderButton = 32847;
-inline constexpr int kLinksBarFolderButton = 32868;
-inline constexpr int kLinksBarBand = 32866;
-inline constexpr int kFavoritesBarBand = 32953;
-// Messages of the folder commands.
-inline constexpr int kOpenAllFavoritesText = 766;
-inline constexpr int kOpenMostFavoritesText = 775;
-inline constexpr int kAddUrlHereText = 787;
+inline constexpr int kFavoritesBarFolderButton = commands::ToInt(commands::CommandId::FavoritesBarFolder);
+inline constexpr int kLinksBarFolderButton = commands::ToInt(commands::CommandId::LinksBarFolder);
+inline constexpr int kLinksBarBand = commands::ToInt(commands::CommandId::ViewLinksBar);
+inline constexpr int kFavoritesBarBand = commands::ToInt(commands::CommandId::ViewFavoritesBar);
 
 struct BuildSettings {
   int menuSize = 26;           // "MenuSize": longest item text in characters

@@ -22,12 +22,6 @@ inline constexpr int kTreeOpenFolderImage = 2;
 inline constexpr int kTreeMostFavoriteImage = 4;
 inline constexpr int kTreeMostFolderImage = 5;
 inline constexpr int kTreeMostOpenFolderImage = 6;
-// Messages of the pane.
-inline constexpr int kFavoritesRootText = 761;        // "Favorites"
-inline constexpr int kNotAUrlMessage = 165;           // "Can't set as most favorite, it isn't a URL."
-inline constexpr int kUnsetStartupText = 156;         // "Unset Startup Favorites"
-inline constexpr int kUnsetMostFavoriteText = 164;    // "Unset Most Favorite"
-inline constexpr int kUnsetMostFolderText = 166;      // "Unset Most Favorite Folder"
 
 struct TreeEntry {
   bool isFolder = false;

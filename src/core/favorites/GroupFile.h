@@ -20,7 +20,6 @@ inline constexpr std::size_t kMaxGroupFileBytes = 16u << 20;
 inline constexpr int kGroupOpenFirst = 24577;   // + i: open the (i+1)-th group
 inline constexpr int kAddToGroupFirst = 24833;  // + i: add the page to the (i+1)-th group
 inline constexpr int kMaxGroupsInMenu = 255;
-inline constexpr int kDeleteGroupQuestion = 167;  // "Do you really want to Delete this Group?"
 
 struct GroupMember {
   std::string name;

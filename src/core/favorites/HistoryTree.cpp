@@ -5,6 +5,7 @@
 #include <map>
 
 #include "favorites/FileOps.h"
+#include "commands/MessageId.h"
 
 namespace tavi::favorites {
 
@@ -73,7 +74,7 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 std::vector<HistoryPeriod> BuildHistoryTree(const std::vector<HistoryVisit>& visits, int64_t today,
                                             const std::function<int64_t(int64_t)>& dayOf,
                                             const std::function<std::string(int)>& texts) {
-  const std::string myComputer = texts(kMyComputerText);
+  const std::string myComputer = texts(messages::kMyComputer);
   // key -> site -> pages
   std::map<int, std::map<std::string, std::vector<HistoryPage>>> tree;
   for (const HistoryVisit& v : visits) {
@@ -86,9 +87,9 @@ std::vector<HistoryPeriod> BuildHistoryTree(const std::vector<HistoryVisit>& vis
   for (auto& [key, sites] : tree) {
     HistoryPeriod period;
     period.key = key;
-    if (key <= 6) period.text = key == WeekdayOf(today) ? texts(kTodayText) : texts(kSundayText + key);
-    else if (key == 7) period.text = texts(kLastWeekText);
-    else period.text = std::to_string(key - 6) + texts(kWeeksAgoText);
+    if (key <= 6) period.text = key == WeekdayOf(today) ? texts(messages::kToday) : texts(messages::kSunday + key);
+    else if (key == 7) period.text = texts(messages::kLastWeek);
+    else period.text = std::to_string(key - 6) + texts(messages::kWeeksAgo);
     for (auto& [name, pages] : sites) {
       std::sort(pages.begin(), pages.end(), [](const HistoryPage& a, const HistoryPage& b) {
         return a.text != b.text ? LessNoCase(a.text, b.text) : a.url < b.url;

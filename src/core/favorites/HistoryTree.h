@@ -8,13 +8,6 @@
 // (today, the other days of this week, last week, n weeks ago) and site.
 namespace tavi::favorites {
 
-// Messages of the periods and of local files.
-inline constexpr int kWeeksAgoText = 144;    // n + " Weeks ago"
-inline constexpr int kSundayText = 145;      // 145..151: "Sunday".."Saturday"
-inline constexpr int kTodayText = 152;       // "Today"
-inline constexpr int kLastWeekText = 153;    // "Last Week"
-inline constexpr int kMyComputerText = 759;  // "My Computer": "file:" addresses
-
 // One visited page, as the history store keeps it.
 struct HistoryVisit {
   std::string url;

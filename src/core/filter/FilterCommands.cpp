@@ -6,6 +6,7 @@
 #include "platform/BrowserControl.h"
 #include "platform/FrameUi.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::filter {
 
@@ -83,7 +84,7 @@ CommandState FilterCommands::QueryForWindow(int id, FilterWindow& window) const 
 bool FilterCommands::AddToPopupFilter(FilterWindow& window) {
   std::string address = window.Location();
   if (address.empty()) address = window.CurrentAddress();
-  const std::string question = address + (d_.message ? d_.message(kAddToPopupFilterQuestion) : std::string());
+  const std::string question = address + (d_.message ? d_.message(messages::kAddToPopupFilterQuestion) : std::string());
   if (d_.ui.MessageBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
       platform::MsgAnswer::Yes) {
     return false;
@@ -95,7 +96,7 @@ bool FilterCommands::AddToPopupFilter(FilterWindow& window) {
 }
 
 std::size_t FilterCommands::AddFilters(std::string_view text, int kind) {
-  std::string question = d_.message ? d_.message(kAddFiltersQuestion) : std::string();
+  std::string question = d_.message ? d_.message(messages::kAddFiltersQuestion) : std::string();
   question += '\n';
   question.append(text);
   if (d_.ui.MessageBox(question, platform::MsgButtons::OkCancel, platform::MsgIcon::None) !=
@@ -115,7 +116,7 @@ bool FilterCommands::EditFilters() {
     const FilterSheet::AdListChanges changes = sheet.ApplyAdLists(*d_.adLists);
     if (changes.changed() && d_.adListsChanged) d_.adListsChanged();
     if (!changes.refused.empty()) {
-      std::string text = d_.message ? d_.message(kNotAListAddress) : std::string();
+      std::string text = d_.message ? d_.message(messages::kNotAListAddress) : std::string();
       for (const std::string& row : changes.refused) text += "\n" + row;
       d_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     }

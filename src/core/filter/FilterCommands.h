@@ -48,10 +48,6 @@ class AdListSubscriptions;
 
 class FilterCommands : public commands::CommandTarget {
  public:
-  // Numbered messages.
-  static constexpr int kAddToPopupFilterQuestion = 133;  // "\r\nAre you really want to add this URL to Popup Filter?"
-  static constexpr int kAddFiltersQuestion = 796;        // "Do you want to add these filters?"
-
   struct Deps {
     settings::Options& options;
     FilterLists& lists;
@@ -72,7 +68,6 @@ class FilterCommands : public commands::CommandTarget {
     AdListSubscriptions* adLists = nullptr;
     std::function<void()> adListsChanged;
   };
-  static constexpr int kNotAListAddress = 2903;  // a row of "Ad Lists" that is no http(s) address
 
   explicit FilterCommands(Deps deps);
 

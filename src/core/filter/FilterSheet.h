@@ -56,10 +56,6 @@ class FilterListPage {
 
 class FilterSheet {
  public:
-  // Numbered messages: the sheet's caption and its two page titles.
-  static constexpr int kCaptionMessage = 180;      // "Edit Filters(All Windows)"
-  static constexpr int kPopupPageMessage = 188;    // "Popup List"
-  static constexpr int kContentPageMessage = 189;  // "Content Filter"
   // Resource names of the pages, for the language packs.
   static constexpr std::string_view kPopupPageSection = "DIALOG_POPUPLIST";
   static constexpr std::string_view kContentPageSection = "DIALOG_URL_FILTER";
@@ -81,7 +77,6 @@ class FilterSheet {
 
   // "Ad Lists" page: one subscribed list's address per row. Shown when the
   // program keeps subscriptions (SetAdLists was called).
-  static constexpr int kAdListsPageMessage = 2902;  // "Ad Lists"
   static constexpr std::string_view kAdListsPageSection = "DIALOG_AD_LISTS";
   void SetAdLists(const AdListSubscriptions& subscriptions);
   bool hasAdLists() const { return hasAdLists_; }

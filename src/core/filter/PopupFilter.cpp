@@ -5,12 +5,11 @@
 #include "platform/BrowserControl.h"
 #include "platform/Clock.h"
 #include "settings/IniDocument.h"
+#include "settings/KeyTable.h"
 
 namespace tavi::filter {
 namespace {
 
-constexpr std::string_view kSettings = "Settings";
-constexpr std::string_view kMarkerKey = "InAutoFilter";
 
 // A request this soon after a left press is the user's.
 constexpr double kLeftClickSeconds = 0.7;
@@ -61,7 +60,7 @@ AutoFilterDecision DecideAutoFilter(const AutoFilterInput& in) {
 PopupFilter::PopupFilter(const platform::Clock& clock, settings::IniDocument& settings)
     : clock_(clock), settings_(settings) {}
 
-void PopupFilter::SetMarker(int value) { settings_.PutInt(kSettings, kMarkerKey, value); }
+void PopupFilter::SetMarker(int value) { settings::Store<&settings::Options::inAutoFilter>(settings_, value); }
 
 bool PopupFilter::Allow(PopupOpener& opener, const platform::BrowserControl& control) {
   if (!opener.autoPopupFilter) return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "commands/MessageId.h"
 
 // The collector: a text window kept in "SaveText.txt", fed by drops of text,
 // links and pictures. Pictures are copied into the image store folder.
@@ -8,8 +9,6 @@
 namespace tavi::output {
 
 inline constexpr std::string_view kCollectorFileName = "SaveText.txt";
-// Message number shown when a picture's folder cannot be made.
-inline constexpr int kCannotSaveImageMessage = 179;  // "Can't save this image."
 
 // The collector's text file.
 class CollectorFile {
@@ -42,7 +41,7 @@ std::string PictureName(std::string_view droppedPathOrAddress);
 enum class PictureStatus {
   Stored,         // written under a new name
   AlreadyStored,  // a file with that name and the same content was there
-  FolderMissing,  // the image folder cannot be made: kCannotSaveImageMessage
+  FolderMissing,  // the image folder cannot be made: messages::kCannotSaveImage
   Failed,         // any other failure (not reported to the user)
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/IniDocument.h"
+#include "commands/MessageId.h"
 
 // Form auto-fill: the text fields of a page saved per page address (or as the
 // one general form) in "FormData.ini" and filled in again.
@@ -30,8 +31,6 @@ inline constexpr std::string_view kFormDataFileName = "FormData.ini";
 inline constexpr std::string_view kGeneralFormSection = "General";
 // The key's default value (the "FormDataKey" setting's default).
 inline constexpr std::string_view kDefaultFormKeyText = "5A3C96E1B4D20F87";
-// Message number shown after fields were saved.
-inline constexpr int kFormDataSavedMessage = 176;  // "Form data are saved."
 
 class FormValueCodec {
  public:
@@ -93,7 +92,7 @@ class FormDataFile {
 
   struct SaveResult {
     bool ok = false;         // the file holds the change (or nothing had to change)
-    std::size_t saved = 0;   // fields written: show kFormDataSavedMessage when not 0
+    std::size_t saved = 0;   // fields written: show messages::kFormDataSaved when not 0
   };
   // "Save Current Form Data" (Page) and "... as General Form" (General). A file
   // that exists but cannot be read is left alone (ok false).

@@ -15,8 +15,6 @@ namespace tavi::output {
 inline constexpr std::string_view kMailProgram = "xdg-email";
 // Shown when the mail program cannot be started at all.
 inline constexpr std::string_view kMailClientNotFoundText = "mail client not found\n";
-// Message number shown when the mail program ran but failed.
-inline constexpr int kMailClientFailedMessage = 135;  // "Fail to run email client."
 
 // What "Page by Email..." attaches.
 struct PageMail {

@@ -17,6 +17,7 @@
 #include "platform/Poster.h"
 #include "platform/Shell.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::output {
 
@@ -28,8 +29,6 @@ using commands::ToInt;
 namespace {
 
 constexpr std::string_view kLogArea = "output";
-// The status line after an Auto Save starts with "Saved to".
-constexpr int kSavedToMessage = 789;
 // Largest links-list template read.
 constexpr std::size_t kMaxTemplateBytes = 4u * 1024u * 1024u;
 
@@ -238,7 +237,7 @@ void OutputCommands::AutoSaveDone(uint64_t window, const AutoSaveJob& job, bool 
     return;
   }
   d_.markSaved(window);
-  d_.setMessageText(SavedToStatusText(d_.message(kSavedToMessage), job.folder));
+  d_.setMessageText(SavedToStatusText(d_.message(messages::kSavedTo), job.folder));
 }
 
 void OutputCommands::AutoSave(const OutputPage& page) {
@@ -300,7 +299,7 @@ void OutputCommands::RunMail(const std::vector<std::string>& command) {
     const std::shared_ptr<bool> a = alive.lock();
     if (!a || !*a || run == MailRun::Done) return;
     const std::string text =
-        run == MailRun::NotFound ? std::string(kMailClientNotFoundText) : d_.message(kMailClientFailedMessage);
+        run == MailRun::NotFound ? std::string(kMailClientNotFoundText) : d_.message(messages::kMailClientFailed);
     LogWarning(run == MailRun::NotFound ? "no mail program" : "the mail program failed");
     d_.frameUi.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
   });
@@ -318,7 +317,7 @@ void OutputCommands::PageByEmail(const OutputPage& page) {
         WritePageAttachment(d_.tempFolder, mail.attachmentName, address, html);
     if (!attachment) {
       LogWarning("cannot write the mail attachment in " + d_.tempFolder);
-      d_.frameUi.MessageBox(d_.message(kMailClientFailedMessage), platform::MsgButtons::Ok,
+      d_.frameUi.MessageBox(d_.message(messages::kMailClientFailed), platform::MsgButtons::Ok,
                             platform::MsgIcon::Warning);
       return;
     }
@@ -407,7 +406,7 @@ void OutputCommands::StorePictureResult(const PictureResult& result, const std::
     case PictureStatus::AlreadyStored: return;
     case PictureStatus::FolderMissing:
       LogWarning("no image folder for " + what);
-      d_.frameUi.MessageBox(d_.message(kCannotSaveImageMessage), platform::MsgButtons::Ok,
+      d_.frameUi.MessageBox(d_.message(messages::kCannotSaveImage), platform::MsgButtons::Ok,
                             platform::MsgIcon::Warning);
       return;
     case PictureStatus::Failed: LogWarning("cannot store the picture " + what); return;
@@ -456,7 +455,7 @@ void OutputCommands::SaveForm(const OutputPage& page, bool general) {
       return;
     }
     if (r.saved > 0)
-      d_.frameUi.MessageBox(d_.message(kFormDataSavedMessage), platform::MsgButtons::Ok,
+      d_.frameUi.MessageBox(d_.message(messages::kFormDataSaved), platform::MsgButtons::Ok,
                             platform::MsgIcon::Information);
   });
 }

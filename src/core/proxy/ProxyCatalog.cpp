@@ -5,6 +5,7 @@
 
 #include "proxy/TextFields.h"
 #include "settings/IniDocument.h"
+#include "commands/MessageId.h"
 
 namespace tavi::proxy {
 
@@ -116,10 +117,8 @@ ProxyCatalog LoadCatalog(const settings::IniDocument& store, const settings::Ini
   if (catalog.categories.empty()) catalog.categories.push_back(ProxyCategory{"Proxy", "", false, false, {}});
   if (catalog.WebCategory() < 0) catalog.categories.push_back(ProxyCategory{"Web Proxy", "", true, false, {}});
   if (catalog.TranslationCategory() < 0) {
-    constexpr int kMsgTranslationName = 173;
-    constexpr int kMsgTranslationTemplate = 137;
     ProxyCategory translation{"Translation", "", true, true, {}};
-    translation.entries.push_back(ProxyEntry{message(kMsgTranslationName), message(kMsgTranslationTemplate), 4, -1});
+    translation.entries.push_back(ProxyEntry{message(messages::kTranslationName), message(messages::kTranslationTemplate), 4, -1});
     catalog.categories.push_back(std::move(translation));
   }
   return catalog;

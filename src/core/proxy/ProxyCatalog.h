@@ -18,7 +18,6 @@ namespace tavi::proxy {
 inline constexpr int kSpeedInvalid = 0;
 inline constexpr int kSpeedNormal = 3;
 inline constexpr int kSpeedFaster = 5;
-inline constexpr int kMsgSpeedName = 769;
 // A stored or page-given speed brought into 0-5.
 int ClampSpeed(int speed);
 

@@ -1,10 +1,12 @@
 #include "proxy/ProxyDialogs.h"
+#include "commands/CommandId.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "proxy/ProxyServer.h"
 #include "proxy/TextFields.h"
+#include "commands/MessageId.h"
 
 namespace tavi::proxy {
 
@@ -34,9 +36,9 @@ ProxyEntryDialogModel::Outcome ProxyEntryDialogModel::Ok() const {
     return {entry, 0};
   }
   if (kind_ == CategoryKind::Server) {
-    if (!ParseProxyServer(entry.address).ok()) return {std::nullopt, kMsgBadServer};
+    if (!ParseProxyServer(entry.address).ok()) return {std::nullopt, messages::kBadServer};
   } else if (entry.address.empty()) {
-    return {std::nullopt, kMsgHelpWebTemplate};
+    return {std::nullopt, messages::kHelpWebTemplate};
   }
   if (entry.name.empty()) entry.name = entry.address;
   return {entry, 0};
@@ -84,7 +86,7 @@ void SetProxyDialogModel::SelectCategory(int index) {
   }
   category_ = index;
   const ProxyCategory& c = *Category();
-  help_ = c.isWeb ? kMsgHelpWebTemplate : kMsgHelpServer;
+  help_ = c.isWeb ? messages::kHelpWebTemplate : messages::kHelpServer;
   for (std::size_t i = 0; i < c.entries.size(); ++i) {
     const std::string& a = c.entries[i].address;
     if ((!chosenProxy_.empty() && a == chosenProxy_) || (!chosenTemplate_.empty() && a == chosenTemplate_))
@@ -118,7 +120,7 @@ int SetProxyDialogModel::NewCategory() {
 }
 
 bool SetProxyDialogModel::DeleteCategory(const Confirm& confirm) {
-  if (category_ < 0 || !confirm(kMsgDeleteCategory)) return false;
+  if (category_ < 0 || !confirm(messages::kDeleteCategoryQuestion)) return false;
   const int index = category_;
   if (Category()->isWeb) chosenTemplate_.clear();
   if (index == chosenCategory_) {
@@ -224,7 +226,7 @@ bool SetProxyDialogModel::RenameEntry(int index, const std::string& name) {
 }
 
 bool SetProxyDialogModel::SetEntrySpeedByCommand(int index, int command) {
-  constexpr int kFirstSpeedCommand = 32895;
+  constexpr int kFirstSpeedCommand = commands::ToInt(commands::CommandId::SpeedFirst);
   const int speed = command - kFirstSpeedCommand;
   if (!ValidEntry(index) || speed < kSpeedInvalid || speed > kSpeedFaster) return false;
   Selected()->entries[static_cast<std::size_t>(index)].speed = speed;
@@ -234,7 +236,7 @@ bool SetProxyDialogModel::SetEntrySpeedByCommand(int index, int command) {
 int SetProxyDialogModel::DragEntry(int index, int target, bool keepOriginal) {
   if (!ValidEntry(index) || target < 0 || target >= static_cast<int>(catalog_.categories.size())) return 0;
   ProxyCategory& to = catalog_.categories[static_cast<std::size_t>(target)];
-  if (to.isWeb != Category()->isWeb) return kMsgCannotMoveProxy;
+  if (to.isWeb != Category()->isWeb) return messages::kCannotMoveProxy;
   ProxyEntry copy = Selected()->entries[static_cast<std::size_t>(index)];
   copy.menuId = -1;
   to.entries.push_back(std::move(copy));

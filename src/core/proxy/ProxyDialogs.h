@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "proxy/ProxyCatalog.h"
+#include "commands/MessageId.h"
 
 // The proxy dialogs as models: "Set Proxy Server" (DIALOG_SET_PROXY), its
 // entry dialog "Proxy Server" (DIALOG_PROXY) and "Select Proxy Category"
@@ -15,15 +16,6 @@ namespace tavi::proxy {
 inline constexpr const char* kSetProxyDialog = "DIALOG_SET_PROXY";
 inline constexpr const char* kProxyEntryDialog = "DIALOG_PROXY";
 inline constexpr const char* kSelectCategoryDialog = "DIALOG_SELPROXYCAT";
-
-// Numbered messages of the dialogs.
-inline constexpr int kMsgDeleteCategory = 171;   // "Do you really want to delete this category?"
-inline constexpr int kMsgCannotMoveProxy = 172;  // "Can't move this proxy."
-inline constexpr int kMsgHelpWebTemplate = 797;  // how to write a web-proxy template
-inline constexpr int kMsgHelpServer = 798;       // how to write a proxy server
-inline constexpr int kMsgOverwrite = 799;        // "Overwrite current setting?"
-inline constexpr int kMsgHelpByPass = 800;       // how to write the by-pass list
-inline constexpr int kMsgBadServer = 2012;       // the server text is not a proxy server
 
 // Column widths of the entry list, in pixels: "Name", "Speed"; "Proxy" takes
 // the list's width less kProxyColumnSlack.
@@ -48,8 +40,8 @@ class ProxyEntryDialogModel {
 
   // OK: the entry (address and name on one line and trimmed, an empty name
   // replaced by the address, a "--" separator without address given its
-  // name as address), or nothing with the message to show: kMsgBadServer when
-  // a proxy-server address is not a server, kMsgHelpWebTemplate when a
+  // name as address), or nothing with the message to show: messages::kBadServer when
+  // a proxy-server address is not a server, messages::kHelpWebTemplate when a
   // template is empty.
   struct Outcome {
     std::optional<ProxyEntry> entry;
@@ -102,7 +94,7 @@ class SetProxyDialogModel {
   // Lists a category's entries and selects those holding the chosen proxy or
   // template (-1: none).
   void SelectCategory(int index);
-  void FocusByPass() { help_ = kMsgHelpByPass; }
+  void FocusByPass() { help_ = messages::kHelpByPass; }
   // Typing in the by-pass field changes the category's list at once.
   void SetByPass(const std::string& text);
   // A name edited in place, trimmed; an empty name is refused.
@@ -135,7 +127,7 @@ class SetProxyDialogModel {
   // Dragging entry `index` of the selected category onto category `target`:
   // copied to its end, and removed here unless `keepOriginal` (Ctrl held).
   // Categories of different kinds (web / proxy server) refuse: the answer is
-  // then kMsgCannotMoveProxy, else 0.
+  // then messages::kCannotMoveProxy, else 0.
   int DragEntry(int index, int target, bool keepOriginal);
   // "Default" after message 799: the entries of every stored category of the
   // selected category's kind are appended; with `replace` (Yes) the selected
@@ -157,7 +149,7 @@ class SetProxyDialogModel {
   bool proxyInUse_ = false;
   int category_ = -1;
   std::vector<int> selected_;
-  int help_ = kMsgHelpServer;
+  int help_ = messages::kHelpServer;
 };
 
 // "Select Proxy Category": the proxy-server categories by name, the first

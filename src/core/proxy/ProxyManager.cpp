@@ -12,6 +12,7 @@
 #include "proxy/TextFields.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::proxy {
 
@@ -135,7 +136,7 @@ void ProxyManager::Show(int message) const {
 bool ProxyManager::ApplyProxy(const std::string& server, const std::string& byPass) {
   const ProxySetting setting = MakeProxySetting(server, byPass);
   if (!setting.ok() || !deps_.engine.Apply(setting.config)) {
-    Show(kMsgProxyRefused);
+    Show(messages::kProxyRefused);
     return false;
   }
   return true;
@@ -143,7 +144,7 @@ bool ProxyManager::ApplyProxy(const std::string& server, const std::string& byPa
 
 bool ProxyManager::ProxyOff() {
   if (!deps_.engine.SetDirect()) {
-    Show(kMsgProxyRefused);
+    Show(messages::kProxyRefused);
     return false;
   }
   return true;
@@ -157,7 +158,7 @@ void ProxyManager::ToggleUseProxy() {
   } else if (!deps_.options.defaultProxy.empty()) {
     ApplyProxy(deps_.options.defaultProxy, deps_.options.proxyByPass);
   } else {
-    Show(kMsgNoProxySet);
+    Show(messages::kNoProxySet);
   }
 }
 
@@ -203,7 +204,7 @@ CommandState ProxyManager::ProxyDisplay(bool forMenu) const {
   proxyDisplayDue_ = false;
   displayTicks_ = now;
   displayValid_ = true;
-  std::string text = deps_.message(kMsgUseProxyServer);
+  std::string text = deps_.message(messages::kUseProxyServer);
   if (!defaultProxyName_.empty()) text = CutToChars(text + "(" + OneLine(defaultProxyName_), kDisplayChars) + ")";
   display_ = CommandState{true, ProxyInUse(), std::move(text)};
   refreshing_ = false;
@@ -335,13 +336,13 @@ bool ProxyManager::ImportProxies() {
   ProxyCategory imported = category;
   const ImportReport report = ImportText(*text, imported, choice->cleanFirst);
   if (report.added + report.updated == 0) {
-    Show(kMsgNothingImported);
+    Show(messages::kNothingImported);
     return false;
   }
   category = std::move(imported);
   CatalogChanged();
   if (deps_.webMenusChanged) deps_.webMenusChanged();
-  if (report.skipped > 0) Show(kMsgLinesSkipped);
+  if (report.skipped > 0) Show(messages::kLinesSkipped);
   return true;
 }
 
@@ -362,7 +363,7 @@ bool ProxyManager::AddProxyFromPage(const std::string& name, const std::string& 
     ProxyCategory& category = catalog_.categories[static_cast<std::size_t>(servers[static_cast<std::size_t>(choice->serverIndex)])];
     if (category.Find(entry.address) >= 0) return false;
     category.entries.push_back(std::move(entry));
-    Show(kMsgProxyAdded);
+    Show(messages::kProxyAdded);
     CatalogChanged();
     return true;
   }
@@ -375,7 +376,7 @@ bool ProxyManager::AddProxyFromPage(const std::string& name, const std::string& 
   bool added = false;
   if (c >= 0 && catalog_.categories[static_cast<std::size_t>(c)].Find(entry.address) < 0) {
     catalog_.categories[static_cast<std::size_t>(c)].entries.push_back(std::move(entry));
-    Show(kMsgProxyAdded);
+    Show(messages::kProxyAdded);
     added = true;
   }
   if (deps_.webMenusChanged) deps_.webMenusChanged();

@@ -23,14 +23,6 @@ struct Options;
 
 namespace tavi::proxy {
 
-// Numbered messages of proxy management.
-inline constexpr int kMsgNoProxySet = 138;       // "You haven't set a proxy at all."
-inline constexpr int kMsgProxyRefused = 139;     // "Fail to set proxy server. ..."
-inline constexpr int kMsgUseProxyServer = 154;   // "Use &Proxy Server"
-inline constexpr int kMsgProxyAdded = 168;       // "The proxy is added successfully."
-inline constexpr int kMsgNothingImported = 2010; // the file holds no proxy server
-inline constexpr int kMsgLinesSkipped = 2011;    // some lines were not proxy servers
-
 // The filter of the export and import file dialogs.
 inline constexpr const char* kListFileFilter = "Result Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 

@@ -4,6 +4,7 @@
 #include "commands/CommandTable.h"
 #include "commands/Menus.h"
 #include "proxy/TextFields.h"
+#include "commands/MessageId.h"
 
 namespace tavi::proxy {
 
@@ -16,12 +17,12 @@ constexpr std::size_t kMenuNameChars = 50;
 }
 
 std::string EntryMenuText(const ProxyEntry& entry, const MessageText& message) {
-  return CutToChars(OneLine(entry.name), kMenuNameChars) + "(" + message(kMsgSpeedName + ClampSpeed(entry.speed)) + ")";
+  return CutToChars(OneLine(entry.name), kMenuNameChars) + "(" + message(messages::kInvalidSpeed + ClampSpeed(entry.speed)) + ")";
 }
 
 std::vector<std::string> SpeedNames(const MessageText& message) {
   std::vector<std::string> names;
-  for (int speed = kSpeedInvalid; speed <= kSpeedFaster; ++speed) names.push_back(message(kMsgSpeedName + speed));
+  for (int speed = kSpeedInvalid; speed <= kSpeedFaster; ++speed) names.push_back(message(messages::kInvalidSpeed + speed));
   return names;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/MenuModel.h"
+#include "commands/CommandId.h"
 #include "proxy/ProxyCatalog.h"
 
 // The menus built from the proxy catalogue. Check marks are not part of the
@@ -41,7 +42,7 @@ std::vector<commands::MenuItem> WebDropDownItems(const ProxyCatalog& catalog, co
 std::vector<commands::MenuItem> BuildProxyMenu(ProxyCatalog& catalog, const MessageText& message);
 
 // The speed pop-up ("MENU_SPEED"): commands 32895-32900 for speeds 0-5.
-inline int SpeedCommand(int speed) { return 32895 + ClampSpeed(speed); }
+inline int SpeedCommand(int speed) { return commands::ToInt(commands::CommandId::SpeedFirst) + ClampSpeed(speed); }
 
 // The six speed names, "Invalid" to "Faster" (the entry dialog's drop-down).
 std::vector<std::string> SpeedNames(const MessageText& message);

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "settings/Options.h"
@@ -126,5 +129,63 @@ void WriteKeys(IniDocument& doc, const Options& options, unsigned saveMarks);
 
 // Every field at its default.
 Options DefaultOptions(const RuntimeDefaults& rt);
+
+// The accessors the table stores for a field of Options; `KeyOf<&Options::x>()`
+// finds the field's entry by them.
+namespace detail {
+template <auto M>
+int& IntAt(Options& o) { return o.*M; }
+template <auto M>
+std::string& TextAt(Options& o) { return o.*M; }
+template <auto M, std::size_t N>
+int& IntIn(Options& o) { return (o.*M)[N]; }
+template <auto M, std::size_t N>
+std::string& TextIn(Options& o) { return (o.*M)[N]; }
+
+// The entry holding `field`; a field the table does not hold is a
+// programming error (std::logic_error).
+const KeySpec& EntryOf(IntField field);
+const KeySpec& EntryOf(TextField field);
+
+template <auto M>
+constexpr bool kIsText = std::is_same_v<std::remove_cvref_t<decltype(std::declval<Options&>().*M)>, std::string>;
+}  // namespace detail
+
+// The key-table entry of one field of Options.
+template <auto M>
+const KeySpec& KeyOf() {
+  if constexpr (detail::kIsText<M>)
+    return detail::EntryOf(&detail::TextAt<M>);
+  else
+    return detail::EntryOf(&detail::IntAt<M>);
+}
+
+// One key read or written on its own, outside the load and save passes, through
+// its table entry: the section, the spelling, the default and the type come
+// from the table.
+int StoredInt(const IniDocument& doc, const KeySpec& spec);
+std::string StoredText(const IniDocument& doc, const KeySpec& spec);
+void StoreInt(IniDocument& doc, const KeySpec& spec, int value);
+void StoreText(IniDocument& doc, const KeySpec& spec, std::string_view value);
+void DeleteStored(IniDocument& doc, const KeySpec& spec);
+
+template <auto M>
+auto Stored(const IniDocument& doc) {
+  if constexpr (detail::kIsText<M>)
+    return StoredText(doc, KeyOf<M>());
+  else
+    return StoredInt(doc, KeyOf<M>());
+}
+template <auto M, typename V>
+void Store(IniDocument& doc, const V& value) {
+  if constexpr (detail::kIsText<M>)
+    StoreText(doc, KeyOf<M>(), value);
+  else
+    StoreInt(doc, KeyOf<M>(), static_cast<int>(value));
+}
+template <auto M>
+void DeleteStored(IniDocument& doc) {
+  DeleteStored(doc, KeyOf<M>());
+}
 
 }  // namespace tavi::settings

@@ -20,6 +20,8 @@ struct Options {
   int addUserAgent = 0;
   std::string language;
   int fullScreen = 0;
+  int resumeCrashes = 0;     // abnormal ends in a row after resuming the same pages
+  std::string resumedPages;  // the mark of the pages last resumed
 
   // Main window placement
   int top = 0;

@@ -9,6 +9,7 @@
 
 #include "settings/KeyTable.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::settings {
 
@@ -19,11 +20,8 @@ namespace tavi::settings {
 // The sheet's language section, caption message and the note of the keys
 // that take effect at the next start (control kRestartNoteId of the sheet).
 inline constexpr std::string_view kOptionsSheetSection = "DIALOG_PROP_MAIN";
-inline constexpr int kMsgOptionsCaption = 177;
 inline constexpr int kRestartNoteId = 1900;
 inline constexpr std::string_view kRestartNote = "(*) Restart of tavi is needed";
-// "%1 must be a whole number from %2 to %3."
-inline constexpr int kMsgOptionOutOfRange = 2020;
 
 struct OptionsPageInfo {
   OptionsPage page = OptionsPage::None;
@@ -46,7 +44,7 @@ struct OptionsRefusal {
   int max = 0;
 };
 
-// The refusal as the user reads it: `message` (kMsgOptionOutOfRange) with %1
+// The refusal as the user reads it: `message` (messages::kOptionOutOfRange) with %1
 // the control's label (without "&", a trailing ":" or the "(*)" mark), %2
 // and %3 the range.
 std::string RefusalText(std::string message, std::string_view label, const OptionsRefusal& refusal);

@@ -95,7 +95,7 @@ void ApplySavePass(IniDocument& settings, IniDocument& filter, const Options& op
   for (const SectionWriter& w : writers.others)
     if (w) w(settings, filter);
 
-  settings.PutInt(kSettings, "InAutoFilter", 0);
+  Store<&Options::inAutoFilter>(settings, 0);
 }
 
 bool SavePass(IniDocument& settings, IniDocument& filter, const Options& options, const SectionWriters& writers) {

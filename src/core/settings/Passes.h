@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "commands/CommandId.h"
+#include "commands/MessageId.h"
 #include "settings/IniDocument.h"
 #include "settings/KeyTable.h"
 #include "settings/Options.h"
@@ -21,7 +23,11 @@ struct ExplorerBarCommand {
   int command;
 };
 inline constexpr ExplorerBarCommand kExplorerBarCommands[] = {
-    {143, 32844}, {142, 32842}, {761, 32793}, {781, 32964}, {782, 32969}};
+    {messages::kSearch, commands::ToInt(commands::CommandId::ExplorerSearch)},
+    {messages::kHistory, commands::ToInt(commands::CommandId::ExplorerHistory)},
+    {messages::kFavorites, commands::ToInt(commands::CommandId::ExplorerFavorites)},
+    {messages::kFolder, commands::ToInt(commands::CommandId::ExplorerFolder)},
+    {messages::kResource, commands::ToInt(commands::CommandId::ExplorerResource)}};
 
 // What the load pass needs from outside the settings store.
 struct PassEnvironment {

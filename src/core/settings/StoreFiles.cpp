@@ -1,4 +1,5 @@
 #include "settings/StoreFiles.h"
+#include "commands/MessageId.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,8 +52,8 @@ StoreOpenResult OpenStore(IniDocument& doc, std::string_view date) {
 std::string DamagedStoreNotice(const StoreOpenResult& result, const std::function<std::string(int)>& getString) {
   switch (result.outcome) {
     case StoreOpening::SetAside:
-      return Replace(Replace(getString(kMsgStoreSetAside), "%1", result.path), "%2", result.keptAs);
-    case StoreOpening::Kept: return Replace(getString(kMsgStoreLeftAlone), "%1", result.path);
+      return Replace(Replace(getString(messages::kStoreSetAside), "%1", result.path), "%2", result.keptAs);
+    case StoreOpening::Kept: return Replace(getString(messages::kStoreLeftAlone), "%1", result.path);
     case StoreOpening::Loaded:
     case StoreOpening::Missing: break;
   }

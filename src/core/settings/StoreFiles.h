@@ -38,11 +38,6 @@ StoreOpenResult OpenStore(IniDocument& doc, std::string_view date);
 // filled in), or empty for one that opened normally.
 std::string DamagedStoreNotice(const StoreOpenResult& result, const std::function<std::string(int)>& getString);
 
-// Messages of the stores' failures.
-inline constexpr int kMsgStoreSetAside = 2002;    // "%1" could not be read, kept as "%2"
-inline constexpr int kMsgStoreLeftAlone = 2003;   // "%1" could not be read nor moved
-inline constexpr int kMsgStoreWriteFailed = 2004; // "%1" could not be saved
-
 // Reports a failed write of a file once per file and run; safe to call from
 // any thread. `notify` runs (on the reporting thread) the first time a path
 // fails; later failures of the same path are dropped.

@@ -8,6 +8,7 @@
 #include "platform/FrameUi.h"
 #include "platform/HistoryStore.h"
 #include "platform/Registry.h"
+#include "commands/MessageId.h"
 
 namespace tavi::system {
 
@@ -21,7 +22,7 @@ std::span<const CleanItem> CleanItems() {
       {CommandId::CleanHistory, kCleanHistory | kCleanTypedAddresses, 0},
       {CommandId::CleanFormData, kCleanFormData, 0},
       {CommandId::CleanAll, kCleanTypedAddresses | kCleanCookies | kCleanCache | kCleanHistory | kCleanFormData,
-       kMsgCleanAllQuestion},
+       messages::kCleanAllQuestion},
   }};
   return kItems;
 }

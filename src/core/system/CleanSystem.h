@@ -17,8 +17,6 @@ class Registry;
 // keeps.
 
 namespace tavi::system {
-
-inline constexpr int kMsgCleanAllQuestion = 136;  // "Are you sure you want to clean all temporary internet files?"
 // Where the typed addresses are kept: "url1", "url2", ...
 inline constexpr const char* kTypedUrlsKey = "Software\\Microsoft\\Internet Explorer\\TypedUrls";
 

@@ -4,7 +4,9 @@
 #include "platform/DefaultBrowser.h"
 #include "platform/FrameUi.h"
 #include "settings/IniDocument.h"
+#include "settings/KeyTable.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::system {
 
@@ -38,7 +40,7 @@ commands::CommandState DefaultBrowserRegistration::Query(int id) const {
 }
 
 bool DefaultBrowserRegistration::Run() {
-  const platform::MsgAnswer a = deps_.ui.MessageBox(deps_.message(kMsgDefaultBrowserQuestion),
+  const platform::MsgAnswer a = deps_.ui.MessageBox(deps_.message(messages::kDefaultBrowserQuestion),
                                                     platform::MsgButtons::YesNoCancel, platform::MsgIcon::None);
   const DefaultBrowserAnswer answer = a == platform::MsgAnswer::Yes ? DefaultBrowserAnswer::Yes
                                       : a == platform::MsgAnswer::No ? DefaultBrowserAnswer::No
@@ -53,7 +55,7 @@ bool DefaultBrowserRegistration::Carry(const DefaultBrowserPlan& plan) {
   if (plan.writeDesktopEntry) ok = deps_.desktop.WriteOwnDesktopEntry();
   if (plan.rememberPrevious) {
     deps_.options.oldShell = *plan.rememberPrevious;
-    deps_.store.PutString("Settings", "oldshell", *plan.rememberPrevious);
+    settings::Store<&settings::Options::oldShell>(deps_.store, *plan.rememberPrevious);
     if (deps_.settingsChanged) deps_.settingsChanged();
   }
   if (plan.makeDefault && ok) ok = deps_.desktop.SetDefault(*plan.makeDefault);

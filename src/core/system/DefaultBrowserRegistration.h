@@ -15,8 +15,6 @@ struct Options;
 }  // namespace tavi::settings
 
 namespace tavi::system {
-
-inline constexpr int kMsgDefaultBrowserQuestion = 760;  // Yes: set Tavi, No: back to the original browser
 inline constexpr const char* kOwnDesktopEntry = "tavi.desktop";
 
 enum class DefaultBrowserAnswer { Yes, No, Cancel };

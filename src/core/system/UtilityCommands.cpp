@@ -6,6 +6,7 @@
 #include "commands/CommandTable.h"
 #include "platform/FrameUi.h"
 #include "platform/Processes.h"
+#include "commands/MessageId.h"
 
 namespace tavi::system {
 
@@ -99,7 +100,7 @@ std::optional<platform::LaunchRequest> UtilityCommands::Prepare(int index, bool 
   const ParsedCommand parsed = ParseUtilityCommand(list_[static_cast<std::size_t>(index)].command);
   if (!parsed.ok()) {
     if (report)
-      deps_.ui.MessageBox(deps_.message(kMsgUtilityBadCommand), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+      deps_.ui.MessageBox(deps_.message(messages::kUtilityBadCommand), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return std::nullopt;
   }
   return parsed.request;
@@ -109,7 +110,7 @@ bool UtilityCommands::Run(int index) {
   const auto request = Prepare(index, true);
   if (!request) return false;
   if (!deps_.processes.Start(*request)) {
-    deps_.ui.MessageBox(deps_.message(kMsgUtilityFailed), platform::MsgButtons::Ok, platform::MsgIcon::None);
+    deps_.ui.MessageBox(deps_.message(messages::kUtilityFailed), platform::MsgButtons::Ok, platform::MsgIcon::None);
     return false;
   }
   return true;

@@ -19,9 +19,6 @@ class IniDocument;
 
 namespace tavi::system {
 
-inline constexpr int kMsgUtilityFailed = 141;        // "Fail to run this external utility."
-inline constexpr int kMsgUtilityBadCommand = 2013;   // unbalanced quote or no program
-
 // What the utilities need from the desktop.
 class UtilityUi {
  public:

@@ -8,11 +8,10 @@
 #include "settings/Options.h"
 #include "view/DownloadControl.h"
 #include "view/ViewRules.h"
+#include "commands/MessageId.h"
 
 namespace tavi::view {
 namespace {
-
-constexpr int kBlankTabText = 131;  // "Blank"
 
 // The control's text level (0 smallest .. 4 largest) of a text size index.
 int TextLevelFor(int fontSizeIndex) { return 4 - fontSizeIndex; }
@@ -537,7 +536,7 @@ void BrowserView::TitleChange(const std::string& title) {
   if (!host_.mainFrame.MainFrameExists()) return;
   if (host_.frame.StickyName().empty()) {
     const int tab = host_.tabs.FindTabOfWindow();
-    if (tab >= 0) host_.tabs.SetTabText(tab, TabTextForTitle(title, host_.mainFrame.GetString(kBlankTabText)));
+    if (tab >= 0) host_.tabs.SetTabText(tab, TabTextForTitle(title, host_.mainFrame.GetString(messages::kBlank)));
   }
   if (changed && state_.active) host_.status.SetAddressText(location);
   if (!options_.autoTab) host_.tabs.RelayoutTabs();

@@ -5,6 +5,7 @@
 
 #include "base/Text.h"
 #include "view/PageRequests.h"
+#include "commands/MessageId.h"
 
 namespace tavi::view {
 
@@ -123,7 +124,7 @@ bool ExternalObject::Invoke(std::string_view name, const std::vector<ExternalVal
         kind = *k;
       }
       const std::string capped = CapFilterText(*text);
-      const std::string question = FilterQuestion(d_.message ? d_.message(kAskAddFilters) : std::string(), capped);
+      const std::string question = FilterQuestion(d_.message ? d_.message(messages::kAddFiltersQuestion) : std::string(), capped);
       if (!d_.confirm || !d_.confirm(question)) return true;
       if (capped.empty()) return true;
       if (d_.addFilterLines) d_.addFilterLines(kind == 1, capped);

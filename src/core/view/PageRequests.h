@@ -11,11 +11,6 @@ class IniDocument;
 
 namespace tavi::view {
 
-// Message numbers of what a page asks of the user.
-inline constexpr int kHintHoldCtrlForMessages = 790;  // "Hold Ctrl to prevent MessageBox on this page"
-inline constexpr int kHintDropOpens = 791;            // "Open link (Hold Ctrl to save)"
-inline constexpr int kHintDropSaves = 794;            // "Save (Release Ctrl to open)"
-inline constexpr int kAskAddFilters = 796;            // "Do you want to add these filters?"
 // The status text of a script error while "Silent" is on.
 inline constexpr std::string_view kScriptErrorStatus = "Script Error!";
 
@@ -69,18 +64,6 @@ enum class SitePermission {
 std::string_view PermissionKeyword(SitePermission permission);
 // Message number of the words naming what the page asks ("use your camera").
 int PermissionMessage(SitePermission permission);
-
-// Message numbers of the permission bar.
-inline constexpr int kPermissionQuestion = 2100;  // "%1 wants to %2."
-inline constexpr int kPermissionAllow = 2110;
-inline constexpr int kPermissionDeny = 2111;
-inline constexpr int kPermissionRemember = 2112;
-inline constexpr int kStopPageDialogs = 2113;
-inline constexpr int kPermissionsCleared = 2114;
-// Items added to the page's context menu.
-inline constexpr int kMenuLinkToPopupFilter = 2116;
-inline constexpr int kMenuLinkToContentFilter = 2117;
-inline constexpr int kMenuImageToContentFilter = 2118;
 
 // The site a permission belongs to: "scheme://host[:port]" in lower case, the
 // port only when it is not the scheme's default. Nothing for addresses that

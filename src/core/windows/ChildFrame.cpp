@@ -2,11 +2,11 @@
 
 #include "windows/OpenRequest.h"
 #include "windows/WindowList.h"
+#include "commands/MessageId.h"
 
 namespace tavi::windows {
 
 namespace {
-constexpr int kMsgBlank = 131;
 }  // namespace
 
 ChildFrame::ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion)
@@ -41,7 +41,7 @@ void ChildFrame::SetPageTitle(const std::string& title) {
 void ChildFrame::SetStickyName(const std::string& name) {
   stickyName_ = name;
   std::string shown = name;
-  if (shown.empty()) shown = pageTitle_.empty() ? list_.services().GetString(kMsgBlank) : pageTitle_;
+  if (shown.empty()) shown = pageTitle_.empty() ? list_.services().GetString(messages::kBlank) : pageTitle_;
   const int index = list_.tabs().FindTabOfWindow(id_);
   if (index >= 0) list_.tabs().SetTabText(index, shown);
   if (window_) window_->SetTitle(shown);

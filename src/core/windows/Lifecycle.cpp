@@ -4,6 +4,7 @@
 #include "windows/ChildFrame.h"
 #include "windows/TabIcons.h"
 #include "windows/WindowList.h"
+#include "commands/MessageId.h"
 
 namespace tavi::windows {
 
@@ -34,7 +35,7 @@ bool ProtectionGuard::CheckPassword(const ChildFrame& frame) {
   const std::optional<PasswordReply> reply = prompt_.AskPassword({}, remember_);
   if (!reply) return false;
   if (!frame.PasswordMatches(reply->password)) {
-    ui_.MessageBox(list_.services().GetString(kMsgWrongPassword), platform::MsgButtons::Ok,
+    ui_.MessageBox(list_.services().GetString(messages::kWrongPassword), platform::MsgButtons::Ok,
                    platform::MsgIcon::Warning);
     return false;
   }
@@ -65,7 +66,7 @@ bool ProtectionGuard::ToggleProtection(ChildFrame& frame) {
     return true;
   }
   if (!frame.PasswordMatches(reply->password)) {
-    ui_.MessageBox(list_.services().GetString(kMsgWrongPassword), platform::MsgButtons::Ok,
+    ui_.MessageBox(list_.services().GetString(messages::kWrongPassword), platform::MsgButtons::Ok,
                    platform::MsgIcon::Warning);
     return false;
   }

@@ -14,11 +14,6 @@ namespace tavi::windows {
 class ChildFrame;
 class WindowList;
 
-// Message numbers of the window lifecycle.
-inline constexpr int kMsgConfirmCloseAll = 132;
-inline constexpr int kMsgWindowsProtected = 779;
-inline constexpr int kMsgWrongPassword = 32893;
-
 // ---- Decisions ----------------------------------------------------------
 
 // A window's `duplicateTab` after the tab at `removedIndex` was deleted.

@@ -1,4 +1,5 @@
 #include "windows/OpeningRules.h"
+#include "commands/CommandId.h"
 
 #include <algorithm>
 
@@ -18,9 +19,9 @@ bool OpensInNewWindow(const OpenPathInput& in) {
 
 int NewWindowCommandFor(int kind) {
   switch (kind) {
-    case 0: return 32772;
-    case 1: return 32852;
-    case 2: return 32773;
+    case 0: return commands::ToInt(commands::CommandId::NewBlank);
+    case 1: return commands::ToInt(commands::CommandId::NewHomePage);
+    case 2: return commands::ToInt(commands::CommandId::NewCurrentPage);
     default: return 0;
   }
 }

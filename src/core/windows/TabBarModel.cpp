@@ -6,6 +6,7 @@
 #include "commands/Menus.h"
 #include "platform/Poster.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::windows {
 
@@ -65,7 +66,7 @@ int TabBarModel::AddTab(WindowId window, TabInsertion where, std::optional<std::
   const WindowId remembered = selected_;
   pos = std::clamp<long long>(pos, 0, Count());
 
-  const std::string text = title ? std::string(*title) : texts_.GetString(kBlankTitleMessage);
+  const std::string text = title ? std::string(*title) : texts_.GetString(messages::kBlank);
   TabItem item;
   item.window = window;
   item.title = text;

@@ -20,9 +20,6 @@ inline constexpr WindowId kNoWindow = 0;
 // FindTabOfWindow's answer for a window without a tab.
 inline constexpr int kNoTab = -2;
 
-// The default title of a new tab ("Blank").
-inline constexpr int kBlankTitleMessage = 131;
-
 // Item height used for the layout while the bar has no tab to measure.
 inline constexpr int kDefaultTabHeight = 21;
 

@@ -6,6 +6,7 @@
 #include "platform/FrameUi.h"
 #include "settings/Options.h"
 #include "windows/TabIcons.h"
+#include "commands/MessageId.h"
 
 namespace tavi::windows {
 
@@ -21,9 +22,6 @@ constexpr CommandId kCommands[] = {
     CommandId::TileHorizontal, CommandId::TileVertical,  CommandId::RestoreWindow,       CommandId::MinimizeWindow,
     CommandId::Hidden,         CommandId::FullScreen,    CommandId::NewFromClipboard,    CommandId::NewInstance,
     CommandId::StartPage,      CommandId::ArrangeIcons};
-
-constexpr int kMsgBlank = 131;
-constexpr int kMsgUtilityFailed = 141;
 constexpr const char* kClipboardFailed = "Cannot open the Clipboard";
 
 bool InRange(int id, CommandId first, CommandId last) { return id >= ToInt(first) && id <= ToInt(last); }
@@ -42,7 +40,7 @@ void WindowCommands::RegisterCommands(commands::CommandRouter& router) {
 }
 
 bool WindowCommands::Confirm() {
-  return d_.ui.MessageBox(d_.list.services().GetString(kMsgConfirmCloseAll), platform::MsgButtons::YesNo,
+  return d_.ui.MessageBox(d_.list.services().GetString(messages::kConfirmCloseAll), platform::MsgButtons::YesNo,
                           platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
 }
 
@@ -75,7 +73,7 @@ void WindowCommands::Reopen(const UndoEntry& entry) {
 
 bool WindowCommands::Arrange(void (FrameArrangement::*action)()) {
   if (d_.list.ProtectedCount() > 0) {
-    d_.ui.MessageBox(d_.list.services().GetString(kMsgWindowsProtected), platform::MsgButtons::Ok,
+    d_.ui.MessageBox(d_.list.services().GetString(messages::kWindowsProtected), platform::MsgButtons::Ok,
                      platform::MsgIcon::Warning);
     return true;
   }
@@ -107,7 +105,7 @@ std::vector<WindowMenuItem> WindowCommands::WindowMenuItems() const {
   for (int i = 0; i < count; ++i) {
     const TabItem* item = tabs.Item(i);
     std::string text = item ? item->title : std::string();
-    if (text.empty()) text = d_.list.services().GetString(kMsgBlank);
+    if (text.empty()) text = d_.list.services().GetString(messages::kBlank);
     out.push_back({ToInt(CommandId::WindowListFirst) + i, CutUtf8(text, kWindowMenuTextBytes),
                    item ? item->image : kTabImageNone, i == tabs.CurrentTab()});
   }
@@ -184,7 +182,7 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
     }
     case CommandId::NewInstance:
       if (!startInstance_ || !startInstance_())
-        d_.ui.MessageBox(list.services().GetString(kMsgUtilityFailed), platform::MsgButtons::Ok,
+        d_.ui.MessageBox(list.services().GetString(messages::kUtilityFailed), platform::MsgButtons::Ok,
                          platform::MsgIcon::Warning);
       return true;
     case CommandId::StartPage:

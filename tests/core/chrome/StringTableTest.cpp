@@ -5,6 +5,7 @@
 
 #include "chrome/StringTable.h"
 #include "settings/DefaultSettings.h"
+#include "commands/MessageId.h"
 
 namespace tavi::chrome {
 namespace {
@@ -25,9 +26,13 @@ TEST(StringTable, EveryEntryHasTextAndUnknownNumbersHaveNone) {
   }
 }
 
+TEST(StringTable, EveryMessageTheProgramNamesHasABuiltInText) {
+  for (messages::MessageId id : messages::kAllMessages) EXPECT_FALSE(BuiltInString(id).empty()) << id;
+}
+
 TEST(StringTable, DefaultSettingsTextComesFromTheSettings) {
-  EXPECT_EQ(BuiltInString(kDefaultSettingsTextMessage), settings::DefaultSettingsText());
-  EXPECT_FALSE(BuiltInString(kDefaultSettingsTextMessage).empty());
+  EXPECT_EQ(BuiltInString(messages::kDefaultSettingsText), settings::DefaultSettingsText());
+  EXPECT_FALSE(BuiltInString(messages::kDefaultSettingsText).empty());
 }
 
 TEST(StringTable, EveryToolbarCaptionNumberGivesItsCaption) {

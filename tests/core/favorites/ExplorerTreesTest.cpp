@@ -6,6 +6,7 @@
 #include "FavoritesTestSupport.h"
 #include "favorites/FolderTree.h"
 #include "favorites/HistoryTree.h"
+#include "commands/MessageId.h"
 
 using namespace tavi::favorites;
 using namespace tavi::favorites::testing;
@@ -71,10 +72,10 @@ TEST(HistoryTree, GroupsByPeriodAndSite) {
   };
   const auto texts = [](int n) {
     switch (n) {
-      case kTodayText: return std::string("Today");
-      case kLastWeekText: return std::string("Last Week");
-      case kWeeksAgoText: return std::string(" Weeks ago");
-      case kMyComputerText: return std::string("My Computer");
+      case messages::kToday: return std::string("Today");
+      case messages::kLastWeek: return std::string("Last Week");
+      case messages::kWeeksAgo: return std::string(" Weeks ago");
+      case messages::kMyComputer: return std::string("My Computer");
       default: return "day" + std::to_string(n);
     }
   };

@@ -9,6 +9,7 @@
 #include "favorites/FavoritesBuild.h"
 #include "settings/KeyTable.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 using namespace tavi::favorites;
 using namespace tavi::favorites::testing;
@@ -277,7 +278,7 @@ TEST(FavoritesSettings, FromOptionsAndTexts) {
   EXPECT_EQ(s.menuSize, 26);
   EXPECT_TRUE(s.displayOpenAll);
   EXPECT_FALSE(s.displayAddFav);
-  EXPECT_EQ(s.openMostText, texts.GetString(kOpenMostFavoritesText));
+  EXPECT_EQ(s.openMostText, texts.GetString(messages::kOpenMostFavorites));
 }
 
 TEST(FavoritesMenus, ColumnBreaks) {

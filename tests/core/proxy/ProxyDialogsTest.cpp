@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "proxy/ProxyDialogs.h"
+#include "commands/MessageId.h"
 
 namespace tavi::proxy {
 namespace {
@@ -19,14 +20,14 @@ TEST(ProxyEntryDialog, OkChecksWhatWasTyped) {
       {CategoryKind::Server, "", " 10.0.0.1:8080 ", "10.0.0.1:8080", "10.0.0.1:8080", 0},
       {CategoryKind::Server, " Office ", "socks=[::1]:1080", "Office", "socks=[::1]:1080", 0},
       {CategoryKind::Server, "n", "proxy.example.com", "n", "proxy.example.com", 0},  // the port is optional
-      {CategoryKind::Server, "n", "10.0.0.1 8080", "", "", kMsgBadServer},  // a blank where ":" belongs
-      {CategoryKind::Server, "n", "::1:8080", "", "", kMsgBadServer},
-      {CategoryKind::Server, "n", "host:", "", "", kMsgBadServer},
-      {CategoryKind::Server, "n", "", "", "", kMsgBadServer},
-      {CategoryKind::Server, "n", "a\r\nb:1", "", "", kMsgBadServer},
+      {CategoryKind::Server, "n", "10.0.0.1 8080", "", "", messages::kBadServer},  // a blank where ":" belongs
+      {CategoryKind::Server, "n", "::1:8080", "", "", messages::kBadServer},
+      {CategoryKind::Server, "n", "host:", "", "", messages::kBadServer},
+      {CategoryKind::Server, "n", "", "", "", messages::kBadServer},
+      {CategoryKind::Server, "n", "a\r\nb:1", "", "", messages::kBadServer},
       {CategoryKind::Server, "--", "", "--", "--", 0},  // a separator
       {CategoryKind::Web, "", "http://w/?u=%s", "http://w/?u=%s", "http://w/?u=%s", 0},
-      {CategoryKind::Web, "n", "  ", "", "", kMsgHelpWebTemplate},
+      {CategoryKind::Web, "n", "  ", "", "", messages::kHelpWebTemplate},
   };
   for (const Row& row : rows) {
     ProxyEntryDialogModel model = ProxyEntryDialogModel::ForNew(row.kind);
@@ -74,17 +75,17 @@ TEST_F(SetProxyDialogTest, OpensOnTheStoredCategoryWithTheChosenEntriesSelected)
   SetProxyDialogModel m = Open();
   EXPECT_EQ(m.SelectedCategory(), 0);
   EXPECT_EQ(m.SelectedEntries(), (std::vector<int>{0, 2}));
-  EXPECT_EQ(m.HelpMessage(), kMsgHelpServer);
+  EXPECT_EQ(m.HelpMessage(), messages::kHelpServer);
   EXPECT_TRUE(m.ByPassEnabled());
   EXPECT_EQ(m.ByPassText(), "<local>");
 
   m.SelectCategory(1);
   EXPECT_EQ(m.SelectedEntries(), (std::vector<int>{0}));
-  EXPECT_EQ(m.HelpMessage(), kMsgHelpWebTemplate);
+  EXPECT_EQ(m.HelpMessage(), messages::kHelpWebTemplate);
   EXPECT_FALSE(m.ByPassEnabled());
   EXPECT_EQ(m.ByPassText(), "");
   m.FocusByPass();
-  EXPECT_EQ(m.HelpMessage(), kMsgHelpByPass);
+  EXPECT_EQ(m.HelpMessage(), messages::kHelpByPass);
 
   // A stored category that does not exist opens the first one.
   EXPECT_EQ(Open(9).SelectedCategory(), 0);
@@ -155,7 +156,7 @@ TEST_F(SetProxyDialogTest, CategoriesAreAddedRenamedMovedAndDeleted) {
 
 TEST_F(SetProxyDialogTest, DraggingCopiesOrMovesOnlyBetweenSameKinds) {
   SetProxyDialogModel m = Open();
-  EXPECT_EQ(m.DragEntry(0, 1, false), kMsgCannotMoveProxy);  // server onto web
+  EXPECT_EQ(m.DragEntry(0, 1, false), messages::kCannotMoveProxy);  // server onto web
   EXPECT_EQ(m.Catalog().categories[0].entries.size(), 3u);
   EXPECT_EQ(m.DragEntry(0, 2, true), 0);  // Ctrl: copied
   EXPECT_EQ(m.Catalog().categories[0].entries.size(), 3u);

@@ -16,6 +16,7 @@
 #include "proxy/ProxyManager.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::proxy {
 namespace {
@@ -85,7 +86,7 @@ class ProxyManagerTest : public ::testing::Test {
 
 TEST_F(ProxyManagerTest, UseProxyServerSwitchesTheDefaultProxyOnAndOff) {
   router.Execute(CommandId::UseProxy, context);
-  EXPECT_EQ(Messages(), std::vector<int>{kMsgNoProxySet});
+  EXPECT_EQ(Messages(), std::vector<int>{messages::kNoProxySet});
   EXPECT_TRUE(engine.calls.empty());
 
   options.defaultProxy = "socks=10.0.0.1:1080";
@@ -135,7 +136,7 @@ TEST_F(ProxyManagerTest, ARefusedChangeIsReportedAndTheEngineKeepsItsProxy) {
   engine.refuse = true;
   manager.ProxyDropDown();
   router.Execute(ProxyMenuId("b:2"), context);
-  EXPECT_EQ(Messages(), std::vector<int>{kMsgProxyRefused});
+  EXPECT_EQ(Messages(), std::vector<int>{messages::kProxyRefused});
   EXPECT_EQ(options.defaultProxy, "b:2");  // the settings are already updated
   EXPECT_EQ(engine.current->text, "a:1");
 
@@ -146,14 +147,14 @@ TEST_F(ProxyManagerTest, ARefusedChangeIsReportedAndTheEngineKeepsItsProxy) {
   ui.boxes.clear();
   options.defaultProxy = "not a proxy!";
   manager.ToggleUseProxy();
-  EXPECT_EQ(Messages(), std::vector<int>{kMsgProxyRefused});
+  EXPECT_EQ(Messages(), std::vector<int>{messages::kProxyRefused});
   EXPECT_TRUE(engine.calls.empty());
 }
 
 TEST_F(ProxyManagerTest, TheDisplayShowsTheNameAndIsAskedOfTheEngineSparingly) {
   options.defaultProxy = "x:1";
   ProxyManager fresh{ProxyManager::Deps{options, engine, ui, clock, windows, dialogs,
-                                        [](int n) { return n == kMsgUseProxyServer ? std::string("Use &Proxy Server") : std::to_string(n); },
+                                        [](int n) { return n == messages::kUseProxyServer ? std::string("Use &Proxy Server") : std::to_string(n); },
                                         {}, {}, {}}};
   EXPECT_EQ(fresh.ProxyDisplay(false).text, "Use &Proxy Server(x:1)");  // before the catalogue: the address
   engine.SetInUse("a-very-long-proxy-name.example.com:8080");
@@ -279,7 +280,7 @@ TEST_F(ProxyManagerTest, SetProxyServerOkAppliesTheChoiceAndCancelKeepsEverythin
 
 TEST_F(ProxyManagerTest, ThePagesAddProxyAddsNewAddressesOnly) {
   EXPECT_TRUE(manager.AddProxyFromPage("Page web", "http://pw/?u=", 3, 1));
-  EXPECT_EQ(Messages(), std::vector<int>{kMsgProxyAdded});
+  EXPECT_EQ(Messages(), std::vector<int>{messages::kProxyAdded});
   EXPECT_FALSE(manager.AddProxyFromPage("Again", "http://pw/?u=", 3, 1));
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_TRUE(manager.AddProxyFromPage("", "https://tr/?url=", 99, 2));
@@ -319,14 +320,14 @@ TEST_F(ProxyManagerTest, ImportReplacesACategoryOnlyWithARealList) {
   dialogs.file = dir.File("junk.txt");
   EXPECT_FALSE(manager.ImportProxies());
   EXPECT_EQ(manager.Catalog().categories[0].entries.size(), 2u);  // not emptied for nothing
-  EXPECT_EQ(Messages(), std::vector<int>{kMsgNothingImported});
+  EXPECT_EQ(Messages(), std::vector<int>{messages::kNothingImported});
   EXPECT_FALSE(manager.CatalogDirty());
 
   dialogs.file = dir.File("list.txt");
   EXPECT_TRUE(manager.ImportProxies());
   ASSERT_EQ(manager.Catalog().categories[0].entries.size(), 1u);
   EXPECT_EQ(manager.Catalog().categories[0].entries[0].name, "X");
-  EXPECT_EQ(Messages().back(), kMsgLinesSkipped);
+  EXPECT_EQ(Messages().back(), messages::kLinesSkipped);
   EXPECT_TRUE(manager.CatalogDirty());
   EXPECT_EQ(fullSaves, 3);  // the settings are saved before each import
   EXPECT_TRUE(dialogs.offeredClean.back());

@@ -150,6 +150,27 @@ TEST(KeyTable, HeightIsWrittenAsHeightUnlessPresent) {
   EXPECT_EQ(existing.Serialize().find("Height"), std::string::npos);
 }
 
+// A key read or written on its own goes through its field's table entry: the
+// entry's section, spelling, default and type.
+TEST(KeyTable, SingleKeysGoThroughTheirFieldsEntry) {
+  EXPECT_EQ(KeyOf<&Options::height>().key, "height");
+  EXPECT_EQ(KeyOf<&Options::language>().key, "Language");
+  EXPECT_EQ(KeyOf<&Options::inAutoFilter>().section, "Settings");
+
+  IniDocument doc;
+  EXPECT_EQ(Stored<&Options::enableProxy>(doc), -1) << "the table's default when missing";
+  EXPECT_EQ(Stored<&Options::oldShell>(doc), "");
+  Store<&Options::height>(doc, 480);
+  Store<&Options::fullScreen>(doc, true);
+  Store<&Options::language>(doc, "Deutsch");
+  EXPECT_NE(doc.Serialize().find("\r\nHeight=480\r\n"), std::string::npos) << "the spelling for a new key";
+  EXPECT_EQ(Stored<&Options::height>(doc), 480);
+  EXPECT_EQ(Stored<&Options::fullScreen>(doc), 1);
+  EXPECT_EQ(Stored<&Options::language>(doc), "Deutsch");
+  DeleteStored<&Options::height>(doc);
+  EXPECT_EQ(doc.GetString("Settings", "Height"), "");
+}
+
 TEST(KeyTable, FindKeyIgnoresCase) {
   const KeySpec* k = FindKey("settings", "HEIGHT");
   ASSERT_NE(k, nullptr);

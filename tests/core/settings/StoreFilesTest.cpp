@@ -10,6 +10,7 @@
 #include "fakes/FakeTimers.h"
 #include "settings/KeyTable.h"
 #include "settings/SettingsSaver.h"
+#include "commands/MessageId.h"
 
 namespace tavi::settings {
 namespace {
@@ -49,7 +50,7 @@ TEST(OpenStoreTest, AnUnreadableFileIsMovedAsideAndKept) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(doc.WriteProtected());
     EXPECT_EQ(doc.SectionCount(), 0u);
-    const std::string notice = DamagedStoreNotice(r, [](int n) { return n == kMsgStoreSetAside ? "%1|%2" : ""; });
+    const std::string notice = DamagedStoreNotice(r, [](int n) { return n == messages::kStoreSetAside ? "%1|%2" : ""; });
     EXPECT_EQ(notice, path + "|" + r.keptAs);
     std::filesystem::remove_all(r.keptAs);
   }

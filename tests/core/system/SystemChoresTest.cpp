@@ -17,6 +17,7 @@
 #include "system/CleanSystem.h"
 #include "system/DefaultBrowserRegistration.h"
 #include "system/WorkOffline.h"
+#include "commands/MessageId.h"
 
 namespace tavi::system {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(CleanSystemTest, EachItemErasesItsStores) {
 TEST_F(CleanSystemTest, CleanAllAsksFirst) {
   router.Execute(CommandId::CleanAll, context);  // the fake answers No
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, std::to_string(kMsgCleanAllQuestion));
+  EXPECT_EQ(ui.boxes[0].text, std::to_string(messages::kCleanAllQuestion));
   EXPECT_EQ(ui.boxes[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_TRUE(stores.erased.empty());
   EXPECT_EQ(addressLists, 0);
@@ -182,7 +183,7 @@ TEST(DefaultBrowserRegistration, YesThenNoGivesTheOldBrowserBack) {
 
   ui.answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
   router.Execute(CommandId::SetDefaultBrowser, context);
-  EXPECT_EQ(ui.boxes[0].text, std::to_string(kMsgDefaultBrowserQuestion));
+  EXPECT_EQ(ui.boxes[0].text, std::to_string(messages::kDefaultBrowserQuestion));
   EXPECT_EQ(ui.boxes[0].buttons, platform::MsgButtons::YesNoCancel);
   EXPECT_EQ(desktop.entryWrites, 1);  // the desktop entry is written before it is chosen
   EXPECT_EQ(desktop.current, "tavi.desktop");

@@ -10,6 +10,7 @@
 #include "settings/IniDocument.h"
 #include "fakes/FakeUtilityUi.h"
 #include "system/UtilityCommands.h"
+#include "commands/MessageId.h"
 
 namespace tavi::system {
 namespace {
@@ -78,11 +79,11 @@ TEST_F(UtilityCommandsTest, RunningAnEntryStartsItsProgramOrSaysWhyNot) {
 
   router.Execute(3330, context);  // unbalanced quote: nothing starts
   EXPECT_EQ(processes.started.size(), 1u);
-  EXPECT_EQ(Messages(), std::vector<int>{kMsgUtilityBadCommand});
+  EXPECT_EQ(Messages(), std::vector<int>{messages::kUtilityBadCommand});
 
   processes.missing.insert("/usr/bin/clock");
   router.Execute(3329, context);
-  EXPECT_EQ(Messages(), (std::vector<int>{kMsgUtilityBadCommand, kMsgUtilityFailed}));
+  EXPECT_EQ(Messages(), (std::vector<int>{messages::kUtilityBadCommand, messages::kUtilityFailed}));
 }
 
 TEST_F(UtilityCommandsTest, StartWithTaviOneEntryPerIdlePass) {
