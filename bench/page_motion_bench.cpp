@@ -179,9 +179,9 @@ void BM_AutoScrollFrames(benchmark::State& state) {
     return;
   }
   settings::Options options;
-  options.srSpeed = 3;
+  options.autoScrollSpeed = 3;
   options.speedSeed = 100;
-  options.autoScrollAfterDl = 1;
+  options.autoScrollAfterLoad = 1;
   qt::QtTimers timers;
   OneWindow window(*page.control);
   view::AutoScroll scroll(timers, window, options, [] {});

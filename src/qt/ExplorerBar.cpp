@@ -113,8 +113,8 @@ void OpenFromPane(const ExplorerDeps& d, const std::string& address, windows::Op
   windows::OpenPathInput in;
   in.path = path;
   switch (path) {
-    case windows::OpenPath::Favorite: in.ruleOn = d.options.favInNewWindow; break;
-    case windows::OpenPath::History: in.ruleOn = d.options.hisInNewWindow; break;
+    case windows::OpenPath::Favorite: in.ruleOn = d.options.favoritesInNewWindow; break;
+    case windows::OpenPath::History: in.ruleOn = d.options.historyInNewWindow; break;
     case windows::OpenPath::LocalFile: in.ruleOn = d.options.fileInNewWindow; break;
     default: in.ruleOn = d.options.addressInNewWindow; break;
   }
@@ -290,7 +290,7 @@ void FavoritesPane::Fill(QTreeWidgetItem* item) {
   filling_ = true;
   item->setData(0, kFilledRole, true);
   const std::string path = FromQ(item->data(0, kPathRole).toString());
-  const bool best = d_.options.mostFavChked != 0;
+  const bool best = d_.options.openMostFavorites != 0;
   for (const favorites::TreeEntry& e : favorites::ReadTreeFolder(d_.favoritesRoot, path, Hidden(), best, Order())) {
     QTreeWidgetItem* child = AddEntry(item, e);
     if (e.isFolder && favorites::IsStartFolder(d_.options.startFolder, d_.favoritesRoot, e.path)) {
@@ -383,7 +383,7 @@ void FavoritesPane::Activate(QTreeWidgetItem* item) {
   command.isUrl = item->data(0, kUrlRole).toBool();
   const bool active = d_.hasActiveWindow && d_.hasActiveWindow();
   const favorites::FavoriteOpen open =
-      favorites::DecideFavoriteOpen(command, d_.options.favInNewWindow, CtrlHeld(d_), active);
+      favorites::DecideFavoriteOpen(command, d_.options.favoritesInNewWindow, CtrlHeld(d_), active);
   switch (open.action) {
     case favorites::FavoriteOpen::Action::NavigateActive:
       if (d_.navigateActive) d_.navigateActive(open.target);
@@ -547,7 +547,7 @@ void FavoritesPane::RunCommand(QTreeWidgetItem* item, int id) {
       Fill(item);
       const bool mostOnly = id == ToInt(CommandId::FavFolderOpenMost);
       const std::vector<favorites::TreeEntry> entries = favorites::ReadTreeFolder(
-          d_.favoritesRoot, path, Hidden(), d_.options.mostFavChked != 0, Order());
+          d_.favoritesRoot, path, Hidden(), d_.options.openMostFavorites != 0, Order());
       const std::vector<std::string> addresses =
           favorites::TreeOpenAddresses(entries, mostOnly, d_.options.maxWins);
       if (!addresses.empty() && d_.openAll) d_.openAll(addresses);

@@ -107,7 +107,7 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
     r.registryFile = ctx_.paths.registryFile;
     r.showHidden = ShowHidden();
     r.settings = favorites::BuildSettingsFrom(ctx_.options, ctx_.language);
-    r.compactFavBar = ctx_.options.compactFavBar != 0;
+    r.compactFavBar = ctx_.options.compactFavoritesBar != 0;
     return r;
   };
   builder_->Start(request());

@@ -206,7 +206,7 @@ void MainWindow::AttachModels() {
     menus_->RefreshStates(goMenu);
   });
   menus_->SetImageProvider([this](int image) { return tabBar_ ? tabBar_->iconStrip().icon(image) : QIcon(); });
-  arrangement_->SetTraySwitch([this] { return ctx_.options.sysTray != 0; });
+  arrangement_->SetTraySwitch([this] { return ctx_.options.minimizeToTray != 0; });
   new BusyIcon(BusyIcon::Deps{*this, frame_.skins(), [this] { return ctx_.options.animateIcon != 0; },
                               [this] {
                                 for (windows::ChildFrame* f : frame_.windowList().WindowsInTabOrder()) {

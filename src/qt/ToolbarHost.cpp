@@ -54,8 +54,8 @@ ToolbarHost::ToolbarHost(QMainWindow& window, AppContext& ctx, chrome::SkinManag
 
   status_ = new StatusBarWidget(
       StatusBarWidget::Deps{
-          ctx_.router, context_, skin_, ctx_.clock, [this] { return ctx_.options.displayIp != 0; },
-          [this] { return ctx_.options.dispSpeed != 0; }, [this] { return ctx_.options.displayMem != 0; },
+          ctx_.router, context_, skin_, ctx_.clock, [this] { return ctx_.options.showIpPane != 0; },
+          [this] { return ctx_.options.showSpeedPane != 0; }, [this] { return ctx_.options.showMemoryPane != 0; },
           [this] {
             view::BrowserView* v = ActiveViewOf(windows_);
             return v ? v->state().progress : -1;

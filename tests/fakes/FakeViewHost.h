@@ -181,7 +181,7 @@ class FakeWindowSet {
     ref.host.openWindow = [this](const view::WindowRequest& request) { return Open(request); };
     view::BrowserView* self = ref.view.get();
     ref.host.findDuplicate = [this, self](const std::string& address) {
-      if (!options_.enableDupFilter) return -1;
+      if (!options_.filterDuplicates) return -1;
       for (const auto& other : windows) {
         if (other->view.get() != self && other->view->state().inTabBar && other->host.tabIndex >= 0 &&
             other->view->state().currentUrl == address) {

@@ -109,7 +109,7 @@ TEST_F(ExplorerTest, TheFavoritesPaneShowsTheFolderInMenuOrderAndAClickOpensTheF
   Favorite("A.url", "http://a.example/", true);
   Favorite("Docs/inner.url", "http://inner.example/");
   options.startFolder = root + "/Docs/";
-  options.favInNewWindow = 0;
+  options.favoritesInNewWindow = 0;
   qt::FavoritesPane pane(*deps);
   pane.resize(300, 400);
   pane.show();
@@ -139,7 +139,7 @@ TEST_F(ExplorerTest, TheFavoritesPaneShowsTheFolderInMenuOrderAndAClickOpensTheF
   EXPECT_EQ(best->text(), QStringLiteral("Best"));
   ASSERT_TRUE(WaitFor([&] { return best->isEnabled(); }));  // the bar asks the router again
   QTest::mouseClick(best, Qt::LeftButton);
-  EXPECT_EQ(options.mostFavChked, 1);
+  EXPECT_EQ(options.openMostFavorites, 1);
   EXPECT_TRUE(best->isChecked());
   EXPECT_EQ(Children(pane.rootItem()), (std::vector<std::string>{"Docs", "A"}));
   router.Unregister(commands);
@@ -246,7 +246,7 @@ TEST_F(ExplorerTest, TheHistoryTreeGroupsVisitsByPeriodAndSiteAndOpensAPage) {
                      {"https://b.example/docs/intro.html", "", now},
                      {"mailto:someone@example.com", "", now - 60},  // no site: not shown
                      {"http://a.example/old", "Old", now - 30 * 86400}};
-  options.hisInNewWindow = 1;
+  options.historyInNewWindow = 1;
   qt::HistoryPane pane(*deps);
   pane.resize(300, 400);
   pane.show();

@@ -171,8 +171,8 @@ TEST_F(FilterSheetDialogTest, TranslatedPagesEditTheSheetModel) {
   ASSERT_TRUE(language.LoadLanguage("Test"));
 
   tavi::settings::Options options;
-  options.enablePop = 1;
-  options.enableAutoFilter = 1;
+  options.usePopupList = 1;
+  options.autoPopupFilter = 1;
   tavi::filter::FilterLists lists;
   tavi::settings::IniDocument store;
   store.Parse("[Popups]\r\npopup1=*one*\r\npopup2=*two*\r\n[Filter]\r\nurl0=*/ad.gif\r\n");

@@ -73,7 +73,7 @@ settings::SectionWriter AddressCommands::AliasSectionWriter() const {
 
 Switches AddressCommands::CurrentSwitches() const {
   const settings::Options& o = d_.options;
-  return {o.useAlias != 0, o.secure != 0, o.addressInNewWindow != 0, o.useSc != 0, o.div3721 != 0};
+  return {o.useAliases != 0, o.refuseLocalFiles != 0, o.addressInNewWindow != 0, o.useFunctionKeys != 0, o.useDefaultSearch != 0};
 }
 
 void AddressCommands::Navigate(const std::string& address, bool newWindow, bool setCurrentUrl) {
@@ -105,7 +105,7 @@ void AddressCommands::GoToListItem(int index) {
 }
 
 void AddressCommands::FunctionKey(int n) {
-  const FunctionKeyAction a = DecideFunctionKey(n, d_.options.useSc != 0, d_.options.shortcuts);
+  const FunctionKeyAction a = DecideFunctionKey(n, d_.options.useFunctionKeys != 0, d_.options.shortcuts);
   switch (a.kind) {
     case FunctionKeyAction::Kind::OpenShortcut: d_.windows.NavigateNew(a.address, false); break;
     case FunctionKeyAction::Kind::RunCommand:
@@ -160,11 +160,6 @@ bool AddressCommands::ExecuteTabCommand(int id, const std::string& title, const 
   return true;
 }
 
-void AddressCommands::Toggle(int& value) {
-  value = value != 0 ? 0 : 1;
-  if (d_.settingsChanged) d_.settingsChanged();
-}
-
 bool AddressCommands::Execute(int id, const commands::CommandContext&) {
   if (IsFunctionKey(id)) {
     FunctionKey(id - ToInt(CommandId::FunctionKeyF2) + 2);
@@ -173,7 +168,7 @@ bool AddressCommands::Execute(int id, const commands::CommandContext&) {
   switch (static_cast<CommandId>(id)) {
     case CommandId::Go: Go(d_.ui.KeyState()); return true;
     case CommandId::OpenFile: {
-      if (d_.options.secure != 0) return false;
+      if (d_.options.refuseLocalFiles != 0) return false;
       const std::optional<std::string> text = d_.ui.RunOpenFileDialog(ReadTypedAddressesForOpenDialog(d_.registry));
       if (text) OpenFileText(*text);
       return true;
@@ -181,9 +176,9 @@ bool AddressCommands::Execute(int id, const commands::CommandContext&) {
     case CommandId::ViewAddressBar: d_.ui.ShowBar(!d_.ui.IsBarShown()); return true;
     case CommandId::ToggleAddressDropDown: d_.ui.ToggleAddressDropDown(); return true;
     case CommandId::FocusAddressField: d_.ui.FocusAddressField(); return true;
-    case CommandId::UseUrlAlias: Toggle(d_.options.useAlias); return true;
-    case CommandId::UseUrlShortcut: Toggle(d_.options.useSc); return true;
-    case CommandId::UseDefaultSearch: Toggle(d_.options.div3721); return true;
+    case CommandId::UseUrlAlias: settings::FlipSwitch(d_.options.useAliases, d_.settingsChanged); return true;
+    case CommandId::UseUrlShortcut: settings::FlipSwitch(d_.options.useFunctionKeys, d_.settingsChanged); return true;
+    case CommandId::UseDefaultSearch: settings::FlipSwitch(d_.options.useDefaultSearch, d_.settingsChanged); return true;
     case CommandId::EditUrlAlias: {
       AliasDialogModel model(aliases_);
       if (d_.ui.RunAliasDialog(model)) {
@@ -209,11 +204,11 @@ bool AddressCommands::Execute(int id, const commands::CommandContext&) {
 commands::CommandState AddressCommands::Query(int id) const {
   if (IsFunctionKey(id)) return {true, false, std::nullopt};
   switch (static_cast<CommandId>(id)) {
-    case CommandId::OpenFile: return {d_.options.secure == 0, false, std::nullopt};
+    case CommandId::OpenFile: return {d_.options.refuseLocalFiles == 0, false, std::nullopt};
     case CommandId::ViewAddressBar: return {true, d_.ui.IsBarShown(), std::nullopt};
-    case CommandId::UseUrlAlias: return {true, d_.options.useAlias != 0, std::nullopt};
-    case CommandId::UseUrlShortcut: return {true, d_.options.useSc != 0, std::nullopt};
-    case CommandId::UseDefaultSearch: return {true, d_.options.div3721 != 0, std::nullopt};
+    case CommandId::UseUrlAlias: return {true, d_.options.useAliases != 0, std::nullopt};
+    case CommandId::UseUrlShortcut: return {true, d_.options.useFunctionKeys != 0, std::nullopt};
+    case CommandId::UseDefaultSearch: return {true, d_.options.useDefaultSearch != 0, std::nullopt};
     default:
       for (CommandId known : kCommands)
         if (ToInt(known) == id) return {true, false, std::nullopt};

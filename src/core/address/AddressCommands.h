@@ -136,7 +136,6 @@ class AddressCommands : public commands::CommandTarget {
  private:
   Switches CurrentSwitches() const;
   void Navigate(const std::string& address, bool newWindow, bool setCurrentUrl);
-  void Toggle(int& value);
 
   Deps d_;
   AddressList field_;

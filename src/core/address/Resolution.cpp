@@ -28,7 +28,7 @@ GoResult DecideGo(const GoInput& in, const AliasTable& aliases, const QuickSearc
   GoResult r;
   std::string t = TrimWhite(in.fieldText);
   // An empty field has nothing to go to (and "http://" is no address to keep).
-  if (t.empty() || (in.switches.secure && RefusedBySecure(t))) {
+  if (t.empty() || (in.switches.refuseLocalFiles && RefusedBySecure(t))) {
     r.ignored = true;
     return r;
   }
@@ -76,7 +76,7 @@ GoResult DecideGo(const GoInput& in, const AliasTable& aliases, const QuickSearc
 
 ListItemResult DecideListItem(const std::string& itemText, const Switches& switches, bool hasActiveWindow) {
   ListItemResult r;
-  if (switches.secure && RefusedBySecure(itemText)) {
+  if (switches.refuseLocalFiles && RefusedBySecure(itemText)) {
     r.ignored = true;
     return r;
   }

@@ -20,7 +20,7 @@ struct Modifiers {
 // Settings switches that address resolution reads.
 struct Switches {
   bool useAlias = true;             // "UseAlias"
-  bool secure = false;              // "Secure"
+  bool refuseLocalFiles = false;    // "Secure"
   bool addressInNewWindow = false;  // "AddressInNewWindow"
   bool useShortcuts = false;        // "UseSC"
   bool defaultSearch = true;        // "Div3721"

@@ -100,9 +100,9 @@ DownloadOptionsModel DownloadOptionsModel::Open(const platform::Registry& regist
   m.loadSounds = yes(view::kBackgroundSoundsValue);
   m.loadVideo = yes(view::kDisplayVideosValue);
   m.playAnimation = yes(view::kAnimationsValue);
-  m.allowScripts = options.noScript == 0;
+  m.allowScripts = options.noScripts == 0;
   m.allowJava = options.noJava == 0;
-  m.allowActiveX = options.noActivex == 0;
+  m.allowActiveX = options.noPlugins == 0;
   m.toolNames.push_back(kNoToolEntry);
   const std::optional<DownloadToolEntry> current = tools.Current();
   for (size_t i = 0; i < tools.list().size(); ++i) {
@@ -118,9 +118,9 @@ bool DownloadOptionsModel::Apply(platform::Registry& registry, settings::Options
   put(view::kBackgroundSoundsValue, loadSounds);
   put(view::kDisplayVideosValue, loadVideo);
   put(view::kAnimationsValue, playAnimation);
-  options.noScript = allowScripts ? 0 : 1;
-  options.noJava = allowJava ? 0 : 1;
-  options.noActivex = allowActiveX ? 0 : 1;
+  options.noScripts = !allowScripts;
+  options.noJava = !allowJava;
+  options.noPlugins = !allowActiveX;
   if (toolIndex <= 0 || toolIndex > static_cast<int>(tools.list().size())) {
     tools.Select({});
     options.downloadTool.clear();

@@ -162,26 +162,25 @@ class MainFrame::StatusPaneCommands : public commands::CommandTarget {
     router.Register(*this, CommandId::DisplayModemSpeed);
   }
   bool Execute(int id, const CommandContext&) override {
-    int* pane = Switch(id);
+    bool* pane = Switch(id);
     if (!pane) return false;
-    *pane = *pane ? 0 : 1;
-    frame_.SettingsChanged();
+    settings::FlipSwitch(*pane, [this] { frame_.SettingsChanged(); });
     if (frame_.ui_) frame_.ui_->UpdateStatusPanes();
     return true;
   }
   CommandState Query(int id) const override {
-    int* pane = const_cast<StatusPaneCommands*>(this)->Switch(id);
+    const bool* pane = const_cast<StatusPaneCommands*>(this)->Switch(id);
     if (!pane) return {};
-    return {true, *pane != 0, std::nullopt};
+    return {true, *pane, std::nullopt};
   }
 
  private:
-  int* Switch(int id) {
+  bool* Switch(int id) {
     settings::Options& o = frame_.options_;
     switch (static_cast<CommandId>(id)) {
-      case CommandId::DisplayLocalIp: return &o.displayIp;
-      case CommandId::DisplayMemory: return &o.displayMem;
-      case CommandId::DisplayModemSpeed: return &o.dispSpeed;
+      case CommandId::DisplayLocalIp: return &o.showIpPane;
+      case CommandId::DisplayMemory: return &o.showMemoryPane;
+      case CommandId::DisplayModemSpeed: return &o.showSpeedPane;
       default: return nullptr;
     }
   }
@@ -651,7 +650,7 @@ void MainFrame::ShowMainWindow() {
   runningAtStart_ = firstInstance_ ? settings::Stored<&settings::Options::running>(settings_) : 0;
 }
 
-void MainFrame::ApplyProxyState() { proxy_->ApplyStartState(settings::Stored<&settings::Options::enableProxy>(settings_)); }
+void MainFrame::ApplyProxyState() { proxy_->ApplyStartState(settings::Stored<&settings::Options::proxyInUse>(settings_)); }
 
 // The running instance takes hand-offs and shell requests from now on.
 void MainFrame::ListenForHandOffs() {
@@ -677,7 +676,7 @@ void MainFrame::OpenFirstWindows() {
   in.fileArgument = commandLine_.argument;
   in.moreArguments = commandLine_.moreArguments;
   in.running = runningAtStart_;
-  in.startupMode = options_.goHome;
+  in.startupMode = options_.startupMode;
   in.lastVisit = settings_.GetBinary(kSettingsSection, "lastvisit").value_or(std::vector<uint8_t>{});
   in.startFolder = options_.startFolder;
   in.startGroup = options_.startGroup;
@@ -722,7 +721,7 @@ void MainFrame::RunDeferredStartup() {
   deferredDone_ = true;
   LaunchUtilitiesWhenIdle();
   ui_->FilterListsLoaded();
-  if (options_.useUrlFilter != 0) ui_->SwitchContentFilter(true);
+  if (options_.useContentFilter != 0) ui_->SwitchContentFilter(true);
 }
 
 // The subscribed ad lists: read with the other filter lists, their filter
@@ -813,7 +812,7 @@ void MainFrame::MarkAutoSaved(uint64_t window) {
   const int tab = windows_->tabs().FindTabOfWindow(window);
   if (tab < 0) return;
   f->view().NoteTabIcon(windows_->tabs().SetTabIcon(tab, view::TabImage::kAutoSaved));
-  if (options_.fbTab) windows_->tabs().RelayoutTabs(true);
+  if (options_.flatButtonTabs) windows_->tabs().RelayoutTabs(true);
 }
 
 void MainFrame::PageTitled(const std::string& url, const std::string& title) {
@@ -989,7 +988,7 @@ void MainFrame::RunOptionsDialog() {
   // changed while it was open.
   const settings::Options before = current;
   for (const settings::KeySpec* key : settings::ChangedPageKeys(before, model.Result())) {
-    if (key->type() == settings::KeyType::Int) key->IntOf(options_) = key->IntOf(model.Result());
+    if (key->type() == settings::KeyType::Int) key->SetInt(options_, key->IntOf(model.Result()));
     else key->TextOf(options_) = key->TextOf(model.Result());
   }
   ApplyOptions(before);
@@ -1004,7 +1003,7 @@ void MainFrame::ApplyOptions(const settings::Options& before) {
   if (before.lockHomepage == 0 && options_.lockHomepage != 0) RecordHomePage();
   if (windows_) {
     windows::TabBarModel& tabs = windows_->tabs();
-    const bool atTop = options_.tabPos != 0;
+    const bool atTop = options_.tabPosition == settings::TabPosition::Top;
     if (tabs.Style().tabsAtTop != atTop) {
       tabs.SetTabsAtTop(atTop);
       if (ui_) ui_->PlaceTabBar(atTop);
@@ -1013,8 +1012,8 @@ void MainFrame::ApplyOptions(const settings::Options& before) {
   }
   if (ui_) {
     ui_->UpdateStatusPanes();
-    if ((before.useUrlFilter != 0) != (options_.useUrlFilter != 0) && deferredDone_)
-      ui_->SwitchContentFilter(options_.useUrlFilter != 0);
+    if ((before.useContentFilter != 0) != (options_.useContentFilter != 0) && deferredDone_)
+      ui_->SwitchContentFilter(options_.useContentFilter != 0);
     ui_->RebuildMenus();
   }
   SettingsChanged();
@@ -1075,7 +1074,7 @@ void MainFrame::StartProgram(const std::string& path) {
 }
 
 bool MainFrame::PopupListMatch(const std::string& address) const {
-  return options_.enablePop != 0 && filters_.popups().PopupListMatch(address);
+  return options_.usePopupList != 0 && filters_.popups().PopupListMatch(address);
 }
 
 bool MainFrame::AllowPopup(view::BrowserView& opener) { return opener.AskAutoPopupFilter(*popupFilter_); }
@@ -1101,7 +1100,7 @@ void MainFrame::OpenStartupFavorites(const std::string& folder, bool mostFavorit
 
 void MainFrame::OpenStartupGroup(const std::string& name) { favorites_->OpenGroup(name); }
 
-bool MainFrame::LivesInTray() const { return options_.sysTray != 0; }
+bool MainFrame::LivesInTray() const { return options_.minimizeToTray != 0; }
 
 void MainFrame::ToggleHidden() {
   if (ui_) ui_->ToggleHidden();

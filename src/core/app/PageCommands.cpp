@@ -104,7 +104,7 @@ bool PageCommands::ExecuteForView(int id, view::BrowserView& v) {
   if (IsTextSize(id)) {
     const int index = id - ToInt(CommandId::TextSizeLargest);
     v.SetFontSizeIndex(index);
-    d_.options.defFontSize = index;
+    d_.options.defaultTextSize = index;
     if (d_.settingsChanged) d_.settingsChanged();
     return true;
   }
@@ -202,8 +202,7 @@ bool PageCommands::Execute(int id, const commands::CommandContext&) {
         if (f->HasView()) f->view().ApplyPageBackground();
       return true;
     case CommandId::AutoSetBackgroundColor:
-      d_.options.autoSetBg = d_.options.autoSetBg ? 0 : 1;
-      if (d_.settingsChanged) d_.settingsChanged();
+      settings::FlipSwitch(d_.options.autoSetBackground, d_.settingsChanged);
       return true;
     default: return false;
   }
@@ -222,7 +221,7 @@ CommandState PageCommands::Query(int id) const {
     case CommandId::ChooseBackgroundColor: return {true, false, std::nullopt};
     case CommandId::UseDefaultBackgroundColor: return {v != nullptr, false, std::nullopt};
     case CommandId::BackgroundColorAllWindows: return {!d_.windows.WindowsInTabOrder().empty(), false, std::nullopt};
-    case CommandId::AutoSetBackgroundColor: return {true, d_.options.autoSetBg != 0, std::nullopt};
+    case CommandId::AutoSetBackgroundColor: return {true, d_.options.autoSetBackground != 0, std::nullopt};
     default: return {};
   }
 }

@@ -25,7 +25,7 @@ bool PageMotion::Execute(int id, const commands::CommandContext&) {
     case CommandId::ScrollSlow:
     case CommandId::ScrollMedium:
     case CommandId::ScrollFast:
-      if (d_.options.mouseCtrlSpeed != 0 || ActiveWindow() == 0) return false;
+      if (d_.options.mouseControlsScrollSpeed != 0 || ActiveWindow() == 0) return false;
       scroll_.SetSpeed(id - static_cast<int>(CommandId::AutoScrollAfterDownload));
       return true;
     case CommandId::MouseControlsScrollSpeed: scroll_.ToggleMouseControl(); return true;
@@ -41,10 +41,10 @@ CommandState PageMotion::Query(int id) const {
     case CommandId::ScrollFast: {
       const uint64_t w = ActiveWindow();
       const int speed = id - static_cast<int>(CommandId::AutoScrollAfterDownload);
-      return {d_.options.mouseCtrlSpeed == 0 && w != 0, w != 0 && scroll_.SwitchesOf(w).speed == speed,
+      return {d_.options.mouseControlsScrollSpeed == 0 && w != 0, w != 0 && scroll_.SwitchesOf(w).speed == speed,
               std::nullopt};
     }
-    case CommandId::MouseControlsScrollSpeed: return {true, d_.options.mouseCtrlSpeed != 0, std::nullopt};
+    case CommandId::MouseControlsScrollSpeed: return {true, d_.options.mouseControlsScrollSpeed != 0, std::nullopt};
     case CommandId::AllWindowsAutoScroll: return {true, scroll_.allWindows(), std::nullopt};
     default: return {};
   }

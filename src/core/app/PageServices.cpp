@@ -22,7 +22,7 @@ bool PageServices::ShowScriptDialog(uint64_t page, bool ctrlHeld) {
 }
 
 bool PageServices::ScriptError() {
-  const std::optional<std::string> status = view::ScriptErrorStatusText(d_.options.silent);
+  const std::optional<std::string> status = view::ScriptErrorStatusText(d_.options.hideScriptErrors);
   if (!status) return false;
   if (d_.setMessageText) d_.setMessageText(*status);
   return true;
@@ -127,7 +127,7 @@ bool PageServices::RunGesture(const std::string& gesture) {
       if (d_.runCommand) d_.runCommand(static_cast<int>(CommandId::Refresh));
       return true;
     case view::GestureAction::NewWindow:
-      if (const std::optional<int> id = view::GestureNewWindowCommand(d_.options.newWindow2); id && d_.postCommand)
+      if (const std::optional<int> id = view::GestureNewWindowCommand(d_.options.gestureNewWindowPage); id && d_.postCommand)
         d_.postCommand(*id);
       return true;
     case view::GestureAction::CloseWindow: post(CommandId::Close); return true;

@@ -51,9 +51,9 @@ bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::Fra
   if (fullScreen) host.LeaveFullScreen();
   // 4. Placement.
   if (host.IsMaximised()) {
-    settings::Store<&O::zoomed>(store, 1);
+    settings::Store<&O::maximized>(store, 1);
   } else if (!host.IsMinimised()) {
-    settings::Store<&O::zoomed>(store, 0);
+    settings::Store<&O::maximized>(store, 0);
     const std::vector<int> r = host.NormalRect();
     if (r.size() == 4) {
       settings::Store<&O::top>(store, r[1]);
@@ -66,7 +66,7 @@ bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::Fra
   settings::Store<&O::running>(store, 0);
   settings::DeleteStored<&O::resumeCrashes>(store);
   settings::DeleteStored<&O::resumedPages>(store);
-  settings::Store<&O::enableProxy>(store, host.ProxyInUse());
+  settings::Store<&O::proxyInUse>(store, host.ProxyInUse());
   host.SaveBarRecords(store);
   // 8. Every tab in order, an empty address giving an empty line.
   std::vector<std::string> addresses;

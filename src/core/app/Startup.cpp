@@ -105,7 +105,7 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
   }
   bool resume = false;
   const std::vector<std::string> stored = SplitLastVisit(in.lastVisit);
-  const StartupMode mode = ToStartupMode(in.startupMode);
+  const StartupMode mode = ToStartupMode(static_cast<int>(in.startupMode));
   if (in.running != 0 && in.crashesAfterResume >= kCrashesBeforePicker && in.choosePages && !stored.empty()) {
     // The same pages ended the program twice in a row: the user picks which
     // come back. Cancel resumes none, whatever the start-up mode says.

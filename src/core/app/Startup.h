@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FrameUi.h"
+#include "settings/Options.h"
 #include "platform/InternetLayer.h"
 #include "platform/Registry.h"
 #include "windows/OpenRequest.h"
@@ -20,15 +21,7 @@ namespace tavi::app {
 inline constexpr int kVersionMarker = 50552;
 
 // Start-up modes ([Settings] "goHome").
-enum class StartupMode : int {
-  Blank = 0,
-  HomePage = 1,
-  Resume = 2,
-  StartupFavorites = 3,
-  MostFavorites = 4,
-  StartupGroup = 5,
-  Nothing = 6,
-};
+using StartupMode = settings::StartupMode;
 // Any value outside 0..6 behaves as Blank.
 StartupMode ToStartupMode(int value);
 
@@ -74,7 +67,7 @@ struct FirstWindowsInput {
   std::optional<std::string> fileArgument;  // the command line's address or file
   std::vector<std::string> moreArguments;   // further addresses of the command line
   int running = 0;                          // "Running" (0 for a later instance)
-  int startupMode = 1;                      // "goHome"
+  StartupMode startupMode = StartupMode::HomePage;  // "goHome"
   std::vector<uint8_t> lastVisit;           // "lastvisit"
   std::string startFolder;                  // "StartFolder"
   std::string startGroup;                   // "StartGroup"

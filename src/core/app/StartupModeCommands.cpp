@@ -26,8 +26,8 @@ void StartupModeCommands::RegisterWith(commands::CommandRouter& router) {
 bool StartupModeCommands::Execute(int id, const commands::CommandContext&) {
   const int mode = ModeOf(id);
   if (mode < 0) return false;
-  if (options_.goHome != mode) {
-    options_.goHome = mode;
+  if (static_cast<int>(options_.startupMode) != mode) {
+    options_.startupMode = static_cast<settings::StartupMode>(mode);
     if (settingsChanged_) settingsChanged_();
   }
   return true;
@@ -36,7 +36,7 @@ bool StartupModeCommands::Execute(int id, const commands::CommandContext&) {
 commands::CommandState StartupModeCommands::Query(int id) const {
   const int mode = ModeOf(id);
   if (mode < 0) return {};
-  return {true, options_.goHome == mode, std::nullopt};
+  return {true, static_cast<int>(options_.startupMode) == mode, std::nullopt};
 }
 
 }  // namespace tavi::app

@@ -72,7 +72,7 @@ void SaveBandLayout(settings::IniDocument& ini, const std::vector<BandRecord>& b
     ini.PutInt(section, "show", bands[i].show ? 1 : 0);
     ini.PutInt(section, "break", bands[i].lineBreak ? 1 : 0);
   }
-  settings::Store<&settings::Options::bands>(ini, bands.size());
+  settings::Store<&settings::Options::bandCount>(ini, bands.size());
 }
 
 }  // namespace tavi::chrome

@@ -220,8 +220,8 @@ const FavoriteItem* FindCommandIn(const std::vector<FavoriteItem>& items, int id
 BuildSettings BuildSettingsFrom(const settings::Options& options, const chrome::LanguagePack& texts) {
   BuildSettings s;
   s.menuSize = options.menuSize;
-  s.displayOpenAll = options.displayOpenAll != 0;
-  s.displayAddFav = options.displayAddFav != 0;
+  s.displayOpenAll = options.showOpenAll != 0;
+  s.displayAddFav = options.showAddFavorite != 0;
   s.openAllText = texts.GetString(messages::kOpenAllFavorites);
   s.openMostText = texts.GetString(messages::kOpenMostFavorites);
   s.addHereText = texts.GetString(messages::kAddUrlHere);

@@ -60,7 +60,7 @@ CommandState FavoritesCommands::Query(int id) const {
     case CommandId::OpenStartupFavorites: return Enabled(!d_.options.startFolder.empty());
     case CommandId::FavoritesBest: {
       CommandState s = Enabled(true);
-      s.checked = d_.options.mostFavChked != 0;
+      s.checked = d_.options.openMostFavorites != 0;
       return s;
     }
     case CommandId::OrganizeFavorites:
@@ -105,8 +105,7 @@ bool FavoritesCommands::Execute(int id, const commands::CommandContext& context)
     case CommandId::ImportFavorites: ImportFavorites(); return true;
     case CommandId::ExportFavorites: ExportFavorites(); return true;
     case CommandId::FavoritesBest:
-      d_.options.mostFavChked = d_.options.mostFavChked ? 0 : 1;
-      if (d_.settingsChanged) d_.settingsChanged();
+      settings::FlipSwitch(d_.options.openMostFavorites, d_.settingsChanged);
       if (d_.favoritesChanged) d_.favoritesChanged();
       return true;
     case CommandId::SaveWindowsAsGroup: SaveWindowsAsGroup(); return true;
@@ -118,7 +117,7 @@ bool FavoritesCommands::Execute(int id, const commands::CommandContext& context)
 void FavoritesCommands::OpenItem(const FavoriteCommand& item) {
   const bool ctrl = d_.ctrlHeld && d_.ctrlHeld();
   const bool active = d_.activePage && d_.activePage().has_value();
-  const FavoriteOpen open = DecideFavoriteOpen(item, d_.options.favInNewWindow, ctrl, active);
+  const FavoriteOpen open = DecideFavoriteOpen(item, d_.options.favoritesInNewWindow, ctrl, active);
   switch (open.action) {
     case FavoriteOpen::Action::NavigateActive: d_.navigateActive(open.target); break;
     case FavoriteOpen::Action::OpenWindow: d_.openWindow(open.target); break;

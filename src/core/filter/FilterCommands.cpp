@@ -32,14 +32,14 @@ bool FilterCommands::Execute(int id, const commands::CommandContext&) {
       return true;
     }
     case CommandId::EnablePopupFilterList:
-      d_.options.enablePop = d_.options.enablePop ? 0 : 1;
+      d_.options.usePopupList = d_.options.usePopupList ? 0 : 1;
       if (d_.settingsChanged) d_.settingsChanged();
       return true;
     case CommandId::EditFilterList:
       EditFilters();
       return true;
     case CommandId::EnableContentFilter:
-      SetContentFilter(d_.options.useUrlFilter == 0);
+      SetContentFilter(d_.options.useContentFilter == 0);
       if (d_.settingsChanged) d_.settingsChanged();
       return true;
     default:
@@ -51,9 +51,9 @@ CommandState FilterCommands::Query(int id) const {
   switch (static_cast<CommandId>(id)) {
     case CommandId::AddToPopupFilter:
       return {d_.activeWindow && d_.activeWindow() != nullptr, false, std::nullopt};
-    case CommandId::EnablePopupFilterList: return {true, d_.options.enablePop != 0, std::nullopt};
+    case CommandId::EnablePopupFilterList: return {true, d_.options.usePopupList != 0, std::nullopt};
     case CommandId::EditFilterList: return {static_cast<bool>(d_.runFilterSheet), false, std::nullopt};
-    case CommandId::EnableContentFilter: return {true, d_.options.useUrlFilter != 0, std::nullopt};
+    case CommandId::EnableContentFilter: return {true, d_.options.useContentFilter != 0, std::nullopt};
     default: return {};
   }
 }
@@ -121,13 +121,13 @@ bool FilterCommands::EditFilters() {
       d_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     }
   }
-  if (applied.contentFilterSwitched && d_.switchContentFilter) d_.switchContentFilter(d_.options.useUrlFilter != 0);
+  if (applied.contentFilterSwitched && d_.switchContentFilter) d_.switchContentFilter(d_.options.useContentFilter != 0);
   if (d_.settingsChanged) d_.settingsChanged();
   return true;
 }
 
 void FilterCommands::SetContentFilter(bool on) {
-  d_.options.useUrlFilter = on ? 1 : 0;
+  d_.options.useContentFilter = on ? 1 : 0;
   if (d_.switchContentFilter) d_.switchContentFilter(on);
 }
 

@@ -39,10 +39,10 @@ bool FilterListPage::DeleteSelected() {
 
 FilterSheet::FilterSheet(const settings::Options& options, const PopupList& popups,
                          const ContentFilterList& contentEntries)
-    : filterDuplicates(options.enableDupFilter != 0),
-      autoFilter(options.enableAutoFilter != 0),
-      filterListed(options.enablePop != 0),
-      contentFilter(options.useUrlFilter != 0),
+    : filterDuplicates(options.filterDuplicates != 0),
+      autoFilter(options.autoPopupFilter != 0),
+      filterListed(options.usePopupList != 0),
+      contentFilter(options.useContentFilter != 0),
       popupList_(popups.patterns()),
       contentList_(contentEntries.entries()) {}
 
@@ -65,12 +65,12 @@ FilterSheet::Applied FilterSheet::Ok(settings::Options& options, FilterLists& li
       RowsToKeep(contentList_.rows(), [](const std::string& r) { return !base::TrimWhite(r).empty(); }));
   lists.RebuildIndex();
 
-  options.enableDupFilter = filterDuplicates ? 1 : 0;
-  options.enableAutoFilter = autoFilter ? 1 : 0;
-  options.enablePop = filterListed ? 1 : 0;
+  options.filterDuplicates = filterDuplicates;
+  options.autoPopupFilter = autoFilter;
+  options.usePopupList = filterListed ? 1 : 0;
   Applied applied;
-  if (contentFilter != (options.useUrlFilter != 0)) {
-    options.useUrlFilter = contentFilter ? 1 : 0;
+  if (contentFilter != (options.useContentFilter != 0)) {
+    options.useContentFilter = contentFilter ? 1 : 0;
     applied.contentFilterSwitched = true;
   }
   return applied;

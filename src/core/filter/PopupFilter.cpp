@@ -60,7 +60,7 @@ AutoFilterDecision DecideAutoFilter(const AutoFilterInput& in) {
 PopupFilter::PopupFilter(const platform::Clock& clock, settings::IniDocument& settings)
     : clock_(clock), settings_(settings) {}
 
-void PopupFilter::SetMarker(int value) { settings::Store<&settings::Options::inAutoFilter>(settings_, value); }
+void PopupFilter::SetMarker(int value) { settings::Store<&settings::Options::autoFilterStartMark>(settings_, value); }
 
 bool PopupFilter::Allow(PopupOpener& opener, const platform::BrowserControl& control) {
   if (!opener.autoPopupFilter) return true;

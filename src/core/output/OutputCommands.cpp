@@ -248,7 +248,7 @@ void OutputCommands::AutoSave(const OutputPage& page) {
   }
   const SaveFolders folders = ResolveSaveFolders(d_.options.defaultDir, d_.options.imagePath, d_.shell);
   std::optional<AutoSaveJob> prepared =
-      PrepareAutoSave(*kind, folders.saveFolder, d_.options.cateWithSite != 0, page.url, page.title);
+      PrepareAutoSave(*kind, folders.saveFolder, d_.options.autoSaveBySite != 0, page.url, page.title);
   if (!prepared) {
     LogWarning("auto save found no folder or name in " + folders.saveFolder);
     return;

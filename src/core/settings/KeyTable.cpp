@@ -10,11 +10,11 @@ namespace tavi::settings {
 namespace {
 
 template <auto M>
-constexpr IntField I = &detail::IntAt<M>;
+constexpr IntField I = &detail::kIntAt<M>;
 template <auto M>
 constexpr TextField T = &detail::TextAt<M>;
 template <auto M, std::size_t N>
-constexpr IntField IA = &detail::IntIn<M, N>;
+constexpr IntField IA = &detail::kIntIn<M, N>;
 template <auto M, std::size_t N>
 constexpr TextField TA = &detail::TextIn<M, N>;
 
@@ -51,7 +51,7 @@ constexpr SV kNewWindowKinds = "Blank\nHome Page\nCurrent Window";
 const KeySpec kKeys[] = {
     // Start-up and instance
     {kS, "OneInstance", 0, S, P, I<&O::oneInstance>, Check(Pg::General, 1002, "Run only one Tavi", kRestart)},
-    {kS, "goHome", 1, S, P, I<&O::goHome>, Choice(Pg::General, 1001, "When Tavi starts:", "Open a blank window\nOpen the home page\nResume the last visited pages\nOpen the startup favorites\nOpen the most favorites of the startup folder\nOpen the startup group\nDon't open any window")},
+    {kS, "goHome", 1, S, P, I<&O::startupMode>, Choice(Pg::General, 1001, "When Tavi starts:", "Open a blank window\nOpen the home page\nResume the last visited pages\nOpen the startup favorites\nOpen the most favorites of the startup folder\nOpen the startup group\nDon't open any window")},
     {kS, "Running", 0, S, SS | X, I<&O::running>},
     {kS, "Version", 0, S, SS, I<&O::version>},
     {kS, "AddUserAgent", 1, S, SO, I<&O::addUserAgent>, Check(Pg::General, 1008, "Name Tavi in the browser identification", kRestart)},
@@ -65,38 +65,38 @@ const KeySpec kKeys[] = {
     {kS, "left", 10, L, X, I<&O::left>},
     {kS, "width", 778, L, X, I<&O::width>},
     {kS, "height", 560, L, X, I<&O::height>, {}, "Height"},
-    {kS, "Zoomed", 0, L, X, I<&O::zoomed>},
+    {kS, "Zoomed", 0, L, X, I<&O::maximized>},
 
     // Opening windows
     {kS, "AddressInNewWindow", 0, L, P, I<&O::addressInNewWindow>, Check(Pg::Window, 1101, "Open typed addresses in a new window")},
-    {kS, "FavInNewWindow", 1, L, P, I<&O::favInNewWindow>, Check(Pg::Window, 1102, "Open favorites in a new window")},
-    {kS, "HisInNewWindow", 1, L, P, I<&O::hisInNewWindow>, Check(Pg::Window, 1103, "Open history items in a new window")},
+    {kS, "FavInNewWindow", 1, L, P, I<&O::favoritesInNewWindow>, Check(Pg::Window, 1102, "Open favorites in a new window")},
+    {kS, "HisInNewWindow", 1, L, P, I<&O::historyInNewWindow>, Check(Pg::Window, 1103, "Open history items in a new window")},
     {kS, "FileInNewWindow", 1, L, P, I<&O::fileInNewWindow>, Check(Pg::Window, 1104, "Open local files in a new window")},
-    {kS, "LinkInNewWindow", 0, L, P, I<&O::linkInNewWindow>, Check(Pg::Window, 1105, "Open links in a new window")},
-    {kS, "ActiveNew", 0, L, P, I<&O::activeNew>, Check(Pg::Window, 1106, "Activate new windows")},
-    {kS, "Sequence", 1, L, P, I<&O::sequence>, Choice(Pg::Window, 1107, "After a window closes, activate:", "Default\nNext Window\nPrevious Window")},
-    {kS, "NewWindow", 0, L, P, I<&O::newWindow>, Choice(Pg::Window, 1108, "New window (Ctrl+N) opens:", kNewWindowKinds)},
-    {kS, "NewWindow2", 0, L, P, I<&O::newWindow2>, Choice(Pg::Window, 1109, "New window of the mouse gesture opens:", kNewWindowKinds)},
+    {kS, "LinkInNewWindow", 0, L, P, I<&O::linksInNewWindow>, Check(Pg::Window, 1105, "Open links in a new window")},
+    {kS, "ActiveNew", 0, L, P, I<&O::activateNewWindows>, Check(Pg::Window, 1106, "Activate new windows")},
+    {kS, "Sequence", 1, L, P, I<&O::afterClose>, Choice(Pg::Window, 1107, "After a window closes, activate:", "Default\nNext Window\nPrevious Window")},
+    {kS, "NewWindow", 0, L, P, I<&O::newWindowPage>, Choice(Pg::Window, 1108, "New window (Ctrl+N) opens:", kNewWindowKinds)},
+    {kS, "NewWindow2", 0, L, P, I<&O::gestureNewWindowPage>, Choice(Pg::Window, 1109, "New window of the mouse gesture opens:", kNewWindowKinds)},
     {kS, "MaxWins", 100, S, P, I<&O::maxWins>, Number(Pg::Window, 1110, "Max Windows Open once (0 = no limit):", 0, 10000, kRestart)},
     {kS, "Interval", 0, L, P, I<&O::interval>, Number(Pg::Window, 1111, "Interval between Windows open (seconds):", 0, 3600)},
-    {"BModes", "ActiveNewWindow", CopyOf{kS, "ActiveNew"}, L, P, I<&O::bmActiveNewWindow>},
-    {"BModes", "AlwaysNewWindow", CopyOf{kS, "AddressInNewWindow"}, L, P, I<&O::bmAlwaysNewWindow>},
-    {"BModes", "Seq", CopyOf{kS, "Sequence"}, L, P, I<&O::bmSeq>},
-    {"BModes", "LinkInNewWin", CopyOf{kS, "LinkInNewWindow"}, L, P, I<&O::bmLinkInNewWin>},
+    {"BModes", "ActiveNewWindow", CopyOf{kS, "ActiveNew"}, L, P, I<&O::userModeActivateNew>},
+    {"BModes", "AlwaysNewWindow", CopyOf{kS, "AddressInNewWindow"}, L, P, I<&O::userModeAddressInNewWindow>},
+    {"BModes", "Seq", CopyOf{kS, "Sequence"}, L, P, I<&O::userModeAfterClose>},
+    {"BModes", "LinkInNewWin", CopyOf{kS, "LinkInNewWindow"}, L, P, I<&O::userModeLinksInNewWindow>},
 
     // Tab bar
-    {kS, "TabPos", 0, S, P, I<&O::tabPos>, Choice(Pg::Tab, 1301, "Tab position:", "Bottom\nTop")},
-    {kS, "NextTab", 1, L, P, I<&O::nextTab>, Check(Pg::Tab, 1302, "Open new tabs next to the current one")},
+    {kS, "TabPos", 0, S, P, I<&O::tabPosition>, Choice(Pg::Tab, 1301, "Tab position:", "Bottom\nTop")},
+    {kS, "NextTab", 1, L, P, I<&O::tabsNextToCurrent>, Check(Pg::Tab, 1302, "Open new tabs next to the current one")},
     {kS, "TabSize", 20, L, P, I<&O::tabSize>, Number(Pg::Tab, 1303, "Max Characters:", 1, 255)},
     {kS, "MaxTabWidth", 82, L, P, I<&O::maxTabWidth>, Number(Pg::Tab, 1304, "Max Width:", 10, 2000)},
     {kS, "MinTabWidth", 5, L, P, I<&O::minTabWidth>, Number(Pg::Tab, 1305, "Min Width:", 0, 2000)},
-    {kS, "AutoTab", 1, L | C, P, I<&O::autoTab>, Check(Pg::Tab, 1306, "Auto-adjust the tab width")},
-    {kS, "MultiLineTab", 1, C, P, I<&O::multiLineTab>, Check(Pg::Tab, 1307, "Tabs in several rows")},
-    {kS, "FBTab", 0, C, P, I<&O::fbTab>, Check(Pg::Tab, 1308, "Flat button tabs", kRestart)},
-    {kS, "TabQuickClose", 0, L, P, I<&O::tabQuickClose>, Check(Pg::Tab, 1309, "Quick close button on the tab under the mouse")},
-    {kS, "AllowDBC", 1, L, P, I<&O::allowDbc>, Choice(Pg::Tab, 1310, "Double click:", kTabActions)},
-    {kS, "AllowMC", 1, L, P, I<&O::allowMc>, Choice(Pg::Tab, 1311, "Middle click:", kTabActions)},
-    {kS, "AllowRC", 0, L, P, I<&O::allowRc>, Choice(Pg::Tab, 1312, "Ctrl + right click:", kTabActions)},
+    {kS, "AutoTab", 1, L | C, P, I<&O::autoTabWidth>, Check(Pg::Tab, 1306, "Auto-adjust the tab width")},
+    {kS, "MultiLineTab", 1, C, P, I<&O::multiRowTabs>, Check(Pg::Tab, 1307, "Tabs in several rows")},
+    {kS, "FBTab", 0, C, P, I<&O::flatButtonTabs>, Check(Pg::Tab, 1308, "Flat button tabs", kRestart)},
+    {kS, "TabQuickClose", 0, L, P, I<&O::tabCloseButton>, Check(Pg::Tab, 1309, "Quick close button on the tab under the mouse")},
+    {kS, "AllowDBC", 1, L, P, I<&O::tabDoubleClick>, Choice(Pg::Tab, 1310, "Double click:", kTabActions)},
+    {kS, "AllowMC", 1, L, P, I<&O::tabMiddleClick>, Choice(Pg::Tab, 1311, "Middle click:", kTabActions)},
+    {kS, "AllowRC", 0, L, P, I<&O::tabCtrlRightClick>, Choice(Pg::Tab, 1312, "Ctrl + right click:", kTabActions)},
     {kS, "AnimateIcon", 1, L, P, I<&O::animateIcon>, Check(Pg::General, 1006, "Animate the window icon while pages load")},
     {"TAB", "Selected_TAB_BK_COLOR", RD::ButtonFaceColor, LO, SO, I<&O::selectedTabBkColor>, Colour(Pg::TabAppearance, 1401, "Active tab background")},
     {"TAB", "Unselected_TAB_BK_COLOR", RD::ButtonFaceColor, LO, SO, I<&O::unselectedTabBkColor>, Colour(Pg::TabAppearance, 1402, "Inactive tab background")},
@@ -107,21 +107,21 @@ const KeySpec kKeys[] = {
     // Closing and the tray
     {kS, "ConfirmExit", 1, L, P, I<&O::confirmExit>, Check(Pg::General, 1003, "Confirm before exiting")},
     {kS, "ConfirmCloseAll", 1, L, P, I<&O::confirmCloseAll>, Check(Pg::General, 1009, "Confirm \"Close All\"")},
-    {kS, "SysTray", 0, L, P, I<&O::sysTray>, Check(Pg::General, 1005, "Minimize to the system tray")},
+    {kS, "SysTray", 0, L, P, I<&O::minimizeToTray>, Check(Pg::General, 1005, "Minimize to the system tray")},
 
     // Filters
-    {kS, "EnablePop", 1, L, P, I<&O::enablePop>, Check(Pg::Advanced, 1802, "Filter the popups of the popup list")},
-    {kS, "EnableDupFilter", 1, L, P, I<&O::enableDupFilter>, Check(Pg::Advanced, 1803, "Filter duplicated windows")},
-    {kS, "EnableAutoFilter", 1, L, P, I<&O::enableAutoFilter>, Check(Pg::Advanced, 1804, "Automatic popup filter")},
-    {kS, "InAutoFilter", 0, L, P | SO, I<&O::inAutoFilter>},
-    {kS, "FilteBlank", 0, L, NEVER, I<&O::filteBlank>},
-    {kS, "UseUrlFilter", 0, L, P, I<&O::useUrlFilter>, Check(Pg::Advanced, 1805, "Content filter")},
+    {kS, "EnablePop", 1, L, P, I<&O::usePopupList>, Check(Pg::Advanced, 1802, "Filter the popups of the popup list")},
+    {kS, "EnableDupFilter", 1, L, P, I<&O::filterDuplicates>, Check(Pg::Advanced, 1803, "Filter duplicated windows")},
+    {kS, "EnableAutoFilter", 1, L, P, I<&O::autoPopupFilter>, Check(Pg::Advanced, 1804, "Automatic popup filter")},
+    {kS, "InAutoFilter", 0, L, P | SO, I<&O::autoFilterStartMark>},
+    {kS, "FilteBlank", 0, L, NEVER, I<&O::reuseBlankWindows>},
+    {kS, "UseUrlFilter", 0, L, P, I<&O::useContentFilter>, Check(Pg::Advanced, 1805, "Content filter")},
 
     // Addresses
-    {kS, "UseSC", 0, L, P, I<&O::useSc>, Check(Pg::Others, 1701, "Use function-key shortcuts")},
-    {kS, "UseAlias", 1, L, P, I<&O::useAlias>, Check(Pg::Others, 1702, "Use aliases")},
-    {kS, "Div3721", 1, L, P, I<&O::div3721>, Check(Pg::Others, 1703, "Use Default Search for words typed in the address bar")},
-    {kS, "Secure", 0, L, NEVER, I<&O::secure>},
+    {kS, "UseSC", 0, L, P, I<&O::useFunctionKeys>, Check(Pg::Others, 1701, "Use function-key shortcuts")},
+    {kS, "UseAlias", 1, L, P, I<&O::useAliases>, Check(Pg::Others, 1702, "Use aliases")},
+    {kS, "Div3721", 1, L, P, I<&O::useDefaultSearch>, Check(Pg::Others, 1703, "Use Default Search for words typed in the address bar")},
+    {kS, "Secure", 0, L, NEVER, I<&O::refuseLocalFiles>},
     {"Shortcuts", "F2", SV(""), L, P, TA<&O::shortcuts, 0>},
     {"Shortcuts", "F3", SV(""), L, P, TA<&O::shortcuts, 1>},
     {"Shortcuts", "F4", SV(""), L, P, TA<&O::shortcuts, 2>},
@@ -145,35 +145,35 @@ const KeySpec kKeys[] = {
     {kS, "ProxyByPass", SV("<local>"), L, P, T<&O::proxyByPass>},
     {kS, "ProxyList", 1, L, P, I<&O::proxyList>},
     {kS, "DefaultWebProxy", SV(""), L, P, T<&O::defaultWebProxy>},
-    {kS, "EnableProxy", -1, S, X, I<&O::enableProxy>},
+    {kS, "EnableProxy", -1, S, X, I<&O::proxyInUse>},
 
     // Browser view
-    {kS, "Silent", 1, L, P, I<&O::silent>, Check(Pg::General, 1007, "Disable Script Error")},
-    {kS, "DefFontSize", 2, L, P, I<&O::defFontSize>, Choice(Pg::Others, 1719, "Default text size of new windows:", "Largest\nLarger\nMedium\nSmaller\nSmallest")},
-    {kS, "NoScript", 0, LO, SO, I<&O::noScript>, Check(Pg::Download, 1501, "New windows run no scripts")},
-    {kS, "NoActivex", 0, LO, SO, I<&O::noActivex>, Check(Pg::Download, 1502, "New windows run no plug-ins")},
+    {kS, "Silent", 1, L, P, I<&O::hideScriptErrors>, Check(Pg::General, 1007, "Disable Script Error")},
+    {kS, "DefFontSize", 2, L, P, I<&O::defaultTextSize>, Choice(Pg::Others, 1719, "Default text size of new windows:", "Largest\nLarger\nMedium\nSmaller\nSmallest")},
+    {kS, "NoScript", 0, LO, SO, I<&O::noScripts>, Check(Pg::Download, 1501, "New windows run no scripts")},
+    {kS, "NoActivex", 0, LO, SO, I<&O::noPlugins>, Check(Pg::Download, 1502, "New windows run no plug-ins")},
     {kS, "NoJava", 0, LO, SO, I<&O::noJava>, Check(Pg::Download, 1503, "New windows run no Java")},
-    {kS, "InPageDragSavePic", 1, LO, SO, I<&O::inPageDragSavePic>, Check(Pg::Download, 1504, "Drag pictures out of pages to save them")},
+    {kS, "InPageDragSavePic", 1, LO, SO, I<&O::dragPicturesToSave>, Check(Pg::Download, 1504, "Drag pictures out of pages to save them")},
     {kS, "AutoRefresh", 60, L, P, I<&O::autoRefresh>, Number(Pg::Others, 1710, "Auto-refresh interval (seconds):", 1, 86400)},
     {kS, "MouseGestures", 1, L, P, I<&O::mouseGestures>, Check(Pg::Others, 1711, "Mouse gestures")},
     {kS, "UseAutoScroll", 0, L, P, I<&O::useAutoScroll>, Check(Pg::Others, 1712, "Auto-scroll")},
-    {kS, "AutoScrollAfterDL", 0, L, P, I<&O::autoScrollAfterDl>, Check(Pg::Others, 1713, "Start auto-scrolling after a page is loaded")},
-    {kS, "SrSpeed", 1, L, P, I<&O::srSpeed>, Choice(Pg::Others, 1714, "Auto-scroll speed:", "Slow\nMedium\nFast", 1)},
+    {kS, "AutoScrollAfterDL", 0, L, P, I<&O::autoScrollAfterLoad>, Check(Pg::Others, 1713, "Start auto-scrolling after a page is loaded")},
+    {kS, "SrSpeed", 1, L, P, I<&O::autoScrollSpeed>, Choice(Pg::Others, 1714, "Auto-scroll speed:", "Slow\nMedium\nFast", 1)},
     {kS, "SpeedSeed", 100, L, NEVER, I<&O::speedSeed>},
-    {kS, "MouseCtrlSpeed", 0, L, P, I<&O::mouseCtrlSpeed>, Check(Pg::Others, 1715, "Use Mouse to Control Speed")},
+    {kS, "MouseCtrlSpeed", 0, L, P, I<&O::mouseControlsScrollSpeed>, Check(Pg::Others, 1715, "Use Mouse to Control Speed")},
     {kS, "BGColor", SV("#FFFFFF"), L, P, T<&O::bgColor>, Line(Pg::Others, 1716, "Background colour of pages (#RRGGBB):")},
-    {kS, "AutoSetBG", 0, L, P, I<&O::autoSetBg>, Check(Pg::Others, 1717, "Set the background colour automatically")},
+    {kS, "AutoSetBG", 0, L, P, I<&O::autoSetBackground>, Check(Pg::Others, 1717, "Set the background colour automatically")},
     {kS, "LockHomepage", 0, L, P, I<&O::lockHomepage>, Check(Pg::Others, 1718, "Lock HomePage")},
 
     // Favorites and groups
     {kS, "StartFolder", SV(""), L, P, T<&O::startFolder>, Line(Pg::Favorites, 1201, "Startup favorites folder:")},
     {kS, "StartGroup", SV(""), L, P, T<&O::startGroup>, Line(Pg::Favorites, 1202, "Startup group:")},
-    {kS, "MostFavChked", 0, L, P, I<&O::mostFavChked>, Check(Pg::Favorites, 1203, "Most favorites")},
+    {kS, "MostFavChked", 0, L, P, I<&O::openMostFavorites>, Check(Pg::Favorites, 1203, "Most favorites")},
     {kS, "MenuSize", 26, C, P, I<&O::menuSize>, Number(Pg::Favorites, 1204, "Max menu width (characters):", 5, 255, kRestart)},
-    {kS, "SingleMenu", 0, C, P, I<&O::singleMenu>, Check(Pg::Favorites, 1205, "Favorites menu in a single column", kRestart)},
-    {kS, "DisplayOpenAll", 1, C, P, I<&O::displayOpenAll>, Check(Pg::Favorites, 1206, "Show \"Open All Favorites\"", kRestart)},
-    {kS, "DisplayAddFav", 1, C, P, I<&O::displayAddFav>, Check(Pg::Favorites, 1207, "Show \"Add to Favorites\"", kRestart)},
-    {kS, "CompactFavBar", 0, C, P, I<&O::compactFavBar>, Check(Pg::Favorites, 1208, "Compact favorites bar", kRestart)},
+    {kS, "SingleMenu", 0, C, P, I<&O::singleColumnMenus>, Check(Pg::Favorites, 1205, "Favorites menu in a single column", kRestart)},
+    {kS, "DisplayOpenAll", 1, C, P, I<&O::showOpenAll>, Check(Pg::Favorites, 1206, "Show \"Open All Favorites\"", kRestart)},
+    {kS, "DisplayAddFav", 1, C, P, I<&O::showAddFavorite>, Check(Pg::Favorites, 1207, "Show \"Add to Favorites\"", kRestart)},
+    {kS, "CompactFavBar", 0, C, P, I<&O::compactFavoritesBar>, Check(Pg::Favorites, 1208, "Compact favorites bar", kRestart)},
     {kS, "ShowHiddenFavorites", 0, L, P, I<&O::showHiddenFavorites>, Check(Pg::Favorites, 1209, "Show hidden favorites", kRestart)},
     {kS, "FileTypes", SV("*.htm;*.html;*.shtm;*.shtml;*.mht;*.txt;"), LO, SO, T<&O::fileTypes>},
 
@@ -181,7 +181,7 @@ const KeySpec kKeys[] = {
     {kS, "DefaultDir", RD::DocumentsFolder, L, SO, T<&O::defaultDir>, Line(Pg::Save, 1601, "Default save folder:")},
     {kS, "ImagePath", RD::PicturesUnderDocuments, L, P, T<&O::imagePath>, Line(Pg::Save, 1602, "Image save folder:")},
     {kS, "AutoSave", 0, L, P, I<&O::autoSave>, Choice(Pg::Save, 1603, "Auto Save:", "Whole Web Page(.htm, .html)\nWhole Web Page(.mht)\nOriginal Page HTML\nQuick Save\nWeb Page HTML")},
-    {kS, "CateWithSite", 0, L, P, I<&O::cateWithSite>, Check(Pg::Save, 1604, "Categorize pages by Site")},
+    {kS, "CateWithSite", 0, L, P, I<&O::autoSaveBySite>, Check(Pg::Save, 1604, "Categorize pages by Site")},
     {kS, "collecttop", 400, LO, SO, I<&O::collectTop>},
     {kS, "collectleft", 600, LO, SO, I<&O::collectLeft>},
     {kS, "collectwidth", 180, LO, SO, I<&O::collectWidth>},
@@ -201,18 +201,18 @@ const KeySpec kKeys[] = {
     {kS, "IEExtensions", 0, C, P, I<&O::ieExtensions>},
     {kS, "ExpBar", SV(""), L, P, T<&O::expBar>},
     {kS, "ExpWidth", 200, L, P, I<&O::expWidth>},
-    {kS, "DisplayIP", 0, C | L, P, I<&O::displayIp>, Check(Pg::Advanced, 1806, "Show the local address in the status bar")},
-    {kS, "DisplayMem", 1, C | L, P, I<&O::displayMem>, Check(Pg::Advanced, 1807, "Show the memory in use in the status bar")},
-    {kS, "DispSpeed", 1, C | L, P, I<&O::dispSpeed>, Check(Pg::Advanced, 1808, "Show the connection speed in the status bar")},
-    {kS, "DisScrollText", 0, L, P, I<&O::disScrollText>, Check(Pg::Advanced, 1809, "Don't Display scroll text in Statusbar")},
-    {kS, "bands", 7, LO, SO, I<&O::bands>},
+    {kS, "DisplayIP", 0, C | L, P, I<&O::showIpPane>, Check(Pg::Advanced, 1806, "Show the local address in the status bar")},
+    {kS, "DisplayMem", 1, C | L, P, I<&O::showMemoryPane>, Check(Pg::Advanced, 1807, "Show the memory in use in the status bar")},
+    {kS, "DispSpeed", 1, C | L, P, I<&O::showSpeedPane>, Check(Pg::Advanced, 1808, "Show the connection speed in the status bar")},
+    {kS, "DisScrollText", 0, L, P, I<&O::filterScrollingStatusText>, Check(Pg::Advanced, 1809, "Don't Display scroll text in Statusbar")},
+    {kS, "bands", 7, LO, SO, I<&O::bandCount>},
     {"WinButtons", "W0", 1, C, P, IA<&O::winButtons, 0>},
     {"WinButtons", "W1", 1, C, P, IA<&O::winButtons, 1>},
     {"WinButtons", "W2", 1, C, P, IA<&O::winButtons, 2>},
     {"WinButtons", "W3", 1, C, P, IA<&O::winButtons, 3>},
     {"WinButtons", "W4", 1, C, P, IA<&O::winButtons, 4>},
     {"WinButtons", "W5", 1, C, P, IA<&O::winButtons, 5>},
-    {"Bands", "Status", 1, C, X, I<&O::statusBand>},
+    {"Bands", "Status", 1, C, X, I<&O::showStatusBar>},
     {"DownloadTool", "DefaultTool", SV("FlashGet"), C, X, T<&O::downloadTool>},
     {"DownloadTool", "FileExt", SV(".ZIP;.EXE;.BIN;.TGZ;.GZ;.Z;.TAR;.ARJ;.LZH;.MP3;.IMP;.COM;.RAR;.ACE;.RM;.A??"), C, X,
      T<&O::downloadFileExt>},
@@ -274,7 +274,7 @@ std::string DefaultText(const KeySpec& spec, const Options& current, const Runti
 
 void ReadKey(const IniDocument& doc, const KeySpec& spec, Options& options, const RuntimeDefaults& rt) {
   if (spec.type() == KeyType::Int)
-    spec.IntOf(options) = doc.GetInt(spec.section, spec.key, DefaultInt(spec, options, rt));
+    spec.SetInt(options, doc.GetInt(spec.section, spec.key, DefaultInt(spec, options, rt)));
   else
     spec.TextOf(options) = doc.GetString(spec.section, spec.key, DefaultText(spec, options, rt));
 }

@@ -82,7 +82,13 @@ struct PageMark {
   bool restart = false;      // "(*)": takes effect at the next start
 };
 
-using IntField = int& (*)(Options&);
+// How the table reads and writes a whole-number field: switches (bool) and
+// enumerations go through their number in the file.
+struct IntAccess {
+  int (*get)(const Options&);
+  void (*set)(Options&, int);
+};
+using IntField = const IntAccess*;
 using TextField = std::string& (*)(Options&);
 
 struct KeySpec {
@@ -100,9 +106,9 @@ struct KeySpec {
 
   KeyType type() const { return std::holds_alternative<IntField>(field) ? KeyType::Int : KeyType::Text; }
   std::string_view WriteName() const { return writeName.empty() ? key : writeName; }
-  int& IntOf(Options& o) const { return std::get<IntField>(field)(o); }
+  int IntOf(const Options& o) const { return std::get<IntField>(field)->get(o); }
+  void SetInt(Options& o, int value) const { std::get<IntField>(field)->set(o, value); }
   std::string& TextOf(Options& o) const { return std::get<TextField>(field)(o); }
-  int IntOf(const Options& o) const { return IntOf(const_cast<Options&>(o)); }
   const std::string& TextOf(const Options& o) const { return TextOf(const_cast<Options&>(o)); }
 };
 
@@ -133,12 +139,23 @@ Options DefaultOptions(const RuntimeDefaults& rt);
 // The accessors the table stores for a field of Options; `KeyOf<&Options::x>()`
 // finds the field's entry by them.
 namespace detail {
+template <typename F>
+F FromNumber(int value) {
+  if constexpr (std::is_same_v<F, bool>)
+    return value != 0;
+  else
+    return static_cast<F>(value);
+}
 template <auto M>
-int& IntAt(Options& o) { return o.*M; }
+inline constexpr IntAccess kIntAt{
+    [](const Options& o) { return static_cast<int>(o.*M); },
+    [](Options& o, int v) { o.*M = FromNumber<std::remove_cvref_t<decltype(o.*M)>>(v); }};
+template <auto M, std::size_t N>
+inline constexpr IntAccess kIntIn{
+    [](const Options& o) { return static_cast<int>((o.*M)[N]); },
+    [](Options& o, int v) { (o.*M)[N] = FromNumber<std::remove_cvref_t<decltype((o.*M)[N])>>(v); }};
 template <auto M>
 std::string& TextAt(Options& o) { return o.*M; }
-template <auto M, std::size_t N>
-int& IntIn(Options& o) { return (o.*M)[N]; }
 template <auto M, std::size_t N>
 std::string& TextIn(Options& o) { return (o.*M)[N]; }
 
@@ -157,7 +174,7 @@ const KeySpec& KeyOf() {
   if constexpr (detail::kIsText<M>)
     return detail::EntryOf(&detail::TextAt<M>);
   else
-    return detail::EntryOf(&detail::IntAt<M>);
+    return detail::EntryOf(&detail::kIntAt<M>);
 }
 
 // One key read or written on its own, outside the load and save passes, through

@@ -1,25 +1,52 @@
 #pragma once
 #include <array>
 #include <string>
+#include <type_traits>
 
 namespace tavi::settings {
 
+// What the program opens when it starts ([Settings] "goHome"). A stored value
+// outside 0..6 is kept as it is and behaves as Blank.
+enum class StartupMode : int {
+  Blank = 0,
+  HomePage = 1,
+  Resume = 2,
+  StartupFavorites = 3,
+  MostFavorites = 4,
+  StartupGroup = 5,
+  Nothing = 6,
+};
+
+// Where the tab bar sits ("TabPos").
+enum class TabPosition : int { Bottom = 0, Top = 1 };
+
+// The window activated after the active one closes ("Sequence").
+enum class AfterClose : int { Default = 0, NextWindow = 1, PreviousWindow = 2 };
+
+// What a new window opens ("NewWindow", "NewWindow2").
+enum class NewWindowPage : int { Blank = 0, HomePage = 1, CurrentPage = 2 };
+
+// What a click on a tab does ("AllowDBC", "AllowMC", "AllowRC").
+enum class TabClickAction : int { None = 0, CloseWindow = 1, SaveAs = 2, SaveHtml = 3, AutoSave = 4, LockWindow = 5 };
+
 // Every single-valued key of the settings file as a typed field. The field
 // initialisers are placeholders only: defaults live in the key table
-// (KeyTable.h); obtain a defaulted value with DefaultOptions(). List-valued
-// sections (aliases, popups, filters, utilities, undo list, toolbar, bands,
-// "lastvisit") belong to their own features and are not here.
+// (KeyTable.h), which also holds each key's spelling in the file; obtain a
+// defaulted value with DefaultOptions(). List-valued sections (aliases,
+// popups, filters, utilities, undo list, toolbar, bands, "lastvisit") belong to
+// their own features and are not here.
 //
-// Switches are ints: 0 off, anything else on. Colours are 0x00BBGGRR.
+// Switches are bools (a stored 0 is off, anything else on). Colours are
+// 0x00BBGGRR. An enumeration keeps a stored value it has no name for.
 struct Options {
   // Start-up and instance
-  int oneInstance = 0;
-  int goHome = 0;  // start-up mode 0-6
-  int running = 0;
+  bool oneInstance = false;
+  StartupMode startupMode = StartupMode::Blank;
+  bool running = false;  // the last run has not ended normally
   int version = 0;
-  int addUserAgent = 0;
+  bool addUserAgent = false;
   std::string language;
-  int fullScreen = 0;
+  bool fullScreen = false;
   int resumeCrashes = 0;     // abnormal ends in a row after resuming the same pages
   std::string resumedPages;  // the mark of the pages last resumed
 
@@ -28,65 +55,65 @@ struct Options {
   int left = 0;
   int width = 0;
   int height = 0;
-  int zoomed = 0;
+  bool maximized = false;
 
   // Opening windows
-  int addressInNewWindow = 0;
-  int favInNewWindow = 0;
-  int hisInNewWindow = 0;
-  int fileInNewWindow = 0;
-  int linkInNewWindow = 0;
-  int activeNew = 0;
-  int sequence = 0;
-  int newWindow = 0;
-  int newWindow2 = 0;
+  bool addressInNewWindow = false;
+  bool favoritesInNewWindow = false;
+  bool historyInNewWindow = false;
+  bool fileInNewWindow = false;
+  bool linksInNewWindow = false;
+  bool activateNewWindows = false;
+  AfterClose afterClose = AfterClose::Default;
+  NewWindowPage newWindowPage = NewWindowPage::Blank;         // "New Window" (Ctrl+N)
+  NewWindowPage gestureNewWindowPage = NewWindowPage::Blank;  // the mouse gesture's new window
   int maxWins = 0;
   int interval = 0;
   // [BModes]: the "User Default" browse mode
-  int bmActiveNewWindow = 0;
-  int bmAlwaysNewWindow = 0;
-  int bmSeq = 0;
-  int bmLinkInNewWin = 0;
+  bool userModeActivateNew = false;
+  bool userModeAddressInNewWindow = false;
+  AfterClose userModeAfterClose = AfterClose::Default;
+  bool userModeLinksInNewWindow = false;
 
   // Tab bar
-  int tabPos = 0;
-  int nextTab = 0;
+  TabPosition tabPosition = TabPosition::Bottom;
+  bool tabsNextToCurrent = false;
   int tabSize = 0;
   int maxTabWidth = 0;
   int minTabWidth = 0;
-  int autoTab = 0;
-  int multiLineTab = 0;
-  int fbTab = 0;
-  int tabQuickClose = 0;
-  int allowDbc = 0;
-  int allowMc = 0;
-  int allowRc = 0;
-  int animateIcon = 0;
+  bool autoTabWidth = false;
+  bool multiRowTabs = false;
+  bool flatButtonTabs = false;
+  bool tabCloseButton = false;  // a close button on the tab under the mouse
+  TabClickAction tabDoubleClick = TabClickAction::None;
+  TabClickAction tabMiddleClick = TabClickAction::None;
+  TabClickAction tabCtrlRightClick = TabClickAction::None;
+  bool animateIcon = false;
   // [TAB]
   int selectedTabBkColor = 0;
   int unselectedTabBkColor = 0;
   int selectedTabTextColor = 0;
   int unselectedTextBkColor = 0;
-  int boldSelectedTitle = 0;
+  bool boldSelectedTitle = false;
 
   // Closing and the tray
-  int confirmExit = 0;
-  int confirmCloseAll = 0;
-  int sysTray = 0;
+  bool confirmExit = false;
+  bool confirmCloseAll = false;
+  bool minimizeToTray = false;
 
   // Filters
-  int enablePop = 0;
-  int enableDupFilter = 0;
-  int enableAutoFilter = 0;
-  int inAutoFilter = 0;
-  int filteBlank = 0;
-  int useUrlFilter = 0;
+  bool usePopupList = false;
+  bool filterDuplicates = false;
+  bool autoPopupFilter = false;
+  bool autoFilterStartMark = false;  // set while the auto filter starts; found set, it stays off for the run
+  bool reuseBlankWindows = false;    // a script's second blank window reuses its first
+  bool useContentFilter = false;
 
   // Addresses
-  int useSc = 0;
-  int useAlias = 0;
-  int div3721 = 0;
-  int secure = 0;
+  bool useFunctionKeys = false;
+  bool useAliases = false;
+  bool useDefaultSearch = false;  // words typed in the address field go to the default search
+  bool refuseLocalFiles = false;
   std::array<std::string, 11> shortcuts;  // [Shortcuts] "F2" ... "F12"
   // [Domains]
   std::string ce1, ce2;
@@ -98,43 +125,43 @@ struct Options {
   std::string proxyByPass;
   int proxyList = 0;
   std::string defaultWebProxy;
-  int enableProxy = 0;
+  int proxyInUse = 0;  // at the last exit: 1 a proxy, 0 none, -1 never recorded
 
   // Browser view
-  int silent = 0;
-  int defFontSize = 0;
-  int noScript = 0;
-  int noActivex = 0;
-  int noJava = 0;
-  int inPageDragSavePic = 0;
-  int autoRefresh = 0;
-  int mouseGestures = 0;
-  int useAutoScroll = 0;
-  int autoScrollAfterDl = 0;
-  int srSpeed = 0;
+  bool hideScriptErrors = false;
+  int defaultTextSize = 0;  // 0 largest .. 4 smallest
+  bool noScripts = false;
+  bool noPlugins = false;
+  bool noJava = false;
+  bool dragPicturesToSave = false;
+  int autoRefresh = 0;  // seconds
+  bool mouseGestures = false;
+  bool useAutoScroll = false;
+  bool autoScrollAfterLoad = false;
+  int autoScrollSpeed = 0;  // 0 slow, 1 medium, 2 fast
   int speedSeed = 0;
-  int mouseCtrlSpeed = 0;
+  bool mouseControlsScrollSpeed = false;
   std::string bgColor;
-  int autoSetBg = 0;
-  int lockHomepage = 0;
+  bool autoSetBackground = false;
+  bool lockHomepage = false;
 
   // Favorites and groups
   std::string startFolder;
   std::string startGroup;
-  int mostFavChked = 0;
+  bool openMostFavorites = false;
   int menuSize = 0;
-  int singleMenu = 0;
-  int displayOpenAll = 0;
-  int displayAddFav = 0;
-  int compactFavBar = 0;
-  int showHiddenFavorites = 0;  // hidden files of the favorites folder are listed
+  bool singleColumnMenus = false;
+  bool showOpenAll = false;
+  bool showAddFavorite = false;
+  bool compactFavoritesBar = false;
+  bool showHiddenFavorites = false;  // hidden files of the favorites folder are listed
   std::string fileTypes;
 
   // Saving and page tools
   std::string defaultDir;
   std::string imagePath;
   int autoSave = 0;
-  int cateWithSite = 0;
+  bool autoSaveBySite = false;
   int collectTop = 0;
   int collectLeft = 0;
   int collectWidth = 0;
@@ -147,30 +174,47 @@ struct Options {
 
   // Chrome
   std::string skinName;
-  int textLabel = 0;
-  int colorIcon = 0;
-  int smallToolbar = 0;
-  int lockToolbar = 0;
-  int ieExtensions = 0;
+  int textLabel = 0;  // the toolbar's text mode
+  bool colorIcon = false;
+  bool smallToolbar = false;
+  bool lockToolbar = false;
+  bool ieExtensions = false;
   std::string expBar;
   int expWidth = 0;
-  int displayIp = 0;
-  int displayMem = 0;
-  int dispSpeed = 0;
-  int disScrollText = 0;
-  int bands = 0;
-  std::array<int, 6> winButtons{};  // [WinButtons] "W0" ... "W5"
-  int statusBand = 0;               // [Bands] "Status"
+  bool showIpPane = false;
+  bool showMemoryPane = false;
+  bool showSpeedPane = false;
+  bool filterScrollingStatusText = false;
+  int bandCount = 0;
+  std::array<bool, 6> winButtons{};  // [WinButtons] "W0" ... "W5"
+  bool showStatusBar = false;        // [Bands] "Status"
   // [DownloadTool]
   std::string downloadTool;
   std::string downloadFileExt;
   // [Download]
   std::string downloadFolder;
-  int downloadDontAsk = 0;
+  bool downloadDontAsk = false;
   std::string downloadLastFolder;
   std::string oldShell;
 
   bool operator==(const Options&) const = default;
 };
+
+// Flips a switch of the options; returns its new state. The second form also
+// tells `changed` (the settings-changed mark), when it holds a function.
+inline bool FlipSwitch(bool& on) {
+  on = !on;
+  return on;
+}
+template <typename Changed>
+bool FlipSwitch(bool& on, const Changed& changed) {
+  FlipSwitch(on);
+  if constexpr (std::is_constructible_v<bool, const Changed&>) {
+    if (changed) changed();  // a std::function may be empty
+  } else {
+    changed();
+  }
+  return on;
+}
 
 }  // namespace tavi::settings

@@ -81,7 +81,7 @@ int OptionsDialogModel::Int(const KeySpec& key) const {
 
 void OptionsDialogModel::SetInt(const KeySpec& key, int value) {
   if (key.type() != KeyType::Int) return;
-  key.IntOf(edited_) = value;
+  key.SetInt(edited_, value);
   if (auto it = typed_.find(&key); it != typed_.end()) it->second = std::to_string(value);
 }
 
@@ -154,7 +154,7 @@ std::optional<OptionsRefusal> OptionsDialogModel::Accept() {
       refusal = candidate;
   }
   if (refusal) return refusal;
-  for (const auto& [key, value] : values) key->IntOf(edited_) = value;
+  for (const auto& [key, value] : values) key->SetInt(edited_, value);
   accepted_ = true;
   return std::nullopt;
 }

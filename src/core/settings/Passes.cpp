@@ -31,7 +31,7 @@ LoadResult LoadPass(const IniDocument& settings, Options& options, const PassEnv
   // "InAutoFilter" after "EnableAutoFilter".
   ReadKeys(settings, options, kLoadPass, env.defaults);
 
-  r.placement.maximised = options.zoomed != 0;
+  r.placement.maximised = options.maximized != 0;
   if (options.width != 0 && options.top >= -20 && options.top < 2000) {
     r.placement.apply = true;
     r.placement.left = options.left;
@@ -40,10 +40,10 @@ LoadResult LoadPass(const IniDocument& settings, Options& options, const PassEnv
     r.placement.height = options.height;
   }
 
-  r.popupListChecked = options.enablePop != 0;
-  if (options.inAutoFilter != 0) {
+  r.popupListChecked = options.usePopupList != 0;
+  if (options.autoFilterStartMark != 0) {
     r.autoFilterSuspended = true;
-    options.enableAutoFilter = 0;  // and saved so at the next save pass
+    options.autoPopupFilter = 0;  // and saved so at the next save pass
   }
 
   if (!options.defaultDir.empty()) {
@@ -95,7 +95,7 @@ void ApplySavePass(IniDocument& settings, IniDocument& filter, const Options& op
   for (const SectionWriter& w : writers.others)
     if (w) w(settings, filter);
 
-  Store<&Options::inAutoFilter>(settings, 0);
+  Store<&Options::autoFilterStartMark>(settings, 0);
 }
 
 bool SavePass(IniDocument& settings, IniDocument& filter, const Options& options, const SectionWriters& writers) {

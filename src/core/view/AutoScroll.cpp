@@ -23,8 +23,8 @@ ScrollSwitches& AutoScroll::Mutable(uint64_t window) {
   auto it = switches_.find(window);
   if (it == switches_.end()) {
     ScrollSwitches s;
-    s.speed = options_.srSpeed;
-    s.afterLoad = options_.autoScrollAfterDl != 0;
+    s.speed = options_.autoScrollSpeed;
+    s.afterLoad = options_.autoScrollAfterLoad != 0;
     s.thisWindow = false;
     it = switches_.emplace(window, s).first;
   }
@@ -43,7 +43,7 @@ void AutoScroll::Forget(uint64_t window) {
   switches_.erase(window);
 }
 
-bool AutoScroll::MouseControl() const { return options_.mouseCtrlSpeed != 0; }
+bool AutoScroll::MouseControl() const { return options_.mouseControlsScrollSpeed != 0; }
 
 void AutoScroll::StartTimer(uint64_t window, int interval) {
   running_ = window;
@@ -97,7 +97,7 @@ void AutoScroll::SetSpeed(int speed) {
   const uint64_t w = host_.ActiveWindow();
   if (w == 0) return;
   Mutable(w).speed = speed;
-  options_.srSpeed = speed;
+  options_.autoScrollSpeed = speed;
   if (settingsChanged_) settingsChanged_();
   Restart(speed);
 }
@@ -107,7 +107,7 @@ void AutoScroll::ToggleAfterLoad() {
   if (w == 0) return;
   ScrollSwitches& s = Mutable(w);
   s.afterLoad = !s.afterLoad;
-  options_.autoScrollAfterDl = s.afterLoad ? 1 : 0;
+  options_.autoScrollAfterLoad = s.afterLoad;
   if (settingsChanged_) settingsChanged_();
 }
 
@@ -116,7 +116,7 @@ void AutoScroll::ToggleThisWindow() {
   if (w == 0) return;
   ScrollSwitches& s = Mutable(w);
   s.thisWindow = !s.thisWindow;
-  options_.useAutoScroll = s.thisWindow ? 1 : 0;
+  options_.useAutoScroll = s.thisWindow;
   if (settingsChanged_) settingsChanged_();
   if (running_ == 0 && SwitchedOn(s) && s.speed != 0) StartIfDue();
   else if (!SwitchedOn(s) && running_ != 0) Stop();
@@ -133,7 +133,7 @@ void AutoScroll::ToggleAllWindows() {
 }
 
 void AutoScroll::ToggleMouseControl() {
-  options_.mouseCtrlSpeed = MouseControl() ? 0 : 1;
+  options_.mouseControlsScrollSpeed = !MouseControl();
   if (settingsChanged_) settingsChanged_();
   if (!MouseControl()) {
     const uint64_t w = host_.ActiveWindow();

@@ -24,8 +24,8 @@ BrowserView::BrowserView(platform::BrowserControl& control, ViewHost host,
                      const settings::Options& options, const platform::Clock& clock,
                      platform::Poster& poster)
     : control_(control), host_(host), options_(options), clock_(clock), poster_(poster) {
-  state_.autoPopupFilter = options_.enableAutoFilter != 0;
-  state_.fontSizeIndex = std::clamp(options_.defFontSize, 0, 4);
+  state_.autoPopupFilter = options_.autoPopupFilter != 0;
+  state_.fontSizeIndex = std::clamp(options_.defaultTextSize, 0, 4);
   control_.SetEvents(this);
   control_.SetTextSize(TextLevelFor(state_.fontSizeIndex));
 }
@@ -54,7 +54,7 @@ void BrowserView::NavigateTo(const std::string& address, const platform::Navigat
   state_.currentUrl = address;
   state_.programNavigation = true;
   std::string text = TrimSpaces(address);
-  if (auto searched = ApplyDefaultSearch(text, options_.div3721 != 0, host_.tools.DefaultSearchTemplate())) {
+  if (auto searched = ApplyDefaultSearch(text, options_.useDefaultSearch != 0, host_.tools.DefaultSearchTemplate())) {
     text = std::move(*searched);
   }
   if (!state_.webProxyOn) {
@@ -267,7 +267,7 @@ void BrowserView::MousePress(platform::MouseButton button, int x, int y) {
   if (button == platform::MouseButton::Back) return GoBackBy(1);
   if (button == platform::MouseButton::Forward) return GoForwardBy(1);
   if (button == platform::MouseButton::Middle) return;
-  if (!(options_.linkInNewWindow || host_.frame.IsLocked() || state_.autoPopupFilter)) return;
+  if (!(options_.linksInNewWindow || host_.frame.IsLocked() || state_.autoPopupFilter)) return;
   if (button == platform::MouseButton::Left) {
     RecordLeftClick(std::make_pair(x, y));
   } else {
@@ -311,7 +311,7 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
 
   // Followed-link rule.
   bool openInNewWindow = false;
-  const LinkTiming timing = FollowedLinkTiming({options_.linkInNewWindow != 0, host_.frame.IsLocked(),
+  const LinkTiming timing = FollowedLinkTiming({options_.linksInNewWindow != 0, host_.frame.IsLocked(),
                                                 state_.leftClickTime, hasPostData,
                                                 clock_.CounterLow32(), clock_.CounterFrequency()});
   if (timing == LinkTiming::Stale) {
@@ -322,7 +322,7 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
       openInNewWindow = true;
     } else {
       cancel = true;
-      if (options_.activeNew) host_.tabs.ActivateOtherWindowAtTab(duplicate);
+      if (options_.activateNewWindows) host_.tabs.ActivateOtherWindowAtTab(duplicate);
     }
   }
 
@@ -346,7 +346,7 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
   if (state_.active) host_.status.SetSecure(state_.secure);
 
   if (!mainFrame) return;
-  if (!state_.filtered && state_.activateOnNavigate && (options_.activeNew || host_.frame.ForceActivate())) {
+  if (!state_.filtered && state_.activateOnNavigate && (options_.activateNewWindows || host_.frame.ForceActivate())) {
     const int tab = host_.tabs.FindTabOfWindow();
     host_.tabs.ActivateWindow();
     if (tab >= 0) host_.tabs.SelectTab(tab);
@@ -358,7 +358,7 @@ void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bo
     const int tab = host_.tabs.ShowInTabBar();
     state_.inTabBar = true;
     if (tab >= 0) state_.tabIcon = host_.tabs.SetTabIcon(tab, TabImage::kLoadingFirst);
-    if (options_.fbTab) host_.tabs.RelayoutTabs();
+    if (options_.flatButtonTabs) host_.tabs.RelayoutTabs();
     host_.tabs.RefreshTabTips();
   }
 }
@@ -376,14 +376,14 @@ bool BrowserView::FilterNavigation(const std::string& url) {
     state_.filteredUrl = url;
     state_.progress = ProgressState::kIdle;
   };
-  if (options_.enablePop && !blank) {
+  if (options_.usePopupList && !blank) {
     if (host_.popups.PopupListMatch(url)) {
       refuse();
     } else {
       passed();
     }
   }
-  if (options_.enableDupFilter && state_.duplicateCheckPending > 0 && !state_.filtered &&
+  if (options_.filterDuplicates && state_.duplicateCheckPending > 0 && !state_.filtered &&
       state_.openedByPage && !blank) {
     --state_.duplicateCheckPending;
     const int duplicate = host_.popups.FindDuplicateWindow(url);
@@ -391,7 +391,7 @@ bool BrowserView::FilterNavigation(const std::string& url) {
       refuse();
       state_.duplicateTab = duplicate;
       state_.duplicateCheckPending = 0;
-      if (state_.activateOnNavigate && (options_.activeNew || host_.frame.ForceActivate())) {
+      if (state_.activateOnNavigate && (options_.activateNewWindows || host_.frame.ForceActivate())) {
         host_.tabs.ActivateOtherWindowAtTab(duplicate);
         state_.duplicateTab = -1;
       }
@@ -488,7 +488,7 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
   const bool mainFrame = host_.mainFrame.MainFrameExists();
 
   // A page that ends up at a listed address by redirection.
-  if (!state_.filtered && mainFrame && options_.enablePop && !state_.documentUrl.empty() &&
+  if (!state_.filtered && mainFrame && options_.usePopupList && !state_.documentUrl.empty() &&
       host_.popups.PopupListMatch(state_.documentUrl)) {
     state_.filtered = true;
     state_.filteredUrl = state_.documentUrl;
@@ -507,7 +507,7 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
       }
       SetFinishedTabIcon();
       if (state_.active) host_.tools.StartAutoScrollIfDue();
-      if (options_.fbTab) host_.tabs.RelayoutTabs();
+      if (options_.flatButtonTabs) host_.tabs.RelayoutTabs();
     }
     if (options_.lockHomepage) host_.tools.EnforceHomePageLock();
   }
@@ -515,7 +515,7 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
   if (state_.openedByPage && (state_.progress == ProgressState::kLoadingEnd || state_.progress < 0)) {
     control_.SetBodyScroll("yes");
   }
-  if (options_.autoSetBg) ApplyPageBackground();
+  if (options_.autoSetBackground) ApplyPageBackground();
 }
 
 void BrowserView::SetFinishedTabIcon() {
@@ -539,12 +539,12 @@ void BrowserView::TitleChange(const std::string& title) {
     if (tab >= 0) host_.tabs.SetTabText(tab, TabTextForTitle(title, host_.mainFrame.GetString(messages::kBlank)));
   }
   if (changed && state_.active) host_.status.SetAddressText(location);
-  if (!options_.autoTab) host_.tabs.RelayoutTabs();
+  if (!options_.autoTabWidth) host_.tabs.RelayoutTabs();
 }
 
 void BrowserView::StatusTextChange(const std::string& text) {
   if (state_.closing || !state_.active || !host_.mainFrame.MainFrameExists()) return;
-  if (!ShowStatusText(text, options_.disScrollText != 0)) return;
+  if (!ShowStatusText(text, options_.filterScrollingStatusText != 0)) return;
   if (!(text.empty() && host_.status.LastStatusEmpty())) host_.status.SetMessageText(text);
   host_.status.SetLastStatusEmpty(text.empty());
 }
@@ -566,7 +566,7 @@ void BrowserView::ProgressChange(int progress, int progressMax) {
     const int tab = host_.tabs.FindTabOfWindow();
     if (tab >= 0) state_.tabIcon = host_.tabs.SetTabIcon(tab, quarter);
   }
-  if (ProgressNeedsRelayout(oldProgress, state_.progress, oldIcon, state_.tabIcon, options_.fbTab != 0)) {
+  if (ProgressNeedsRelayout(oldProgress, state_.progress, oldIcon, state_.tabIcon, options_.flatButtonTabs != 0)) {
     host_.tabs.RelayoutTabs();
   }
 }

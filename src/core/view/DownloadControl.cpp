@@ -35,8 +35,8 @@ uint32_t InitialDownloadControl(const platform::Registry& registry, const settin
   if (RegistryYes(registry, kDisplayVideosValue)) flags |= dlctl::kVideos;
   if (RegistryYes(registry, kBackgroundSoundsValue)) flags |= dlctl::kSounds;
   if (options.noJava) flags |= dlctl::kNoJava;
-  if (options.noActivex) flags |= dlctl::kNoActiveX;
-  if (options.noScript) flags |= dlctl::kNoScripts;
+  if (options.noPlugins) flags |= dlctl::kNoActiveX;
+  if (options.noScripts) flags |= dlctl::kNoScripts;
   return flags;
 }
 
@@ -58,22 +58,23 @@ bool DownloadControlChecked(const DownloadControlCommand& command, uint32_t flag
 std::optional<BrowseModeValues> BrowseModePreset(int id, const settings::Options& o) {
   switch (static_cast<CommandId>(id)) {
     case CommandId::BrowseModeUserDefault:
-      return BrowseModeValues{o.bmActiveNewWindow, o.bmAlwaysNewWindow, o.bmLinkInNewWin, o.bmSeq};
-    case CommandId::BrowseModeStandard: return BrowseModeValues{1, 0, 0, 1};
-    case CommandId::BrowseModeNews: return BrowseModeValues{0, 1, 1, 1};
+      return BrowseModeValues{o.userModeActivateNew, o.userModeAddressInNewWindow, o.userModeLinksInNewWindow,
+                              o.userModeAfterClose};
+    case CommandId::BrowseModeStandard: return BrowseModeValues{true, false, false, settings::AfterClose::NextWindow};
+    case CommandId::BrowseModeNews: return BrowseModeValues{false, true, true, settings::AfterClose::NextWindow};
     default: return std::nullopt;
   }
 }
 
 BrowseModeValues CurrentBrowseValues(const settings::Options& o) {
-  return {o.activeNew, o.addressInNewWindow, o.linkInNewWindow, o.sequence};
+  return {o.activateNewWindows, o.addressInNewWindow, o.linksInNewWindow, o.afterClose};
 }
 
 void ApplyBrowseMode(const BrowseModeValues& v, settings::Options& o) {
-  o.activeNew = v.activeNew;
+  o.activateNewWindows = v.activateNew;
   o.addressInNewWindow = v.addressInNewWindow;
-  o.linkInNewWindow = v.linkInNewWindow;
-  o.sequence = v.sequence;
+  o.linksInNewWindow = v.linksInNewWindow;
+  o.afterClose = v.afterClose;
 }
 
 }  // namespace tavi::view

@@ -2,14 +2,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include "settings/Options.h"
 
 namespace tavi::platform {
 class Registry;
 }
-namespace tavi::settings {
-struct Options;
-}
-
 // What a browser window may load and run (its download-control flags), and
 // the browse modes: presets of the window-opening rules.
 
@@ -54,10 +51,10 @@ bool DownloadControlChecked(const DownloadControlCommand& command, uint32_t flag
 
 // The four window-opening values a browse mode sets.
 struct BrowseModeValues {
-  int activeNew = 0;
-  int addressInNewWindow = 0;
-  int linkInNewWindow = 0;
-  int sequence = 0;
+  bool activateNew = false;
+  bool addressInNewWindow = false;
+  bool linksInNewWindow = false;
+  settings::AfterClose afterClose = settings::AfterClose::Default;
   bool operator==(const BrowseModeValues&) const = default;
 };
 // The values of the mode of command `id` ("User Default", "News",

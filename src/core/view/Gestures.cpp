@@ -28,12 +28,13 @@ GestureAction GestureActionFor(const std::string& g) {
   return GestureAction::None;
 }
 
-std::optional<int> GestureNewWindowCommand(int newWindow2Setting) {
+std::optional<int> GestureNewWindowCommand(settings::NewWindowPage page) {
   using commands::CommandId;
-  switch (newWindow2Setting) {
-    case 0: return static_cast<int>(CommandId::NewBlank);
-    case 1: return static_cast<int>(CommandId::NewHomePage);
-    case 2: return static_cast<int>(CommandId::NewCurrentPage);
+  using settings::NewWindowPage;
+  switch (page) {
+    case NewWindowPage::Blank: return static_cast<int>(CommandId::NewBlank);
+    case NewWindowPage::HomePage: return static_cast<int>(CommandId::NewHomePage);
+    case NewWindowPage::CurrentPage: return static_cast<int>(CommandId::NewCurrentPage);
     default: return std::nullopt;
   }
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/Options.h"
+
 namespace tavi::view {
 
 // What a finished gesture does.
@@ -27,7 +29,7 @@ GestureAction GestureActionFor(const std::string& gesture);
 // The command a "D" gesture posts by [Settings] "NewWindow2": 0 a blank
 // window, 1 the home page, 2 the current page; nothing for other values (the
 // release is still consumed).
-std::optional<int> GestureNewWindowCommand(int newWindow2Setting);
+std::optional<int> GestureNewWindowCommand(settings::NewWindowPage page);
 
 // One right-button gesture: the press, the moves and the release.
 class GestureTracker {

@@ -12,13 +12,13 @@ int DuplicateTabAfterRemoval(int duplicateTab, int removedIndex) {
   return duplicateTab > removedIndex ? duplicateTab - 1 : duplicateTab;
 }
 
-int ChooseTabAfterClose(bool wasActive, int duplicateTab, int activeNew, int sequence, int closedIndex,
-                        int tabCount) {
+int ChooseTabAfterClose(bool wasActive, int duplicateTab, bool activateNew, settings::AfterClose afterClose,
+                        int closedIndex, int tabCount) {
   if (!wasActive && duplicateTab < 0) return -1;
   int target = -1;
-  if (duplicateTab >= 0 && activeNew != 0) target = duplicateTab;
-  else if (sequence == 1) target = closedIndex;
-  else if (sequence == 2) target = closedIndex - 1;
+  if (duplicateTab >= 0 && activateNew) target = duplicateTab;
+  else if (afterClose == settings::AfterClose::NextWindow) target = closedIndex;
+  else if (afterClose == settings::AfterClose::PreviousWindow) target = closedIndex - 1;
   return target >= 0 && target < tabCount ? target : -1;
 }
 

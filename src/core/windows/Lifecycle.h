@@ -25,7 +25,7 @@ int DuplicateTabAfterRemoval(int duplicateTab, int removedIndex);
 // view's (already adjusted) one. Only the active window or one with a
 // `duplicateTab` chooses: the duplicate when "ActiveNew" is on, else by
 // "Sequence" 1 (the tab that took its place) or 2 (the one before it).
-int ChooseTabAfterClose(bool wasActive, int duplicateTab, int activeNew, int sequence, int closedIndex,
+int ChooseTabAfterClose(bool wasActive, int duplicateTab, bool activateNew, settings::AfterClose afterClose, int closedIndex,
                         int tabCount);
 
 // "pre" / "next": the tab left (right) of `current`, wrapping; -1 without tabs.

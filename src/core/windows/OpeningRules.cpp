@@ -17,11 +17,12 @@ bool OpensInNewWindow(const OpenPathInput& in) {
   return false;
 }
 
-int NewWindowCommandFor(int kind) {
-  switch (kind) {
-    case 0: return commands::ToInt(commands::CommandId::NewBlank);
-    case 1: return commands::ToInt(commands::CommandId::NewHomePage);
-    case 2: return commands::ToInt(commands::CommandId::NewCurrentPage);
+int NewWindowCommandFor(settings::NewWindowPage page) {
+  using settings::NewWindowPage;
+  switch (page) {
+    case NewWindowPage::Blank: return commands::ToInt(commands::CommandId::NewBlank);
+    case NewWindowPage::HomePage: return commands::ToInt(commands::CommandId::NewHomePage);
+    case NewWindowPage::CurrentPage: return commands::ToInt(commands::CommandId::NewCurrentPage);
     default: return 0;
   }
 }

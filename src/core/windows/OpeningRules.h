@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/Options.h"
+
 namespace tavi::windows {
 
 // The paths on which an address may open in a new window, each with its rule.
@@ -28,7 +30,7 @@ bool OpensInNewWindow(const OpenPathInput& in);
 
 // What Ctrl+N opens by "NewWindow" (and the mouse gesture by "NewWindow2"):
 // 32772 "&Blank", 32852 "&Home Page", 32773 "&Current Page", 0 nothing.
-int NewWindowCommandFor(int kind);
+int NewWindowCommandFor(settings::NewWindowPage page);
 
 // The reuse test for the window a page script opened last ("FilteBlank"):
 // reused when its address is exactly "about:blank", or empty and opened less

@@ -16,10 +16,10 @@ int SwitchOf(int id) {
 }
 }  // namespace
 
-std::vector<SystemButton> ShownSystemButtons(const std::array<int, 6>& switches) {
+std::vector<SystemButton> ShownSystemButtons(const std::array<bool, 6>& switches) {
   std::vector<SystemButton> buttons;
   for (std::size_t i = 0; i < kSystemButtons.size(); ++i)
-    if (switches[i] != 0) buttons.push_back({ToInt(kSystemButtons[i]), static_cast<int>(i)});
+    if (switches[i]) buttons.push_back({ToInt(kSystemButtons[i]), static_cast<int>(i)});
   return buttons;
 }
 
@@ -41,9 +41,7 @@ bool SystemButtonCommands::Execute(int id, const commands::CommandContext&) {
   }
   const int index = SwitchOf(id);
   if (index < 0) return false;
-  int& on = options_.winButtons[static_cast<std::size_t>(index)];
-  on = on ? 0 : 1;
-  if (settingsChanged_) settingsChanged_();
+  settings::FlipSwitch(options_.winButtons[static_cast<std::size_t>(index)], settingsChanged_);
   Rebuild();
   return true;
 }

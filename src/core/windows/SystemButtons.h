@@ -26,7 +26,7 @@ struct SystemButton {
 };
 
 // The buttons switched on, in bar order.
-std::vector<SystemButton> ShownSystemButtons(const std::array<int, 6>& switches);
+std::vector<SystemButton> ShownSystemButtons(const std::array<bool, 6>& switches);
 
 // What the bar is on the desktop.
 class SystemBarUi {

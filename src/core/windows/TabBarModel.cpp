@@ -16,9 +16,9 @@ TabBarModel::TabBarModel(const settings::Options& options, const chrome::Languag
       texts_(texts),
       poster_(poster),
       host_(host),
-      tabsAtTop_(options.tabPos != 0),
-      flatButtons_(options.fbTab != 0),
-      paintStyle_(TabPaintStyleFromOptions(options, options.fbTab != 0)),
+      tabsAtTop_(options.tabPosition == settings::TabPosition::Top),
+      flatButtons_(options.flatButtonTabs != 0),
+      paintStyle_(TabPaintStyleFromOptions(options, options.flatButtonTabs != 0)),
       alive_(std::make_shared<TabBarModel*>(this)) {}
 
 TabBarModel::~TabBarModel() { *alive_ = nullptr; }
@@ -101,7 +101,7 @@ bool TabBarModel::RemoveTab(int index) {
     listener_->OnTabRemoved(index);
     listener_->OnSelectionChanged(CurrentTab());
   }
-  PostRelayout(options_.autoTab != 0);
+  PostRelayout(options_.autoTabWidth != 0);
   PostRefreshTips();
   tabsChanged_ = true;
   return true;
@@ -171,7 +171,7 @@ void TabBarModel::RelayoutTabs(bool recomputeWidths) {
   if (!listener_) return;
   TabBarGeometry g = listener_->Geometry();
   const int height = g.firstTabHeight != 0 ? g.firstTabHeight : kDefaultTabHeight;
-  if (options_.autoTab != 0 && recomputeWidths) {
+  if (options_.autoTabWidth != 0 && recomputeWidths) {
     const int width =
         AutoTabWidth(g.barWidth, Count(), flatButtons_, options_.maxTabWidth, options_.minTabWidth);
     if (width != g.firstTabWidth || width != fixedWidth_) {
@@ -226,12 +226,12 @@ TabBarStyle TabBarModel::Style() const {
   TabBarStyle s;
   s.tabsAtTop = tabsAtTop_;
   s.flatButtons = flatButtons_;
-  s.fixedWidth = options_.autoTab != 0;
-  s.multiLine = options_.multiLineTab != 0;
+  s.fixedWidth = options_.autoTabWidth != 0;
+  s.multiLine = options_.multiRowTabs != 0;
   return s;
 }
 
-bool TabBarModel::QuickCloseEnabled() const { return options_.tabQuickClose != 0; }
+bool TabBarModel::QuickCloseEnabled() const { return options_.tabCloseButton != 0; }
 
 void TabBarModel::SetPaintStyle(const TabPaintStyle& style) {
   paintStyle_ = style;
@@ -240,7 +240,7 @@ void TabBarModel::SetPaintStyle(const TabPaintStyle& style) {
 
 void TabBarModel::OnOptionsChanged(bool skinSelected) {
   if (!skinSelected) paintStyle_ = TabPaintStyleFromOptions(options_, flatButtons_);
-  if (options_.autoTab == 0) fixedWidth_ = fixedHeight_ = 0;
+  if (options_.autoTabWidth == 0) fixedWidth_ = fixedHeight_ = 0;
   if (listener_) listener_->OnStyleChanged();
   PostRelayout(true);
 }

@@ -117,33 +117,35 @@ TabItemLayout LayoutTabItem(const TabRect& item, bool hasIcon, int iconSize) {
   return out;
 }
 
-int TabActionCommand(int actionValue) {
+int TabActionCommand(settings::TabClickAction action) {
   using commands::CommandId;
-  switch (actionValue) {
-    case 1: return commands::ToInt(CommandId::TabClose);
-    case 2: return commands::ToInt(CommandId::SaveAs);
-    case 3: return commands::ToInt(CommandId::SaveHtml);
-    case 4: return commands::ToInt(CommandId::AutoSave);
-    case 5: return commands::ToInt(CommandId::TabLock);
+  using settings::TabClickAction;
+  switch (action) {
+    case TabClickAction::CloseWindow: return commands::ToInt(CommandId::TabClose);
+    case TabClickAction::SaveAs: return commands::ToInt(CommandId::SaveAs);
+    case TabClickAction::SaveHtml: return commands::ToInt(CommandId::SaveHtml);
+    case TabClickAction::AutoSave: return commands::ToInt(CommandId::AutoSave);
+    case TabClickAction::LockWindow: return commands::ToInt(CommandId::TabLock);
     default: return 0;
   }
 }
 
 TabClickSettings TabClickSettingsFrom(const settings::Options& options) {
-  return TabClickSettings{options.allowDbc, options.allowMc, options.allowRc, options.tabQuickClose != 0};
+  return TabClickSettings{options.tabDoubleClick, options.tabMiddleClick, options.tabCtrlRightClick,
+                          options.tabCloseButton};
 }
 
 TabClickDecision DecideTabClick(TabMouse mouse, int hitIndex, bool ctrl, bool overQuickClose,
-                                const TabClickSettings& settings) {
+                                const TabClickSettings& clicks) {
   TabClickDecision d;
   if (hitIndex < 0) return d;
   d.tabIndex = hitIndex;
-  int action = 0;
+  settings::TabClickAction action = settings::TabClickAction::None;
   switch (mouse) {
-    case TabMouse::DoubleLeft: action = settings.allowDbc; break;
-    case TabMouse::MiddleDown: action = settings.allowMc; break;
+    case TabMouse::DoubleLeft: action = clicks.doubleClick; break;
+    case TabMouse::MiddleDown: action = clicks.middleClick; break;
     case TabMouse::RightUp:
-      if (settings.quickClose && overQuickClose) {
+      if (clicks.quickClose && overQuickClose) {
         d.kind = TabClickKind::Command;
         d.commandId = commands::ToInt(commands::CommandId::TabClose);
         return d;
@@ -152,7 +154,7 @@ TabClickDecision DecideTabClick(TabMouse mouse, int hitIndex, bool ctrl, bool ov
         d.kind = TabClickKind::TabMenu;
         return d;
       }
-      action = settings.allowRc;
+      action = clicks.ctrlRightClick;
       break;
   }
   d.commandId = TabActionCommand(action);

@@ -5,10 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-namespace tavi::settings {
-struct Options;
-}
+#include "settings/Options.h"
 
 namespace tavi::windows {
 
@@ -99,16 +96,16 @@ enum class TabMouse {
   RightUp,     // "AllowRC" with Ctrl held; the tab menu without it
 };
 
-// The command a tab action value (0-5) runs on the clicked tab's window:
-// 1 close (32774), 2 "&Save As..." (32777), 3 "Save &HTML..." (32798),
-// 4 "Auto Save" (33025), 5 toggle the lock (32815); 0 or anything else, none.
-int TabActionCommand(int actionValue);
+// The command a tab action runs on the clicked tab's window: close (32774),
+// "&Save As..." (32777), "Save &HTML..." (32798), "Auto Save" (33025), toggle
+// the lock (32815); None or a value without a name, none (0).
+int TabActionCommand(settings::TabClickAction action);
 
 // The values of "AllowDBC", "AllowMC", "AllowRC" and "TabQuickClose".
 struct TabClickSettings {
-  int allowDbc = 0;
-  int allowMc = 0;
-  int allowRc = 0;
+  settings::TabClickAction doubleClick = settings::TabClickAction::None;
+  settings::TabClickAction middleClick = settings::TabClickAction::None;
+  settings::TabClickAction ctrlRightClick = settings::TabClickAction::None;
   bool quickClose = false;
 };
 TabClickSettings TabClickSettingsFrom(const settings::Options& options);
@@ -132,7 +129,7 @@ struct TabClickDecision {
 // while quick close is on) closes the tab and nothing else; with Ctrl held it
 // runs "AllowRC" and opens no menu; otherwise it opens the tab menu.
 TabClickDecision DecideTabClick(TabMouse mouse, int hitIndex, bool ctrl, bool overQuickClose,
-                                const TabClickSettings& settings);
+                                const TabClickSettings& clicks);
 
 // ---- Painting -----------------------------------------------------------
 

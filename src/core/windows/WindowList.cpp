@@ -94,7 +94,7 @@ ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
   bool reused = false;
   if (request.reuse == Reuse::BlankWindow) {
     // The window a page script opened last, when it is still blank.
-    if (d_.options.filteBlank != 0 && opener) {
+    if (d_.options.reuseBlankWindows != 0 && opener) {
       const ChildFrame::ScriptWindow& last = opener->LastScriptWindow();
       if (ChildFrame* remembered = Find(last.window)) {
         const double seconds = base::ElapsedTicks(last.openedAt, d_.clock.CounterLow32()) /
@@ -122,7 +122,7 @@ ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
     const bool maximised = !hasActive || d_.factory.ActiveChildMaximised();
     // Its tab goes where the setting says now, even though it is added at
     // the first navigation.
-    const TabInsertion tabAt = request.tab == TabPlacement::AtEnd || d_.options.nextTab == 0
+    const TabInsertion tabAt = request.tab == TabPlacement::AtEnd || d_.options.tabsNextToCurrent == 0
                                    ? TabInsertion::AtEnd()
                                    : TabInsertion::AfterSelected();
     auto created = std::make_unique<ChildFrame>(*this, nextId_++, force, tabAt);
@@ -214,7 +214,7 @@ int WindowList::ShowInTabBar(ChildFrame& frame) {
   frame.view().MarkShownInTabBar();
   const int index = tabs_.AddTab(frame.id(), frame.TabInsertionAtOpen(), std::nullopt);
   if (index < 0) return index;
-  if (d_.options.activeNew != 0 || frame.ForceActivate()) {
+  if (d_.options.activateNewWindows != 0 || frame.ForceActivate()) {
     ActivateWindow(frame);
     tabs_.SelectTab(index);
     frame.ClearForceActivate();
@@ -222,14 +222,14 @@ int WindowList::ShowInTabBar(ChildFrame& frame) {
     // Showing a window must not take the activation away from the active one.
     ActivateWindow(*previous);
   }
-  if (d_.options.fbTab != 0) tabs_.PostRelayout(false);
+  if (d_.options.flatButtonTabs != 0) tabs_.PostRelayout(false);
   tabs_.PostRefreshTips();
   openPagesChanged_ = true;
   return index;
 }
 
 int WindowList::FindDuplicateWindow(const std::string& address, const ChildFrame& except) const {
-  if (d_.options.enableDupFilter == 0) return -1;
+  if (d_.options.filterDuplicates == 0) return -1;
   for (ChildFrame* f : WindowsInTabOrder()) {
     if (f == &except || f->view().state().closing) continue;
     if (f->view().state().currentUrl == address) return tabs_.FindTabOfWindow(f->id());
@@ -323,8 +323,8 @@ void WindowList::CloseWindow(ChildFrame& frame) {
   openPagesChanged_ = true;
   if (tabs_.Count() == 0) d_.services.SetAddressText("");
 
-  const int target = index >= 0 ? ChooseTabAfterClose(wasActive, st.duplicateTab, d_.options.activeNew,
-                                                      d_.options.sequence, index, tabs_.Count())
+  const int target = index >= 0 ? ChooseTabAfterClose(wasActive, st.duplicateTab, d_.options.activateNewWindows,
+                                                      d_.options.afterClose, index, tabs_.Count())
                                  : -1;
   if (target >= 0) {
     // A window that is closing itself (Close All) is not worth activating.
@@ -420,18 +420,19 @@ void WindowList::RunTabCommand(WindowId window, int commandId) {
 
 void WindowList::CopyRulesToBrowseMode() {
   settings::Options& o = d_.options;
-  o.bmActiveNewWindow = o.activeNew;
-  o.bmAlwaysNewWindow = o.addressInNewWindow;
-  o.bmLinkInNewWin = o.linkInNewWindow;
-  o.bmSeq = o.sequence;
+  o.userModeActivateNew = o.activateNewWindows;
+  o.userModeAddressInNewWindow = o.addressInNewWindow;
+  o.userModeLinksInNewWindow = o.linksInNewWindow;
+  o.userModeAfterClose = o.afterClose;
 }
 
 bool WindowList::Execute(int id, const commands::CommandContext&) {
   settings::Options& o = d_.options;
-  auto toggle = [&](int& field, bool browseMode) {
-    field = field ? 0 : 1;
-    if (browseMode) CopyRulesToBrowseMode();
-    if (d_.settingsChanged) d_.settingsChanged();
+  auto toggle = [&](bool& rule, bool browseMode) {
+    settings::FlipSwitch(rule, [&] {
+      if (browseMode) CopyRulesToBrowseMode();
+      if (d_.settingsChanged) d_.settingsChanged();
+    });
     return true;
   };
   switch (static_cast<CommandId>(id)) {
@@ -451,15 +452,15 @@ bool WindowList::Execute(int id, const commands::CommandContext&) {
       return true;
     }
     case CommandId::NewWindow: {
-      const int command = NewWindowCommandFor(o.newWindow);
+      const int command = NewWindowCommandFor(o.newWindowPage);
       return command != 0 && Execute(command, {});
     }
-    case CommandId::ActivateNewWindow: return toggle(o.activeNew, true);
+    case CommandId::ActivateNewWindow: return toggle(o.activateNewWindows, true);
     case CommandId::NewWindowForAddresses: return toggle(o.addressInNewWindow, true);
-    case CommandId::NewWindowForFavorites: return toggle(o.favInNewWindow, false);
-    case CommandId::NewWindowForHistories: return toggle(o.hisInNewWindow, false);
+    case CommandId::NewWindowForFavorites: return toggle(o.favoritesInNewWindow, false);
+    case CommandId::NewWindowForHistories: return toggle(o.historyInNewWindow, false);
     case CommandId::NewWindowForLocalFiles: return toggle(o.fileInNewWindow, false);
-    case CommandId::NewWindowForLinks: return toggle(o.linkInNewWindow, true);
+    case CommandId::NewWindowForLinks: return toggle(o.linksInNewWindow, true);
     case CommandId::StopOpenWindows: StopOpenQueue(); return true;
     default: return false;
   }
@@ -468,12 +469,12 @@ bool WindowList::Execute(int id, const commands::CommandContext&) {
 commands::CommandState WindowList::Query(int id) const {
   const settings::Options& o = d_.options;
   switch (static_cast<CommandId>(id)) {
-    case CommandId::ActivateNewWindow: return {true, o.activeNew != 0, std::nullopt};
+    case CommandId::ActivateNewWindow: return {true, o.activateNewWindows != 0, std::nullopt};
     case CommandId::NewWindowForAddresses: return {true, o.addressInNewWindow != 0, std::nullopt};
-    case CommandId::NewWindowForFavorites: return {true, o.favInNewWindow != 0, std::nullopt};
-    case CommandId::NewWindowForHistories: return {true, o.hisInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForFavorites: return {true, o.favoritesInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForHistories: return {true, o.historyInNewWindow != 0, std::nullopt};
     case CommandId::NewWindowForLocalFiles: return {true, o.fileInNewWindow != 0, std::nullopt};
-    case CommandId::NewWindowForLinks: return {true, o.linkInNewWindow != 0, std::nullopt};
+    case CommandId::NewWindowForLinks: return {true, o.linksInNewWindow != 0, std::nullopt};
     case CommandId::StopOpenWindows: return {queueTimer_ != 0, false, std::nullopt};
     default:
       for (CommandId known : kCommands)

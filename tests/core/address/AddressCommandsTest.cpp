@@ -117,7 +117,7 @@ TEST_F(AddressCommandsTest, ListSelectionNavigatesTheItemAsItIs) {
 }
 
 TEST_F(AddressCommandsTest, FunctionKeys) {
-  options.useSc = 1;
+  options.useFunctionKeys = 1;
   options.shortcuts[0] = "http://f2/";
   Run(CommandId::FunctionKeyF2);
   Run(CommandId::FunctionKeyF3);
@@ -140,15 +140,15 @@ TEST_F(AddressCommandsTest, Drops) {
 }
 
 TEST_F(AddressCommandsTest, SwitchesToggleAndShowTheirState) {
-  const int alias = options.useAlias;
+  const int alias = options.useAliases;
   EXPECT_EQ(router.Query(CommandId::UseUrlAlias, {}).checked, alias != 0);
   Run(CommandId::UseUrlAlias);
-  EXPECT_EQ(options.useAlias != 0, alias == 0);
+  EXPECT_EQ(options.useAliases != 0, alias == 0);
   EXPECT_EQ(router.Query(CommandId::UseUrlAlias, {}).checked, alias == 0);
   Run(CommandId::UseUrlShortcut);
   Run(CommandId::UseDefaultSearch);
-  EXPECT_EQ(options.useSc, 1);
-  EXPECT_EQ(options.div3721, 0);
+  EXPECT_EQ(options.useFunctionKeys, 1);
+  EXPECT_EQ(options.useDefaultSearch, 0);
   EXPECT_EQ(changed, 3);
 
   EXPECT_TRUE(router.Query(CommandId::ViewAddressBar, {}).checked);
@@ -172,7 +172,7 @@ TEST_F(AddressCommandsTest, OpenFile) {
   Run(CommandId::OpenFile);
   EXPECT_EQ(windows.log, (std::vector<std::string>{"active*:c:\\x.htm", "new*:c:\\x.htm"}));
   EXPECT_EQ(commands->field().Items().size(), 1u);  // not recorded
-  options.secure = 1;
+  options.refuseLocalFiles = 1;
   EXPECT_FALSE(router.Query(CommandId::OpenFile, {}).enabled);
   EXPECT_FALSE(Run(CommandId::OpenFile));
 }

@@ -41,7 +41,7 @@ struct GoCase {
 Switches On() { return {}; }
 Switches Secure() {
   Switches s;
-  s.secure = true;
+  s.refuseLocalFiles = true;
   return s;
 }
 Switches NoAlias() {
@@ -145,7 +145,7 @@ TEST(ListItemTest, SecureAndWindowRule) {
   EXPECT_EQ(DecideListItem("http://x", s, false), (ListItemResult{false, true}));
   s.addressInNewWindow = true;
   EXPECT_EQ(DecideListItem("http://x", s, true), (ListItemResult{false, true}));
-  s.secure = true;
+  s.refuseLocalFiles = true;
   EXPECT_TRUE(DecideListItem("file:///etc/passwd", s, true).ignored);
   EXPECT_TRUE(DecideListItem("d:\\x", s, true).ignored);
 }

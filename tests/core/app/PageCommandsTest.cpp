@@ -57,7 +57,7 @@ TEST_F(PageCommandsTest, TextSizesSetTheWindowTheDefaultAndTheCheckMark) {
   EXPECT_TRUE(State(CommandId::TextSizeMedium).checked);
   ASSERT_TRUE(Run(CommandId::TextSizeSmall));
   EXPECT_EQ(Active()->view().state().fontSizeIndex, 3);
-  EXPECT_EQ(frame->options().defFontSize, 3);
+  EXPECT_EQ(frame->options().defaultTextSize, 3);
   EXPECT_EQ(Control().TextSize(), 1) << "the control's scale runs from 0 smallest to 4 largest";
   for (CommandId id : {CommandId::TextSizeLargest, CommandId::TextSizeLarge, CommandId::TextSizeMedium,
                        CommandId::TextSizeSmallest})
@@ -153,7 +153,7 @@ TEST_F(PageCommandsTest, BackgroundColourCommands) {
   EXPECT_FALSE(State(CommandId::AutoSetBackgroundColor).checked);
   ASSERT_TRUE(Run(CommandId::AutoSetBackgroundColor));
   EXPECT_TRUE(State(CommandId::AutoSetBackgroundColor).checked);
-  EXPECT_EQ(frame->options().autoSetBg, 1);
+  EXPECT_EQ(frame->options().autoSetBackground, 1);
 }
 
 TEST_F(PageCommandsTest, EncodingsSetTheCharsetAndReload) {
@@ -182,10 +182,10 @@ TEST_F(PageCommandsTest, ViewSourceOpensTheSourceInANewWindow) {
 
 TEST_F(PageCommandsTest, BrowseModesSetTheFourRulesAndShowWhichMatches) {
   ASSERT_TRUE(Run(CommandId::BrowseModeNews));
-  EXPECT_EQ(frame->options().activeNew, 0);
+  EXPECT_EQ(frame->options().activateNewWindows, 0);
   EXPECT_EQ(frame->options().addressInNewWindow, 1);
-  EXPECT_EQ(frame->options().linkInNewWindow, 1);
-  EXPECT_EQ(frame->options().sequence, 1);
+  EXPECT_EQ(frame->options().linksInNewWindow, 1);
+  EXPECT_EQ(frame->options().afterClose, settings::AfterClose::NextWindow);
   EXPECT_TRUE(State(CommandId::BrowseModeNews).checked);
   EXPECT_FALSE(State(CommandId::BrowseModeStandard).checked);
   ASSERT_TRUE(Run(CommandId::BrowseModeStandard));
@@ -294,7 +294,7 @@ TEST(DownloadOptionsModel, OpensFromTheRegistryAndWritesYesOrNo) {
   EXPECT_TRUE(m.Apply(registry, options, tools));
   EXPECT_EQ(registry.GetString(settings::kBrowserMainKey, view::kDisplayImagesValue), "no");
   EXPECT_EQ(registry.GetString(settings::kBrowserMainKey, view::kAnimationsValue), "no");
-  EXPECT_EQ(options.noScript, 1);
+  EXPECT_EQ(options.noScripts, 1);
   EXPECT_EQ(options.noJava, 1);
   EXPECT_EQ(options.downloadTool, "Wget");
   EXPECT_EQ(DownloadOptionsModel::Open(registry, options, tools).toolIndex, 2);

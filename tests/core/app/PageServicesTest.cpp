@@ -17,7 +17,7 @@ using commands::CommandId;
 class PageServicesTest : public ::testing::Test {
  protected:
   PageServicesTest() {
-    options.silent = 1;
+    options.hideScriptErrors = 1;
     options.mouseGestures = 1;
   }
   PageServices& Make() {
@@ -66,7 +66,7 @@ TEST_F(PageServicesTest, ScriptErrorsGoToTheStatusBarOnlyWhileSilent) {
   PageServices& p = Make();
   EXPECT_TRUE(p.ScriptError());
   EXPECT_EQ(status, std::vector<std::string>{"Script Error!"});
-  options.silent = 0;  // read live
+  options.hideScriptErrors = 0;  // read live
   EXPECT_FALSE(p.ScriptError());
   EXPECT_EQ(status.size(), 1u);
 }
@@ -124,7 +124,7 @@ TEST_F(PageServicesTest, GesturesRunTheirCommands) {
   for (const Case& c : cases) {
     ran.clear();
     posted.clear();
-    options.newWindow2 = c.newWindow2;
+    options.gestureNewWindowPage = static_cast<settings::NewWindowPage>(c.newWindow2);
     PageServices& p = Make();
     EXPECT_EQ(p.RunGesture(c.gesture), c.consumed) << c.gesture;
     EXPECT_EQ(ran, c.ran) << c.gesture;

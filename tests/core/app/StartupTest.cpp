@@ -40,7 +40,7 @@ TEST(Startup, ModesOpenTheirWindows) {
     RecordingHost host;
     FakeFrameUi ui;
     FirstWindowsInput in;
-    in.startupMode = c.mode;
+    in.startupMode = static_cast<StartupMode>(c.mode);
     in.lastVisit = Bytes("http://a/\n\nhttp://b/\n");
     in.lastVisit.push_back(0);
     in.startFolder = "Start";
@@ -59,7 +59,7 @@ TEST(Startup, ResumeQuestionAfterAnAbnormalEnd) {
     ui.answers.push_back(answer);
     FirstWindowsInput in;
     in.running = 1;
-    in.startupMode = 1;
+    in.startupMode = StartupMode::HomePage;
     in.lastVisit = Bytes("http://x/\n");
     OpenFirstWindows(in, host, ui, Message);
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -117,7 +117,7 @@ TEST(Startup, TwoCrashesAfterTheSamePagesLetTheUserPickThem) {
     FakeFrameUi ui;
     FirstWindowsInput in;
     in.running = 1;
-    in.startupMode = c.mode;
+    in.startupMode = static_cast<StartupMode>(c.mode);
     in.lastVisit = Bytes("http://x/\nhttp://crash/\n");
     in.crashesAfterResume = c.crashes;
     std::vector<std::vector<std::string>> offered;
@@ -185,7 +185,7 @@ TEST(Startup, LastVisitSplitting) {
   RecordingHost host;
   FakeFrameUi ui;
   FirstWindowsInput in;
-  in.startupMode = 2;
+  in.startupMode = StartupMode::Resume;
   OpenFirstWindows(in, host, ui, Message);
   EXPECT_TRUE(host.log.empty());
 }
@@ -228,7 +228,7 @@ TEST(Startup, UserAgentToken) {
 
 TEST(StartupModeCommands, SetTheModeAndCheckTheCurrentOne) {
   tavi::settings::Options options;
-  options.goHome = 1;
+  options.startupMode = tavi::settings::StartupMode::HomePage;
   int changes = 0;
   StartupModeCommands target(options, [&] { ++changes; });
   tavi::commands::CommandRouter router;
@@ -237,14 +237,14 @@ TEST(StartupModeCommands, SetTheModeAndCheckTheCurrentOne) {
   EXPECT_TRUE(router.Query(32927, none).checked);
   EXPECT_FALSE(router.Query(32855, none).checked);
   EXPECT_TRUE(router.Execute(32979, none));
-  EXPECT_EQ(options.goHome, 5);
+  EXPECT_EQ(options.startupMode, tavi::settings::StartupMode::StartupGroup);
   EXPECT_TRUE(router.Query(32979, none).checked);
   EXPECT_FALSE(router.Query(32927, none).checked);
   router.Execute(32979, none);  // choosing the current mode changes nothing
   EXPECT_EQ(changes, 1);
   router.Execute(33039, none);
-  EXPECT_EQ(options.goHome, 6);
+  EXPECT_EQ(options.startupMode, tavi::settings::StartupMode::Nothing);
   EXPECT_EQ(changes, 2);
-  options.goHome = 9;  // an unknown value checks no item
+  options.startupMode = static_cast<tavi::settings::StartupMode>(9);  // an unknown value checks no item
   for (int id : {32855, 32927, 32856, 32857, 32928, 32979, 33039}) EXPECT_FALSE(router.Query(id, none).checked);
 }

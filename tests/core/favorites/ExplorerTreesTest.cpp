@@ -72,10 +72,10 @@ TEST(HistoryTree, GroupsByPeriodAndSite) {
   };
   const auto texts = [](int n) {
     switch (n) {
-      case messages::kToday: return std::string("Today");
-      case messages::kLastWeek: return std::string("Last Week");
-      case messages::kWeeksAgo: return std::string(" Weeks ago");
-      case messages::kMyComputer: return std::string("My Computer");
+      case tavi::messages::kToday: return std::string("Today");
+      case tavi::messages::kLastWeek: return std::string("Last Week");
+      case tavi::messages::kWeeksAgo: return std::string(" Weeks ago");
+      case tavi::messages::kMyComputer: return std::string("My Computer");
       default: return "day" + std::to_string(n);
     }
   };

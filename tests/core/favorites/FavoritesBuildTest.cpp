@@ -272,13 +272,13 @@ TEST_F(FavoritesBuildTest, LinksFolderName) {
 
 TEST(FavoritesSettings, FromOptionsAndTexts) {
   tavi::settings::Options options = tavi::settings::DefaultOptions({});
-  options.displayAddFav = 0;
+  options.showAddFavorite = 0;
   tavi::chrome::LanguagePack texts{"/nonexistent-language-folder", nullptr};
   const BuildSettings s = BuildSettingsFrom(options, texts);
   EXPECT_EQ(s.menuSize, 26);
   EXPECT_TRUE(s.displayOpenAll);
   EXPECT_FALSE(s.displayAddFav);
-  EXPECT_EQ(s.openMostText, texts.GetString(messages::kOpenMostFavorites));
+  EXPECT_EQ(s.openMostText, texts.GetString(tavi::messages::kOpenMostFavorites));
 }
 
 TEST(FavoritesMenus, ColumnBreaks) {

@@ -94,7 +94,7 @@ class FavoritesCommandsTest : public ::testing::Test {
 TEST_F(FavoritesCommandsTest, OpensFavoritesAndFolders) {
   const int a = IdOf(At("a.url"));
   ASSERT_NE(a, 0);
-  options.favInNewWindow = 0;
+  options.favoritesInNewWindow = 0;
   EXPECT_TRUE(router.Execute(a, {}));
   ctrl = true;
   EXPECT_TRUE(router.Execute(a, {}));
@@ -213,7 +213,7 @@ TEST_F(FavoritesCommandsTest, BestSwitch) {
   EXPECT_FALSE(router.Query(commands::CommandId::FavoritesBest, {}).checked);
   EXPECT_TRUE(router.Execute(commands::CommandId::FavoritesBest, {}));
   EXPECT_TRUE(router.Query(commands::CommandId::FavoritesBest, {}).checked);
-  EXPECT_EQ(options.mostFavChked, 1);
+  EXPECT_EQ(options.openMostFavorites, 1);
   EXPECT_EQ(settingsChanged, 1);
   EXPECT_EQ(favoritesChanged, 1);
 }

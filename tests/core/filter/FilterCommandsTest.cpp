@@ -54,7 +54,7 @@ class FilterCommandsTest : public ::testing::Test {
     tavi::settings::IniDocument store;
     store.Parse("[Popups]\r\npopup1=*listed*\r\n[Filter]\r\nurl0=*/ad.gif\r\n");
     lists.Load(store);
-    options.enablePop = 1;
+    options.usePopupList = 1;
     window.currentUrl = "http://current/";
     window.autoPopupFilter = true;
     commands.RegisterWith(router);
@@ -92,15 +92,15 @@ class FilterCommandsTest : public ::testing::Test {
 TEST_F(FilterCommandsTest, SwitchesToggleWithTheirCheckMarks) {
   EXPECT_EQ(router.Query(CommandId::EnablePopupFilterList, {}), (CommandState{true, true, std::nullopt}));
   EXPECT_TRUE(router.Execute(CommandId::EnablePopupFilterList, {}));
-  EXPECT_EQ(options.enablePop, 0);
+  EXPECT_EQ(options.usePopupList, 0);
   EXPECT_FALSE(router.Query(CommandId::EnablePopupFilterList, {}).checked);
 
   EXPECT_FALSE(router.Query(CommandId::EnableContentFilter, {}).checked);
   EXPECT_TRUE(router.Execute(CommandId::EnableContentFilter, {}));
-  EXPECT_EQ(options.useUrlFilter, 1);
+  EXPECT_EQ(options.useContentFilter, 1);
   EXPECT_TRUE(router.Query(CommandId::EnableContentFilter, {}).checked);
   EXPECT_TRUE(router.Execute(CommandId::EnableContentFilter, {}));
-  EXPECT_EQ(options.useUrlFilter, 0);
+  EXPECT_EQ(options.useContentFilter, 0);
   EXPECT_EQ(switches, (std::vector<bool>{true, false}));  // hook installed, then removed
   EXPECT_EQ(saves, 3);
 
@@ -153,7 +153,7 @@ TEST_F(FilterCommandsTest, AltPTogglesTheWindowsAutoFilterAndItsRefreshMarksTheP
   EXPECT_EQ(window.progress, 40);
   EXPECT_TRUE(commands.ExecuteForWindow(id, Window()));
   EXPECT_TRUE(window.autoPopupFilter);
-  EXPECT_EQ(options.enableAutoFilter, 0);  // the program-wide switch is not touched
+  EXPECT_EQ(options.autoPopupFilter, 0);  // the program-wide switch is not touched
 
   EXPECT_FALSE(commands.ExecuteForWindow(tavi::commands::ToInt(CommandId::EnablePopupFilterList), Window()));
   EXPECT_FALSE(commands.QueryForWindow(tavi::commands::ToInt(CommandId::EditFilterList), Window()).enabled);
@@ -205,8 +205,8 @@ TEST_F(FilterCommandsTest, FilterSheetOkAppliesAndCancelChangesNothing) {
   };
   EXPECT_TRUE(router.Execute(CommandId::EditFilterList, {}));
   EXPECT_EQ(lists.popups().patterns(), (Rows{"*listed*"}));
-  EXPECT_EQ(options.enablePop, 1);
-  EXPECT_EQ(options.useUrlFilter, 0);
+  EXPECT_EQ(options.usePopupList, 1);
+  EXPECT_EQ(options.useContentFilter, 0);
   EXPECT_TRUE(switches.empty());
   EXPECT_EQ(saves, 0);
 
@@ -217,7 +217,7 @@ TEST_F(FilterCommandsTest, FilterSheetOkAppliesAndCancelChangesNothing) {
   };
   EXPECT_TRUE(router.Execute(CommandId::EditFilterList, {}));
   EXPECT_EQ(lists.popups().patterns(), (Rows{"*listed*", "*kept*"}));
-  EXPECT_EQ(options.useUrlFilter, 1);
+  EXPECT_EQ(options.useContentFilter, 1);
   EXPECT_EQ(switches, (std::vector<bool>{true}));
   EXPECT_EQ(saves, 1);
 

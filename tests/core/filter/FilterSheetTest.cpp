@@ -53,10 +53,10 @@ class FilterSheetTest : public ::testing::Test {
     tavi::settings::IniDocument store;
     store.Parse("[Popups]\r\npopup1=*pop*\r\npopup2=http://x/\r\n[Filter]\r\nurl0=*/old.gif\r\n");
     lists.Load(store);
-    options.enablePop = 1;
-    options.enableDupFilter = 0;
-    options.enableAutoFilter = 1;
-    options.useUrlFilter = 0;
+    options.usePopupList = 1;
+    options.filterDuplicates = 0;
+    options.autoPopupFilter = 1;
+    options.useContentFilter = 0;
   }
   FilterSheet Sheet() { return FilterSheet(options, lists.popups(), lists.contentFilter()); }
 
@@ -95,16 +95,16 @@ TEST_F(FilterSheetTest, OkReplacesBothListsRebuildsTheIndexAndSetsTheSwitches) {
   EXPECT_EQ(lists.contentFilter().entries(), (Rows{"*/NEW.gif"}));
   EXPECT_TRUE(lists.snapshot().Blocks("http://a/new.gif"));
   EXPECT_FALSE(lists.snapshot().Blocks("http://a/old.gif"));
-  EXPECT_EQ(options.enablePop, 0);
-  EXPECT_EQ(options.enableDupFilter, 1);
-  EXPECT_EQ(options.enableAutoFilter, 0);
-  EXPECT_EQ(options.useUrlFilter, 1);
+  EXPECT_EQ(options.usePopupList, 0);
+  EXPECT_EQ(options.filterDuplicates, 1);
+  EXPECT_EQ(options.autoPopupFilter, 0);
+  EXPECT_EQ(options.useContentFilter, 1);
   EXPECT_TRUE(applied.contentFilterSwitched);
 
   // The content switch unchanged: nothing to switch.
   FilterSheet again = Sheet();
   EXPECT_FALSE(again.Ok(options, lists).contentFilterSwitched);
-  EXPECT_EQ(options.useUrlFilter, 1);
+  EXPECT_EQ(options.useContentFilter, 1);
 }
 
 }  // namespace

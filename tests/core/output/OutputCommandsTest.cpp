@@ -261,7 +261,7 @@ TEST_F(OutputCommandsTest, AutoSaveWritesEachKindIntoTheSaveFolderAndMarksTheTab
 }
 
 TEST_F(OutputCommandsTest, AutoSaveBySiteStaysInsideTheSaveFolderWhateverTheTitleSays) {
-  options.cateWithSite = 1;
+  options.autoSaveBySite = 1;
   options.autoSave = 0;
   windows[kFirst]->title = "../../escape/..%2F.hidden";
   ASSERT_TRUE(RunFor(CommandId::AutoSave));

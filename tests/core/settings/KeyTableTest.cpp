@@ -26,7 +26,7 @@ std::string Name(const KeySpec& k) { return std::string(k.section) + "/" + std::
 // A value for key number i that is no key's default.
 void SetDistinct(const KeySpec& k, size_t i, Options& o) {
   if (k.type() == KeyType::Int)
-    k.IntOf(o) = 7000 + static_cast<int>(i);
+    k.SetInt(o, 7000 + static_cast<int>(i));
   else
     k.TextOf(o) = "value " + std::to_string(i) + " =x";
 }
@@ -93,12 +93,12 @@ TEST(KeyTable, MissingKeysGiveTheDefaults) {
   EXPECT_EQ(read.top, 25);
   EXPECT_EQ(read.height, 560);
   EXPECT_EQ(read.maxWins, 100);
-  EXPECT_EQ(read.enableProxy, -1);
+  EXPECT_EQ(read.proxyInUse, -1);
   EXPECT_EQ(read.proxyByPass, "<local>");
   EXPECT_EQ(read.cse2, ".com.cn");
   EXPECT_EQ(read.collectLeft, 600);
   EXPECT_EQ(read.linkListHeight, 430);
-  EXPECT_EQ(read.winButtons, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(read.winButtons, (std::array<bool, 6>{true, true, true, true, true, true}));
   EXPECT_EQ(read.downloadFileExt, ".ZIP;.EXE;.BIN;.TGZ;.GZ;.Z;.TAR;.ARJ;.LZH;.MP3;.IMP;.COM;.RAR;.ACE;.RM;.A??");
 }
 
@@ -119,10 +119,10 @@ TEST(KeyTable, BrowseModeCopiesDefaultToTheValuesJustRead) {
   doc.Parse("[Settings]\nActiveNew=1\nAddressInNewWindow=1\nLinkInNewWindow=1\nSequence=2\n[BModes]\nSeq=0");
   Options o;
   ReadKeys(doc, o, kLoadPass, rt);
-  EXPECT_EQ(o.bmActiveNewWindow, 1);
-  EXPECT_EQ(o.bmAlwaysNewWindow, 1);
-  EXPECT_EQ(o.bmLinkInNewWin, 1);
-  EXPECT_EQ(o.bmSeq, 0);  // present: its own value
+  EXPECT_EQ(o.userModeActivateNew, 1);
+  EXPECT_EQ(o.userModeAddressInNewWindow, 1);
+  EXPECT_EQ(o.userModeLinksInNewWindow, 1);
+  EXPECT_EQ(o.userModeAfterClose, AfterClose::Default);  // present: its own value
 }
 
 TEST(KeyTable, EmptyIntValueGivesDefaultEmptyTextStaysEmpty) {
@@ -155,10 +155,10 @@ TEST(KeyTable, HeightIsWrittenAsHeightUnlessPresent) {
 TEST(KeyTable, SingleKeysGoThroughTheirFieldsEntry) {
   EXPECT_EQ(KeyOf<&Options::height>().key, "height");
   EXPECT_EQ(KeyOf<&Options::language>().key, "Language");
-  EXPECT_EQ(KeyOf<&Options::inAutoFilter>().section, "Settings");
+  EXPECT_EQ(KeyOf<&Options::autoFilterStartMark>().section, "Settings");
 
   IniDocument doc;
-  EXPECT_EQ(Stored<&Options::enableProxy>(doc), -1) << "the table's default when missing";
+  EXPECT_EQ(Stored<&Options::proxyInUse>(doc), -1) << "the table's default when missing";
   EXPECT_EQ(Stored<&Options::oldShell>(doc), "");
   Store<&Options::height>(doc, 480);
   Store<&Options::fullScreen>(doc, true);

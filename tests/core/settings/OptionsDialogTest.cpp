@@ -98,16 +98,16 @@ TEST(OptionsDialogModelTest, EveryControlOfEveryPageRoundTripsThroughTheSettings
     switch (m.kind) {
       case ControlKind::Check:
         model.SetInt(k, model.Int(k) ? 0 : 1);
-        k.IntOf(expected) = k.IntOf(start) ? 0 : 1;
+        k.SetInt(expected, k.IntOf(start) ? 0 : 1);
         break;
       case ControlKind::Number:
         model.SetText(k, " " + std::to_string(m.max) + " ");
-        k.IntOf(expected) = m.max;
+        k.SetInt(expected, m.max);
         break;
       case ControlKind::Choice: {
         const int last = OptionsDialogModel::ChoiceCount(k) - 1;
         model.SelectChoice(k, last);
-        k.IntOf(expected) = m.min + last;
+        k.SetInt(expected, m.min + last);
         break;
       }
       case ControlKind::Text:
@@ -116,7 +116,7 @@ TEST(OptionsDialogModelTest, EveryControlOfEveryPageRoundTripsThroughTheSettings
         break;
       case ControlKind::Color:
         model.SetInt(k, 0x123456);
-        k.IntOf(expected) = 0x123456;
+        k.SetInt(expected, 0x123456);
         break;
       case ControlKind::Language:
         model.SelectLanguage(2);
@@ -231,8 +231,8 @@ TEST(OptionsDialogModelTest, AnUntouchedOutOfRangeValueFromTheFileIsKeptNotRefus
 
 TEST(OptionsDialogModelTest, ListsKeepAValueTheyDoNotNameAndSkipIndexesOutsideThem) {
   Options start = DefaultOptions(kRuntime);
-  start.allowDbc = 9;  // typed into the file by hand
-  start.srSpeed = 2;
+  start.tabDoubleClick = static_cast<TabClickAction>(9);  // typed into the file by hand
+  start.autoScrollSpeed = 2;
   OptionsDialogModel model(start, kLanguages);
   const KeySpec& dbc = Key("Settings", "AllowDBC");
   EXPECT_EQ(model.ChoiceIndex(dbc), -1);
@@ -241,7 +241,7 @@ TEST(OptionsDialogModelTest, ListsKeepAValueTheyDoNotNameAndSkipIndexesOutsideTh
   model.SelectLanguage(7);
   EXPECT_EQ(model.ChoiceIndex(Key("Settings", "SrSpeed")), 1);  // the list starts at speed 1
   ASSERT_EQ(model.Accept(), std::nullopt);
-  EXPECT_EQ(model.Result().allowDbc, 9);
+  EXPECT_EQ(model.Result().tabDoubleClick, static_cast<TabClickAction>(9));
   EXPECT_EQ(model.Result().language, start.language);
 }
 

@@ -70,12 +70,12 @@ TEST_F(LoadPassTest, PopupSwitchesAndInterruptedAutoFilter) {
   LoadResult r = Run("[Settings]\nEnablePop=0");
   EXPECT_FALSE(r.popupListChecked);
   EXPECT_FALSE(r.autoFilterSuspended);
-  EXPECT_EQ(options.enableAutoFilter, 1);
+  EXPECT_EQ(options.autoPopupFilter, 1);
 
   r = Run("[Settings]\nEnableAutoFilter=1\nInAutoFilter=1");
   EXPECT_TRUE(r.popupListChecked);
   EXPECT_TRUE(r.autoFilterSuspended);
-  EXPECT_EQ(options.enableAutoFilter, 0);
+  EXPECT_EQ(options.autoPopupFilter, 0);
 }
 
 TEST_F(LoadPassTest, SaveFolder) {
@@ -153,10 +153,10 @@ TEST_F(LoadPassTest, ShortcutsBrowseModesAndScrollFactor) {
   EXPECT_EQ(options.shortcuts[0], "http://two/");
   EXPECT_EQ(options.shortcuts[10], "http://twelve/");
   EXPECT_EQ(options.shortcuts[5], "");
-  EXPECT_EQ(options.bmActiveNewWindow, 1);
-  EXPECT_EQ(options.bmSeq, 2);
-  EXPECT_EQ(options.bmAlwaysNewWindow, 1);
-  EXPECT_EQ(options.bmLinkInNewWin, 0);
+  EXPECT_EQ(options.userModeActivateNew, 1);
+  EXPECT_EQ(options.userModeAfterClose, AfterClose::PreviousWindow);
+  EXPECT_EQ(options.userModeAddressInNewWindow, 1);
+  EXPECT_EQ(options.userModeLinksInNewWindow, 0);
   EXPECT_FLOAT_EQ(r.autoScrollFactor, 0.5f);
 
   EXPECT_FLOAT_EQ(Run("[Settings]\nSpeedSeed=0").autoScrollFactor, 1.0f);
@@ -169,7 +169,7 @@ TEST_F(LoadPassTest, ReadsOnlyLoadPassKeys) {
   EXPECT_EQ(options.autoRefresh, 30);
   EXPECT_EQ(options.oneInstance, 0);  // start-up sequence
   EXPECT_EQ(options.menuSize, 0);     // main frame creation
-  EXPECT_EQ(options.noScript, 0);     // the view itself
+  EXPECT_EQ(options.noScripts, 0);     // the view itself
 }
 
 // ------------------------------------------------------------ save pass

@@ -39,8 +39,8 @@ class FakeWindows : public AutoScrollHost, public AutoRefreshHost {
 class AutoScrollTest : public ::testing::Test {
  protected:
   AutoScrollTest() {
-    options.srSpeed = 1;
-    options.autoScrollAfterDl = 1;
+    options.autoScrollSpeed = 1;
+    options.autoScrollAfterLoad = 1;
     options.speedSeed = 100;
     options.autoRefresh = 60;
   }
@@ -85,7 +85,7 @@ TEST_F(AutoScrollTest, ScrollsTheActiveWindowOnePixelPerTickOnceItsPageHasLoaded
 
   // The faster speed restarts it at once and is stored in "SrSpeed".
   scroll.SetSpeed(3);
-  EXPECT_EQ(options.srSpeed, 3);
+  EXPECT_EQ(options.autoScrollSpeed, 3);
   EXPECT_EQ(timers.PeriodOf(scroll, AutoScroll::kTimerId), 42);
   scroll.ToggleThisWindow();
   EXPECT_FALSE(scroll.Running());
@@ -93,7 +93,7 @@ TEST_F(AutoScrollTest, ScrollsTheActiveWindowOnePixelPerTickOnceItsPageHasLoaded
 
 TEST_F(AutoScrollTest, WithoutAfterLoadItStartsAtTheFirstProgress) {
   scroll.ToggleAfterLoad();
-  EXPECT_EQ(options.autoScrollAfterDl, 0);
+  EXPECT_EQ(options.autoScrollAfterLoad, 0);
   windows.progress[1] = 30;
   scroll.ToggleThisWindow();
   EXPECT_TRUE(scroll.Running());
@@ -129,7 +129,7 @@ TEST_F(AutoScrollTest, OpenedWindowsTakeTheOpenersSwitchesOthersTheSettings) {
   scroll.InheritSwitches(1, 5);
   EXPECT_EQ(scroll.SwitchesOf(5).speed, 2);
   EXPECT_TRUE(scroll.SwitchesOf(5).thisWindow);
-  options.srSpeed = 3;
+  options.autoScrollSpeed = 3;
   EXPECT_EQ(scroll.SwitchesOf(6).speed, 3);
   EXPECT_FALSE(scroll.SwitchesOf(6).thisWindow);
 }
@@ -137,7 +137,7 @@ TEST_F(AutoScrollTest, OpenedWindowsTakeTheOpenersSwitchesOthersTheSettings) {
 TEST_F(AutoScrollTest, MouseOverTheScrollBarSteersTheSpeed) {
   scroll.SetMetrics({16, 16});
   scroll.ToggleMouseControl();
-  EXPECT_EQ(options.mouseCtrlSpeed, 1);
+  EXPECT_EQ(options.mouseControlsScrollSpeed, 1);
   scroll.ToggleThisWindow();
   ASSERT_TRUE(scroll.Running());
   EXPECT_EQ(scroll.interval(), AutoScroll::kStandStill);

@@ -72,7 +72,7 @@ TEST_F(ViewTest, InitialNavigateByKind) {
 }
 
 TEST_F(ViewTest, NavigateToAppliesDefaultSearchAndWebProxy) {
-  options.div3721 = 1;
+  options.useDefaultSearch = 1;
   options.defaultWebProxy = "http://proxy.example/?u=%s";
   struct Row {
     const char* address;
@@ -144,7 +144,7 @@ TEST_F(ViewTest, RefreshAndStop) {
 // --- A window's life -----------------------------------------------------------------
 
 TEST_F(ViewTest, NewWindowIsShownAtItsFirstNavigationThatPasses) {
-  options.fbTab = 1;
+  options.flatButtonTabs = 1;
   auto& w = windows.Add(false);
   w.view->InitialNavigate(FirstPage::Address, "http://a.example/");
   EXPECT_EQ(w.host.Count("ShowInTabBar"), 0);
@@ -158,7 +158,7 @@ TEST_F(ViewTest, NewWindowIsShownAtItsFirstNavigationThatPasses) {
 }
 
 TEST_F(ViewTest, LoadReportsProgressIconsAndAddressInOrder) {
-  options.fbTab = 1;
+  options.flatButtonTabs = 1;
   auto& w = windows.Add(false);
   w.view->OnActivate(true);
   w.view->InitialNavigate(FirstPage::Address, "http://a.example/");
@@ -214,7 +214,7 @@ TEST_F(ViewTest, ActivationMarksAFinishedPageSeen) {
 }
 
 TEST_F(ViewTest, ProgressRelayoutsTabsOnlyWhenTheKindChanges) {
-  options.fbTab = 1;
+  options.flatButtonTabs = 1;
   auto& w = ShownWindow();
   w.view->MarkSeen();
   ASSERT_EQ(w.view->state().progress, -1);
@@ -245,7 +245,7 @@ TEST_F(ViewTest, FrameDocumentsDoNotFinishTheLoad) {
 }
 
 TEST_F(ViewTest, TitleChange) {
-  options.autoTab = 0;
+  options.autoTabWidth = 0;
   auto& w = ShownWindow("http://a.example/");
   w.control.SetLocation("http://a.example/moved");
   w.control.Title("about:blank");
@@ -262,7 +262,7 @@ TEST_F(ViewTest, TitleChange) {
 }
 
 TEST_F(ViewTest, StatusTextOnlyForTheActiveWindowAndEmptyOnce) {
-  options.disScrollText = 1;
+  options.filterScrollingStatusText = 1;
   auto& w = ShownWindow();
   w.control.StatusText("");
   w.control.StatusText("");
@@ -333,7 +333,7 @@ TEST_F(ViewTest, AnswerAfterTheViewIsGoneIsHarmless) {
 // --- Followed-link rule ------------------------------------------------------------------
 
 TEST_F(ViewTest, FollowedLinkOpensInANewWindowWithinTheClickWindow) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   struct Row {
     double after;
     bool newWindow;
@@ -360,7 +360,7 @@ TEST_F(ViewTest, FollowedLinkOpensInANewWindowWithinTheClickWindow) {
 }
 
 TEST_F(ViewTest, EnterInThePageCountsAsAClickForTheLinkRule) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   auto& w = ShownWindow();
   const size_t before = windows.windows.size();
   w.control.events()->KeyPress(tavi::platform::PageKey::Tab, false);  // other keys are no click
@@ -374,7 +374,7 @@ TEST_F(ViewTest, EnterInThePageCountsAsAClickForTheLinkRule) {
 }
 
 TEST_F(ViewTest, FollowedLinkTimingSurvivesTheCounterWrap) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   auto& w = ShownWindow();
   clock.SetCounter((uint64_t{1} << 32) - 200'000);  // the low 32 bits wrap 0.2 s after the click
   Click(w);
@@ -385,7 +385,7 @@ TEST_F(ViewTest, FollowedLinkTimingSurvivesTheCounterWrap) {
 }
 
 TEST_F(ViewTest, LinksThatStayInTheWindow) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   struct Row {
     const char* url;
     bool post;
@@ -404,7 +404,7 @@ TEST_F(ViewTest, LinksThatStayInTheWindow) {
 }
 
 TEST_F(ViewTest, ProgramNavigationIsNeverAFollowedLink) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   auto& w = ShownWindow();
   Click(w);
   w.view->NavigateTo("http://b.example/");
@@ -415,9 +415,9 @@ TEST_F(ViewTest, ProgramNavigationIsNeverAFollowedLink) {
 }
 
 TEST_F(ViewTest, FollowedLinkToAnAddressShownElsewhereActivatesThatTab) {
-  options.linkInNewWindow = 1;
-  options.enableDupFilter = 1;
-  options.activeNew = 1;
+  options.linksInNewWindow = 1;
+  options.filterDuplicates = 1;
+  options.activateNewWindows = 1;
   auto& other = ShownWindow("http://b.example/");
   auto& w = ShownWindow("http://a.example/");
   Click(w);
@@ -437,7 +437,7 @@ TEST_F(ViewTest, LockedWindowSendsLinksElsewhere) {
 }
 
 TEST_F(ViewTest, NoWindowMadeLeavesTheLinkInPlace) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   auto& w = ShownWindow();
   windows.refuseOpen = true;
   Click(w);
@@ -446,7 +446,7 @@ TEST_F(ViewTest, NoWindowMadeLeavesTheLinkInPlace) {
 }
 
 TEST_F(ViewTest, ClicksAreRecordedOnlyWhenSomethingNeedsThem) {
-  options.linkInNewWindow = 0;
+  options.linksInNewWindow = 0;
   auto& w = ShownWindow();
   w.view->SetAutoPopupFilter(false);
   Click(w);
@@ -473,7 +473,7 @@ TEST_F(ViewTest, ClicksAreRecordedOnlyWhenSomethingNeedsThem) {
 }
 
 TEST_F(ViewTest, PressAtCounterZeroStillCounts) {
-  options.linkInNewWindow = 1;
+  options.linksInNewWindow = 1;
   auto& w = ShownWindow();
   clock.SetCounter(uint64_t{1} << 32);  // low 32 bits are 0
   Click(w);
@@ -553,7 +553,7 @@ TEST_F(ViewTest, NewWindowRefusedWhenClosingOrNoneCanBeMade) {
 // --- Popup list and duplicates ----------------------------------------------------------------
 
 TEST_F(ViewTest, ListedPopupIsNeverShownAndClosesOnTheCancelPage) {
-  options.enablePop = 1;
+  options.usePopupList = 1;
   auto& w = ShownWindow();
   w.view->SetAutoPopupFilter(false);
   FakeBrowserControl* popup = w.control.OpenPopup("");
@@ -569,7 +569,7 @@ TEST_F(ViewTest, ListedPopupIsNeverShownAndClosesOnTheCancelPage) {
 }
 
 TEST_F(ViewTest, ListedAddressTypedInAnOrdinaryWindowIsCancelledAndTheWindowStays) {
-  options.enablePop = 1;
+  options.usePopupList = 1;
   auto& w = ShownWindow();
   w.host.popupList = {"http://ad.example/"};
   w.view->NavigateTo("http://ad.example/");
@@ -587,7 +587,7 @@ TEST_F(ViewTest, ListedAddressTypedInAnOrdinaryWindowIsCancelledAndTheWindowStay
 }
 
 TEST_F(ViewTest, DuplicatePopupIsRefusedOnceThenNotExaminedAgain) {
-  options.enableDupFilter = 1;
+  options.filterDuplicates = 1;
   auto& other = ShownWindow("http://dup.example/");
   auto& w = ShownWindow("http://a.example/");
   w.view->SetAutoPopupFilter(false);
@@ -611,7 +611,7 @@ TEST_F(ViewTest, DuplicatePopupIsRefusedOnceThenNotExaminedAgain) {
 }
 
 TEST_F(ViewTest, PageThatRedirectsToAListedAddressIsClosed) {
-  options.enablePop = 1;
+  options.usePopupList = 1;
   auto& w = ShownWindow();
   w.host.popupList = {"http://ad.example/landing"};
   w.control.RaiseBeforeNavigate("http://ad.example/");
@@ -629,7 +629,7 @@ TEST_F(ViewTest, PageThatRedirectsToAListedAddressIsClosed) {
 }
 
 TEST_F(ViewTest, HiddenWindowIsClosedAtNavigateCompleteWhenTheMainWindowIsShown) {
-  options.enablePop = 1;
+  options.usePopupList = 1;
   auto& w = windows.Add(false);
   w.host.popupList = {"http://ad.example/"};
   // Refused earlier (in a frame, so it did not land on the cancel page); never shown.
@@ -657,7 +657,7 @@ TEST_F(ViewTest, ReusedWindowIsActivatedAtItsNextNavigation) {
     bool activated;
   } rows[] = {{1, false, true}, {0, true, true}, {0, false, false}};
   for (const Row& r : rows) {
-    options.activeNew = r.activeNew;
+    options.activateNewWindows = r.activeNew;
     auto& w = ShownWindow();
     w.view->ActivateOnNextNavigation();
     w.host.forceActivate = r.force;
@@ -683,7 +683,7 @@ TEST_F(ViewTest, DownloadToolIsAttachedOnceAtAMatchingAddress) {
 }
 
 TEST_F(ViewTest, AutoBackgroundAndHomePageLockAtDocumentComplete) {
-  options.autoSetBg = 1;
+  options.autoSetBackground = 1;
   options.bgColor = "#C0C0C0";
   options.lockHomepage = 1;
   auto& w = windows.Add(true);

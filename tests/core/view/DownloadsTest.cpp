@@ -153,8 +153,8 @@ TEST(InitialDownloadControl, RegistryValuesMustBeExactlyYesAndTheSwitchesAddThei
     if (r.sounds) registry.SetString(settings::kBrowserMainKey, kBackgroundSoundsValue, r.sounds);
     settings::Options options;
     options.noJava = r.noJava;
-    options.noActivex = r.noActivex;
-    options.noScript = r.noScript;
+    options.noPlugins = r.noActivex;
+    options.noScripts = r.noScript;
     EXPECT_EQ(InitialDownloadControl(registry, options), r.expected) << (r.images ? r.images : "-");
   }
 }
@@ -191,20 +191,24 @@ TEST(DownloadControlCommands, BitsCheckMarksAndReloads) {
 
 TEST(BrowseModes, PresetsAndTheirCheckMarks) {
   settings::Options o;
-  o.bmActiveNewWindow = 1;
-  o.bmAlwaysNewWindow = 1;
-  o.bmLinkInNewWin = 0;
-  o.bmSeq = 0;
-  EXPECT_EQ(BrowseModePreset(ToInt(CommandId::BrowseModeStandard), o), (BrowseModeValues{1, 0, 0, 1}));
-  EXPECT_EQ(BrowseModePreset(ToInt(CommandId::BrowseModeNews), o), (BrowseModeValues{0, 1, 1, 1}));
-  EXPECT_EQ(BrowseModePreset(ToInt(CommandId::BrowseModeUserDefault), o), (BrowseModeValues{1, 1, 0, 0}));
+  using settings::AfterClose;
+  o.userModeActivateNew = true;
+  o.userModeAddressInNewWindow = true;
+  o.userModeLinksInNewWindow = false;
+  o.userModeAfterClose = AfterClose::Default;
+  EXPECT_EQ(BrowseModePreset(ToInt(CommandId::BrowseModeStandard), o),
+            (BrowseModeValues{true, false, false, AfterClose::NextWindow}));
+  EXPECT_EQ(BrowseModePreset(ToInt(CommandId::BrowseModeNews), o),
+            (BrowseModeValues{false, true, true, AfterClose::NextWindow}));
+  EXPECT_EQ(BrowseModePreset(ToInt(CommandId::BrowseModeUserDefault), o),
+            (BrowseModeValues{true, true, false, AfterClose::Default}));
   EXPECT_FALSE(BrowseModePreset(ToInt(CommandId::Copy), o));
 
   ApplyBrowseMode(*BrowseModePreset(ToInt(CommandId::BrowseModeNews), o), o);
-  EXPECT_EQ(o.activeNew, 0);
-  EXPECT_EQ(o.addressInNewWindow, 1);
-  EXPECT_EQ(o.linkInNewWindow, 1);
-  EXPECT_EQ(o.sequence, 1);
+  EXPECT_FALSE(o.activateNewWindows);
+  EXPECT_TRUE(o.addressInNewWindow);
+  EXPECT_TRUE(o.linksInNewWindow);
+  EXPECT_EQ(o.afterClose, AfterClose::NextWindow);
   EXPECT_EQ(CurrentBrowseValues(o), *BrowseModePreset(ToInt(CommandId::BrowseModeNews), o));
   EXPECT_NE(CurrentBrowseValues(o), *BrowseModePreset(ToInt(CommandId::BrowseModeStandard), o));
 }

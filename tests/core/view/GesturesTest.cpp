@@ -74,11 +74,11 @@ TEST(Gestures, OtherButtonsOrModifiersRecordNothing) {
 }
 
 TEST(Gestures, NewWindowGestureFollowsNewWindow2) {
-  EXPECT_EQ(GestureNewWindowCommand(0), static_cast<int>(commands::CommandId::NewBlank));
-  EXPECT_EQ(GestureNewWindowCommand(1), static_cast<int>(commands::CommandId::NewHomePage));
-  EXPECT_EQ(GestureNewWindowCommand(2), static_cast<int>(commands::CommandId::NewCurrentPage));
-  EXPECT_EQ(GestureNewWindowCommand(3), std::nullopt);
-  EXPECT_EQ(GestureNewWindowCommand(-1), std::nullopt);
+  EXPECT_EQ(GestureNewWindowCommand(static_cast<settings::NewWindowPage>(0)), static_cast<int>(commands::CommandId::NewBlank));
+  EXPECT_EQ(GestureNewWindowCommand(static_cast<settings::NewWindowPage>(1)), static_cast<int>(commands::CommandId::NewHomePage));
+  EXPECT_EQ(GestureNewWindowCommand(static_cast<settings::NewWindowPage>(2)), static_cast<int>(commands::CommandId::NewCurrentPage));
+  EXPECT_EQ(GestureNewWindowCommand(static_cast<settings::NewWindowPage>(3)), std::nullopt);
+  EXPECT_EQ(GestureNewWindowCommand(static_cast<settings::NewWindowPage>(-1)), std::nullopt);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ using Arrangement = fakes::RecordingArrangement;
 class LifecycleTest : public ::testing::Test {
  protected:
   LifecycleTest() : options(settings::DefaultOptions({})) {
-    options.nextTab = 0;  // tabs in opening order
+    options.tabsNextToCurrent = 0;  // tabs in opening order
     list = std::make_unique<WindowList>(
         WindowList::Deps{options, texts, factory, clock, poster, timers, services, [] {}});
     list->RegisterCommands(router);
@@ -125,7 +125,7 @@ TEST(CloseChoiceTest, TargetByDuplicateTabAndSequence) {
       {true, -1, 0, 1, 0, 0, -1},  // no tabs left
   };
   for (const Row& r : rows)
-    EXPECT_EQ(windows::ChooseTabAfterClose(r.wasActive, r.duplicateTab, r.activeNew, r.sequence, r.closedIndex,
+    EXPECT_EQ(windows::ChooseTabAfterClose(r.wasActive, r.duplicateTab, r.activeNew != 0, static_cast<settings::AfterClose>(r.sequence), r.closedIndex,
                                            r.tabCount),
               r.expected)
         << r.sequence << " " << r.closedIndex << " dup " << r.duplicateTab;
@@ -179,7 +179,7 @@ TEST_F(LifecycleTest, UndoListItemReopensThatEntryAndRemovesIt) {
 }
 
 TEST_F(LifecycleTest, NextWindowBySequence) {
-  options.activeNew = 1;
+  options.activateNewWindows = 1;
   struct Row {
     int sequence;
     int closed;
@@ -190,7 +190,7 @@ TEST_F(LifecycleTest, NextWindowBySequence) {
                       {0, 1, "http://1/"}, {2, 2, "http://2/"}};
   for (const Row& r : rows) {
     for (ChildFrame* f : list->WindowsInTabOrder()) list->CloseWindow(*f);
-    options.sequence = r.sequence;
+    options.afterClose = static_cast<settings::AfterClose>(r.sequence);
     auto w = Open({"http://1/", "http://2/", "http://3/"});
     for (int i : {1, 2, 0, r.closed}) list->ActivateWindow(*w[i]);
     list->tabs().SelectTab(r.closed);
@@ -201,7 +201,7 @@ TEST_F(LifecycleTest, NextWindowBySequence) {
 }
 
 TEST_F(LifecycleTest, ClosingAnInactiveWindowLeavesTheActiveOneUnlessItHasADuplicate) {
-  options.activeNew = 1;
+  options.activateNewWindows = 1;
   auto w = Open({"http://1/", "http://2/", "http://3/", "http://4/"});
   list->ActivateWindow(*w[3]);
   CloseNow(w[1]);
@@ -469,7 +469,7 @@ TEST_F(LifecycleTest, ThePageOfAProtectedWindowIsHiddenWhileItsPasswordIsAsked) 
 
 TEST_F(LifecycleTest, CloseAllNeverAsksForAPasswordOfAWindowThatIsClosingToo) {
   options.confirmCloseAll = 0;
-  options.sequence = 2;  // the closed active window's choice is the protected one
+  options.afterClose = settings::AfterClose::PreviousWindow;  // the closed active window's choice is the protected one
   auto w = Open({"http://1/", "http://2/", "http://3/"});
   Protect(w[1], "pw");
   list->ActivateWindow(*w[2]);

@@ -3,6 +3,7 @@
 #include "commands/CommandId.h"
 #include "commands/CommandRouter.h"
 #include "settings/KeyTable.h"
+#include "settings/IniDocument.h"
 #include "settings/Options.h"
 #include "windows/SystemButtons.h"
 
@@ -29,14 +30,18 @@ TEST(SystemButtons, SwitchesPickButtonsInBarOrderWithTheirImages) {
                                        {ToInt(CommandId::RestoreWindow), 4},
                                        {ToInt(CommandId::Close), 5}}));
   // Any non-zero value switches a button on, as the settings store reads it.
-  EXPECT_EQ(ShownSystemButtons({0, 0, 7, 0, 0, 1}),
+  settings::IniDocument stored;
+  stored.Parse("[WinButtons]\nW0=0\nW1=0\nW2=7\nW3=0\nW4=0\nW5=1\n");
+  settings::Options read = settings::DefaultOptions({});
+  settings::ReadKeys(stored, read, settings::kLoadAny, {});
+  EXPECT_EQ(ShownSystemButtons(read.winButtons),
             (std::vector<SystemButton>{{ToInt(CommandId::CloseAll), 2}, {ToInt(CommandId::Close), 5}}));
-  EXPECT_TRUE(ShownSystemButtons({0, 0, 0, 0, 0, 0}).empty());
+  EXPECT_TRUE(ShownSystemButtons({false, false, false, false, false, false}).empty());
 }
 
 TEST(SystemButtons, CustomizeItemsToggleTheirSwitchAndRebuildTheBar) {
   settings::Options options = settings::DefaultOptions({});
-  ASSERT_EQ(options.winButtons, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+  ASSERT_EQ(options.winButtons, (std::array<bool, 6>{true, true, true, true, true, true}));
   FakeBar bar;
   int changed = 0;
   SystemButtonCommands target(options, bar, [&] { ++changed; });

@@ -106,7 +106,7 @@ class TabBarModelTest : public ::testing::Test {
   // title "Blank".
   int Open(WindowId w, bool becomesActive = false) {
     if (becomesActive) host.active = w;
-    return Model().AddTab(w, options.nextTab ? TabInsertion::AfterSelected() : TabInsertion::AtEnd(), std::nullopt);
+    return Model().AddTab(w, options.tabsNextToCurrent ? TabInsertion::AfterSelected() : TabInsertion::AtEnd(), std::nullopt);
   }
   std::vector<WindowId> Order() { return Model().Windows(); }
 
@@ -119,7 +119,7 @@ class TabBarModelTest : public ::testing::Test {
 };
 
 TEST_F(TabBarModelTest, NextTabOffAppendsInOpeningOrderAndKeepsTheCurrentTab) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1, true);
   Open(2, true);
   Model().SelectTab(0);
@@ -130,7 +130,7 @@ TEST_F(TabBarModelTest, NextTabOffAppendsInOpeningOrderAndKeepsTheCurrentTab) {
 }
 
 TEST_F(TabBarModelTest, NextTabPutsEachNewTabRightAfterTheCurrentOne) {
-  options.nextTab = 1;
+  options.tabsNextToCurrent = 1;
   Open(1, true);
   Open(2, true);
   Open(3, true);
@@ -146,7 +146,7 @@ TEST_F(TabBarModelTest, NextTabPutsEachNewTabRightAfterTheCurrentOne) {
 }
 
 TEST_F(TabBarModelTest, InsertingInFrontOfTheSelectedTabKeepsThatTabSelected) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1, true);
   Open(2, true);
   Open(3, true);
@@ -160,7 +160,7 @@ TEST_F(TabBarModelTest, InsertingInFrontOfTheSelectedTabKeepsThatTabSelected) {
 }
 
 TEST_F(TabBarModelTest, TabsEverAddedCountsEveryInsertionAndNeverShrinks) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1);
   Open(2);
   Open(3);
@@ -185,7 +185,7 @@ TEST_F(TabBarModelTest, BadWindowsGetNoSecondTab) {
 }
 
 TEST_F(TabBarModelTest, TabsChangedFlagIsSetByInsertRemoveAndMove) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1);
   Open(2);
   EXPECT_TRUE(Model().TabsChanged());
@@ -202,7 +202,7 @@ TEST_F(TabBarModelTest, TabsChangedFlagIsSetByInsertRemoveAndMove) {
 
 TEST_F(TabBarModelTest, TextIsCutToTabSizeBytesAndTheTipKeepsTheWholeTitle) {
   options.tabSize = 20;
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1);
   Open(2);
   const std::string longTitle = "A rather long page title that goes on";
@@ -237,7 +237,7 @@ TEST_F(TabBarModelTest, SetTabIconAcceptsOnlyImagesOfTheStrip) {
 }
 
 TEST_F(TabBarModelTest, RemovingTheSelectedTabLeavesNoSelection) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1, true);
   Open(2, true);
   Open(3);
@@ -254,7 +254,7 @@ TEST_F(TabBarModelTest, RemovingTheSelectedTabLeavesNoSelection) {
 }
 
 TEST_F(TabBarModelTest, DraggingTheThirdTabOntoTheFirstPutsItFirstAndKeepsItSelected) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1);
   Open(2);
   Open(3, true);
@@ -273,7 +273,7 @@ TEST_F(TabBarModelTest, DraggingTheThirdTabOntoTheFirstPutsItFirstAndKeepsItSele
 }
 
 TEST_F(TabBarModelTest, DraggingRightEndsAtTheTargetIndexAndTheSelectionStaysWithItsTab) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   for (WindowId w = 1; w <= 4; ++w) Open(w);
   Model().SelectTab(2);
   Model().BeginDrag(0);
@@ -284,7 +284,7 @@ TEST_F(TabBarModelTest, DraggingRightEndsAtTheTargetIndexAndTheSelectionStaysWit
 }
 
 TEST_F(TabBarModelTest, DropOnItselfOrOutsideChangesNothing) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1);
   Open(2);
   Model().BeginDrag(1);
@@ -303,7 +303,7 @@ TEST_F(TabBarModelTest, DropOnItselfOrOutsideChangesNothing) {
 }
 
 TEST_F(TabBarModelTest, ClickingATabSelectsItAndActivatesItsWindow) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1, true);
   Open(2);
   Model().OnTabClicked(1);
@@ -315,11 +315,11 @@ TEST_F(TabBarModelTest, ClickingATabSelectsItAndActivatesItsWindow) {
 }
 
 TEST_F(TabBarModelTest, MouseActionsRunTheirCommandsOnTheClickedWindow) {
-  options.nextTab = 0;
-  options.allowDbc = 1;
-  options.allowMc = 4;
-  options.allowRc = 5;
-  options.tabQuickClose = 1;
+  options.tabsNextToCurrent = 0;
+  options.tabDoubleClick = settings::TabClickAction::CloseWindow;
+  options.tabMiddleClick = settings::TabClickAction::AutoSave;
+  options.tabCtrlRightClick = settings::TabClickAction::LockWindow;
+  options.tabCloseButton = 1;
   Open(1);
   Open(2);
   Model().OnMouseAction(TabMouse::DoubleLeft, 0, false, false);
@@ -333,7 +333,7 @@ TEST_F(TabBarModelTest, MouseActionsRunTheirCommandsOnTheClickedWindow) {
 }
 
 TEST_F(TabBarModelTest, QuickCloseDoesNotCountWhileDragging) {
-  options.tabQuickClose = 1;
+  options.tabCloseButton = 1;
   Open(1);
   Model().BeginDrag(0);
   TabClickDecision d = Model().OnMouseAction(TabMouse::RightUp, 0, false, true);
@@ -342,8 +342,8 @@ TEST_F(TabBarModelTest, QuickCloseDoesNotCountWhileDragging) {
 }
 
 TEST_F(TabBarModelTest, TabMenuRemembersItsWindowUntilThatWindowCloses) {
-  options.nextTab = 0;
-  options.tabQuickClose = 0;
+  options.tabsNextToCurrent = 0;
+  options.tabCloseButton = 0;
   Open(1);
   Open(2);
   Open(3);
@@ -363,7 +363,7 @@ TEST_F(TabBarModelTest, TabMenuRemembersItsWindowUntilThatWindowCloses) {
 }
 
 TEST_F(TabBarModelTest, TabMenuStartsWithCloseWhenTheTabsAreAtTheTop) {
-  options.tabPos = 1;
+  options.tabPosition = settings::TabPosition::Top;
   commands::Menu top = Model().TabMenu();
   ASSERT_GE(top.items.size(), 2u);
   EXPECT_EQ(top.items[0].id, 32774);
@@ -371,7 +371,7 @@ TEST_F(TabBarModelTest, TabMenuStartsWithCloseWhenTheTabsAreAtTheTop) {
 }
 
 TEST_F(TabBarModelTest, TabMenuEndsWithCloseWhenTheTabsAreAtTheBottom) {
-  options.tabPos = 0;
+  options.tabPosition = settings::TabPosition::Bottom;
   commands::Menu bottom = Model().TabMenu();
   ASSERT_FALSE(bottom.items.empty());
   EXPECT_NE(bottom.items[0].id, 32774);
@@ -379,10 +379,10 @@ TEST_F(TabBarModelTest, TabMenuEndsWithCloseWhenTheTabsAreAtTheBottom) {
 }
 
 TEST_F(TabBarModelTest, PostedLayoutFixesTheWidthByTheRuleAndReportsRows) {
-  options.autoTab = 1;
+  options.autoTabWidth = 1;
   options.maxTabWidth = 82;
   options.minTabWidth = 5;
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   for (WindowId w = 1; w <= 4; ++w) Open(w);
   // Requests before the pass are one pass.
   EXPECT_EQ(poster.tasks.size(), 3u);  // one layout, the system-buttons updates of tabs 1 and 2
@@ -401,9 +401,9 @@ TEST_F(TabBarModelTest, PostedLayoutFixesTheWidthByTheRuleAndReportsRows) {
 }
 
 TEST_F(TabBarModelTest, FlatButtonsUseTheirOwnWidthRule) {
-  options.autoTab = 1;
-  options.fbTab = 1;
-  options.nextTab = 0;
+  options.autoTabWidth = 1;
+  options.flatButtonTabs = 1;
+  options.tabsNextToCurrent = 0;
   for (WindowId w = 1; w <= 20; ++w) Open(w);
   poster.RunAll();
   EXPECT_EQ(Model().FixedTabWidth(), 19);
@@ -412,8 +412,8 @@ TEST_F(TabBarModelTest, FlatButtonsUseTheirOwnWidthRule) {
 }
 
 TEST_F(TabBarModelTest, RowCountChangesAreReported) {
-  options.autoTab = 0;
-  options.nextTab = 0;
+  options.autoTabWidth = 0;
+  options.tabsNextToCurrent = 0;
   listener.reset();
   Model();
   listener->tabWidth = 100;  // six per row
@@ -427,7 +427,7 @@ TEST_F(TabBarModelTest, RowCountChangesAreReported) {
 }
 
 TEST_F(TabBarModelTest, TipRefreshRunsFromTheLastTabDownToTheSecond) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   for (WindowId w = 1; w <= 4; ++w) Open(w);
   poster.RunAll();
   Model().PostRefreshTips();
@@ -437,7 +437,7 @@ TEST_F(TabBarModelTest, TipRefreshRunsFromTheLastTabDownToTheSecond) {
 }
 
 TEST_F(TabBarModelTest, SystemButtonsFollowOnlyWhileTwoTabsOrFewer) {
-  options.nextTab = 0;
+  options.tabsNextToCurrent = 0;
   Open(1);
   poster.RunAll();
   Open(2);
@@ -456,15 +456,15 @@ TEST_F(TabBarModelTest, PostedPassesAfterTheModelIsGoneDoNothing) {
 }
 
 TEST_F(TabBarModelTest, OptionsChangesSwitchStylesAtOnceButNotPositionOrFlatButtons) {
-  options.autoTab = 1;
-  options.multiLineTab = 1;
-  options.tabPos = 1;
-  options.fbTab = 0;
+  options.autoTabWidth = 1;
+  options.multiRowTabs = 1;
+  options.tabPosition = settings::TabPosition::Top;
+  options.flatButtonTabs = 0;
   Model();
-  options.autoTab = 0;
-  options.multiLineTab = 0;
-  options.tabPos = 0;
-  options.fbTab = 1;
+  options.autoTabWidth = 0;
+  options.multiRowTabs = 0;
+  options.tabPosition = settings::TabPosition::Bottom;
+  options.flatButtonTabs = 1;
   options.boldSelectedTitle = 1;
   Model().OnOptionsChanged(false);
   TabBarStyle s = Model().Style();

@@ -118,21 +118,24 @@ TEST(TabBarRulesTest, PaddingDependsOnFlatButtons) {
   EXPECT_EQ(TabItemPadding(false).y, 4);
 }
 
+// A tab action as the settings file numbers it.
+constexpr settings::TabClickAction A(int value) { return static_cast<settings::TabClickAction>(value); }
+
 TEST(TabBarRulesTest, TabActionValuesNameTheirCommands) {
-  EXPECT_EQ(TabActionCommand(0), 0);
-  EXPECT_EQ(TabActionCommand(1), 32774);
-  EXPECT_EQ(TabActionCommand(2), 32777);
-  EXPECT_EQ(TabActionCommand(3), 32798);
-  EXPECT_EQ(TabActionCommand(4), 33025);
-  EXPECT_EQ(TabActionCommand(5), 32815);
-  EXPECT_EQ(TabActionCommand(6), 0);
-  EXPECT_EQ(TabActionCommand(-1), 0);
+  EXPECT_EQ(TabActionCommand(A(0)), 0);
+  EXPECT_EQ(TabActionCommand(A(1)), 32774);
+  EXPECT_EQ(TabActionCommand(A(2)), 32777);
+  EXPECT_EQ(TabActionCommand(A(3)), 32798);
+  EXPECT_EQ(TabActionCommand(A(4)), 33025);
+  EXPECT_EQ(TabActionCommand(A(5)), 32815);
+  EXPECT_EQ(TabActionCommand(A(6)), 0);
+  EXPECT_EQ(TabActionCommand(A(-1)), 0);
 }
 
 TEST(TabBarRulesTest, ClickDecisions) {
-  const TabClickSettings s{1, 3, 5, true};
-  const TabClickSettings noQuickClose{1, 3, 5, false};
-  const TabClickSettings none{0, 0, 0, false};
+  const TabClickSettings s{A(1), A(3), A(5), true};
+  const TabClickSettings noQuickClose{A(1), A(3), A(5), false};
+  const TabClickSettings none{A(0), A(0), A(0), false};
   using K = TabClickKind;
   struct Case {
     const char* what;
@@ -154,7 +157,7 @@ TEST(TabBarRulesTest, ClickDecisions) {
       {"outside, double click: nothing", TabMouse::DoubleLeft, -1, false, false, s, {}},
       {"action 0: nothing", TabMouse::DoubleLeft, 1, false, false, none, {}},
       {"ctrl+right with AllowRC 0: nothing, no menu", TabMouse::RightUp, 1, true, false, none, {}},
-      {"unknown action value: nothing", TabMouse::MiddleDown, 1, false, false, TabClickSettings{0, 9, 0, false}, {}},
+      {"unknown action value: nothing", TabMouse::MiddleDown, 1, false, false, TabClickSettings{A(0), A(9), A(0), false}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecideTabClick(c.mouse, c.hit, c.ctrl, c.overClose, c.settings), c.expected) << c.what;

@@ -104,8 +104,8 @@ TEST_F(WindowListTest, NextTabAndActiveNewDecideWhereAndWhether) {
   for (int nextTab : {1, 0}) {
     SCOPED_TRACE(nextTab);
     list_.reset();
-    options.nextTab = nextTab;
-    options.activeNew = 0;
+    options.tabsNextToCurrent = nextTab;
+    options.activateNewWindows = 0;
     list().OpenBrowserWindow(OpenRequest::ForAddress("http://current/", Activation::Force));
     LoadAll();
     for (const char* u : {"http://1/", "http://2/", "http://3/", "http://4/", "http://5/"})
@@ -122,22 +122,22 @@ TEST_F(WindowListTest, NextTabAndActiveNewDecideWhereAndWhether) {
 }
 
 TEST_F(WindowListTest, TabGoesWhereNextTabSaidWhenTheWindowWasOpened) {
-  options.nextTab = 1;
+  options.tabsNextToCurrent = 1;
   list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force));
   LoadAll();
   // The setting as it was when each window was opened counts, not as it is
   // when the window navigates.
   for (const char* u : {"http://b/", "http://c/"}) {
-    options.nextTab = 0;
+    options.tabsNextToCurrent = 0;
     list().OpenBrowserWindow(OpenRequest::ForAddress(u));
-    options.nextTab = 1;
+    options.tabsNextToCurrent = 1;
   }
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
 }
 
 TEST_F(WindowListTest, ARequestForTheEndAppendsWhateverNextTabSays) {
-  options.nextTab = 1;
+  options.tabsNextToCurrent = 1;
   list().OpenBrowserWindow(OpenRequest::ForAddress("http://a/", Activation::Force));
   LoadAll();
   for (const char* u : {"http://b/", "http://c/"})
@@ -145,7 +145,7 @@ TEST_F(WindowListTest, ARequestForTheEndAppendsWhateverNextTabSays) {
   list().OpenBrowserWindow(OpenRequest::ForAddress("http://d/"));
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://d/", "http://b/", "http://c/"}));
-  EXPECT_EQ(options.nextTab, 1);
+  EXPECT_EQ(options.tabsNextToCurrent, 1);
 }
 
 TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
@@ -155,7 +155,7 @@ TEST_F(WindowListTest, ForcedAndActiveNewWindowsTakeTheFocus) {
   LoadAll();
   EXPECT_EQ(list().ActiveWindow(), forced);
   EXPECT_EQ(list().tabs().CurrentWindow(), forced->id());
-  options.activeNew = 1;
+  options.activateNewWindows = 1;
   ChildFrame* third = list().OpenBrowserWindow(OpenRequest::ForAddress("http://c/"));
   LoadAll();
   EXPECT_EQ(list().ActiveWindow(), third);
@@ -209,13 +209,13 @@ TEST_F(WindowListTest, QueueLimitStopAndPrograms) {
 }
 
 TEST_F(WindowListTest, QueuedAddressesOfTheCommandLineAreAppendedInOrder) {
-  options.nextTab = 1;
+  options.tabsNextToCurrent = 1;
   list().OpenAll({"http://1/", "http://2/", "http://3/", "http://4/"}, 0, true);
   LoadAll();
   timers.Advance(20);
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://1/", "http://2/", "http://3/", "http://4/"}));
-  EXPECT_EQ(options.nextTab, 1);
+  EXPECT_EQ(options.tabsNextToCurrent, 1);
 }
 
 TEST_F(WindowListTest, BlankWindowsAreReused) {
@@ -234,7 +234,7 @@ TEST_F(WindowListTest, BlankWindowsAreReused) {
 }
 
 TEST_F(WindowListTest, ScriptWindowThatStayedBlankIsReusedWithinAQuarterSecond) {
-  options.filteBlank = 1;
+  options.reuseBlankWindows = 1;
   ChildFrame* page = list().OpenBrowserWindow(OpenRequest::ForAddress("http://page/", Activation::Force));
   LoadAll();
   FakeBrowserControl* popup = ControlOf(page).OpenPopup("");
@@ -260,12 +260,12 @@ TEST_F(WindowListTest, NewWindowCommands) {
   // Ctrl+N with "NewWindow" 2 duplicates the current page in a new active window.
   list().ActiveWindow()->view().NavigateTo("http://dup/");
   LoadAll();
-  options.newWindow = 2;
+  options.newWindowPage = settings::NewWindowPage::CurrentPage;
   EXPECT_TRUE(Execute(commands::CommandId::NewWindow));
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://dup/", "http://dup/"}));
   EXPECT_EQ(list().ActiveWindow(), list().WindowsInTabOrder().back());
-  options.newWindow = 7;
+  options.newWindowPage = static_cast<settings::NewWindowPage>(7);
   EXPECT_FALSE(Execute(commands::CommandId::NewWindow));
 }
 
@@ -274,9 +274,9 @@ TEST_F(WindowListTest, RuleTogglesAreCheckedAndCopiedToTheBrowseMode) {
   EXPECT_FALSE(router.Query(commands::ToInt(commands::CommandId::NewWindowForLinks), {}).checked);
   EXPECT_TRUE(Execute(commands::CommandId::NewWindowForLinks));
   EXPECT_TRUE(router.Query(commands::ToInt(commands::CommandId::NewWindowForLinks), {}).checked);
-  EXPECT_EQ(options.bmLinkInNewWin, 1);
+  EXPECT_EQ(options.userModeLinksInNewWindow, 1);
   Execute(commands::CommandId::NewWindowForFavorites);
-  EXPECT_EQ(options.favInNewWindow, 0);  // default 1, toggled off
+  EXPECT_EQ(options.favoritesInNewWindow, 0);  // default 1, toggled off
   EXPECT_EQ(settingsChanged, 2);
 }
 
@@ -297,7 +297,7 @@ TEST_F(WindowListTest, DroppedFiles) {
 }
 
 TEST_F(WindowListTest, ClosingTheActiveWindowActivatesTheNextTab) {
-  options.activeNew = 1;
+  options.activateNewWindows = 1;
   for (const char* u : {"http://1/", "http://2/", "http://3/"}) list().OpenBrowserWindow(OpenRequest::ForAddress(u));
   LoadAll();
   ChildFrame* middle = list().WindowsInTabOrder()[1];
