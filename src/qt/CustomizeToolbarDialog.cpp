@@ -15,6 +15,7 @@
 #include "chrome/LanguagePack.h"
 #include "settings/IniDocument.h"
 #include "settings/Options.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 

@@ -22,6 +22,7 @@
 #include "settings/Options.h"
 #include "windows/OpenRequest.h"
 #include "windows/WindowList.h"
+#include "commands/MessageId.h"
 
 namespace tavi::qt {
 
