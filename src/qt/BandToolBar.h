@@ -9,12 +9,13 @@ namespace tavi::qt {
 // drags a band's handle, and ignores a plain resize. A band given the width
 // it had when the program last ended reports that width as its hint, so it
 // comes back as wide as the user left it; dragging it afterwards works as for
-// any tool bar.
+// any tool bar, and a band the user takes out of its row (to another row or
+// floating) gets its natural width there.
 class BandToolBar : public QToolBar {
   Q_OBJECT
 
  public:
-  explicit BandToolBar(QWidget* parent = nullptr) : QToolBar(parent) {}
+  explicit BandToolBar(QWidget* parent = nullptr);
 
   // The width to lay the band out at while it is horizontal; nullopt or a
   // width below 1 gives the band its natural width again.

@@ -23,6 +23,7 @@
 
 #include "AddressBar.h"
 #include "AddressBarHost.h"
+#include "BandToolBar.h"
 #include "CustomizeToolbarDialog.h"
 #include "E2eSupport.h"
 #include "MainWindow.h"
@@ -161,8 +162,8 @@ TEST_F(ChromeE2e, AHiddenBandStaysHiddenAfterARestart) {
   EXPECT_EQ(win().bars().Query(59392).checked, false);
 }
 
-// Drags a band by its handle along its row with the left button, in steps.
-void DragHandle(QToolBar* bar, int dx) {
+// Drags a band by its handle with the left button, in steps.
+void DragHandle(QToolBar* bar, QPoint by) {
   QStyleOptionToolBar option;
   option.initFrom(bar);
   option.state |= QStyle::State_Horizontal;
@@ -177,10 +178,10 @@ void DragHandle(QToolBar* bar, int dx) {
   send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
   const int steps = 10;
   for (int i = 1; i <= steps; ++i) {
-    send(QEvent::MouseMove, start + QPoint(dx * i / steps, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + by * i / steps, Qt::NoButton, Qt::LeftButton);
     QCoreApplication::processEvents();
   }
-  send(QEvent::MouseButtonRelease, start + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+  send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
   QCoreApplication::processEvents();
 }
 
@@ -192,8 +193,10 @@ TEST_F(ChromeE2e, BandWidthsSetByDraggingAHandleComeBackAfterARestart) {
       "ConfirmExit=0\r\n[ToolBar]\r\nB0=0\r\nB1=1\r\nB2=2\r\nB3=3\r\nB4=4\r\nB5=5\r\nB6=6\r\nB7=1\r\n"
       "B8=8\r\nB9=9\r\nB10=10\r\nB11=11\r\nB12=12\r\nB13=-1\r\n"
       "[band0]\r\nid=59392\r\nbreak=0\r\nshow=1\r\n[band1]\r\nid=32781\r\nbreak=0\r\nshow=1\r\n"
-      "[band2]\r\nid=32792\r\nbreak=1\r\nshow=1\r\n");
+      // A damaged rectangle: the system bar as wide as an int goes.
+      "[band2]\r\nid=32792\r\nbreak=1\r\nshow=1\r\nrect=AAAAAAAAAAAAAAAAPPPPPPPHGBAAAAAA\r\n");
   Start({});
+  EXPECT_TRUE(WaitFor([&] { return win().bars().systemBar()->width() <= win().width(); }));
   QToolBar* tools = &toolbar();
   QToolBar* address = win().address().bar();
   ASSERT_TRUE(address);
@@ -201,7 +204,7 @@ TEST_F(ChromeE2e, BandWidthsSetByDraggingAHandleComeBackAfterARestart) {
   const int natural = tools->width();
   ASSERT_GT(natural, 200);  // room to narrow it
 
-  DragHandle(address, -120);
+  DragHandle(address, QPoint(-120, 0));
   ASSERT_TRUE(WaitFor([&] { return std::abs(tools->width() - (natural - 120)) <= 3; }))
       << tools->width() << " " << natural;
   ASSERT_EQ(tools->y(), address->y());
@@ -218,9 +221,21 @@ TEST_F(ChromeE2e, BandWidthsSetByDraggingAHandleComeBackAfterARestart) {
   EXPECT_NEAR(address->width(), addressWidth, 3);
 
   // The band still follows the user's hand: dragging it back restores the toolbar's natural width.
-  DragHandle(address, natural - tools->width());
+  DragHandle(address, QPoint(natural - tools->width(), 0));
   EXPECT_TRUE(WaitFor([&] { return std::abs(tools->width() - natural) <= 12; }, 3000))
       << tools->width() << " " << natural;
+
+  // The system bar, on a row of its own, takes its stored width no further
+  // once the user drags it out of that row.
+  auto* system = static_cast<tavi::qt::BandToolBar*>(win().bars().systemBar());
+  ASSERT_TRUE(system->storedWidth().has_value());
+  DragHandle(system, QPoint(0, -system->height() * 3));
+  EXPECT_FALSE(system->storedWidth().has_value());
+  EXPECT_TRUE(WaitFor([&] { return !system->isWindow(); }, 3000));
+  // The floating band grabs the mouse while it is carried, which the
+  // off-screen platform of the tests cannot do; that is all it may say.
+  for (const QString& warning : tavi::testsupport::TakeRecordedWarnings())
+    EXPECT_EQ(warning, QStringLiteral("This plugin does not support grabbing the mouse"));
 }
 
 TEST_F(ChromeE2e, SystemButtonsFollowTheirSwitchesAcrossARestart) {
