@@ -78,7 +78,7 @@ QIcon AddressBar::TypedAddressIcon() {
 }
 
 AddressBar::AddressBar(address::AddressList& list, bool showGo, Actions actions, QWidget* parent)
-    : QToolBar(parent), list_(list), showGo_(showGo), actions_(std::move(actions)) {
+    : BandToolBar(parent), list_(list), showGo_(showGo), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("AddressBar"));
   setMovable(true);
   content_ = new BarContent([this] { Relayout(); });

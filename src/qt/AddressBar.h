@@ -3,6 +3,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "BandToolBar.h"
 #include "address/AddressList.h"
 #include "address/Resolution.h"
 
@@ -17,7 +18,7 @@ namespace tavi::qt {
 // The address bar: the address field (an editable drop-down whose field and
 // items carry the typed-address icon) and the Go button with its drop-down
 // arrow. It shows the core's address list and forwards what the user does.
-class AddressBar : public QToolBar, public address::AddressListListener {
+class AddressBar : public BandToolBar, public address::AddressListListener {
   Q_OBJECT
 
  public:

@@ -8,7 +8,7 @@
 namespace tavi::qt {
 
 CommandToolBar::CommandToolBar(commands::CommandRouter& router, CommandContextFn context, QWidget* parent)
-    : QToolBar(parent), router_(router), context_(std::move(context)) {
+    : BandToolBar(parent), router_(router), context_(std::move(context)) {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &CommandToolBar::RefreshStates);
   timer->start(250);

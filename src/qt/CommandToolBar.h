@@ -2,6 +2,8 @@
 #include <QIcon>
 #include <QToolBar>
 
+#include "BandToolBar.h"
+
 #include "QtCommandActions.h"
 
 namespace tavi::commands {
@@ -13,7 +15,7 @@ namespace tavi::qt {
 // A tool bar whose buttons run commands through the router: each button
 // carries its command id, and the bar asks the router for every button's
 // enabled and checked state a few times a second and after each click.
-class CommandToolBar : public QToolBar {
+class CommandToolBar : public BandToolBar {
   Q_OBJECT
 
  public:

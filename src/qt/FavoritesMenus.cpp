@@ -260,7 +260,7 @@ void FavoritesMenuFiller::AddItems(QMenu* menu, const std::vector<FavoriteItem>&
 }
 
 FavoritesBar::FavoritesBar(Kind kind, FavoritesMenuFiller& filler, QWidget* parent)
-    : QToolBar(parent), kind_(kind), filler_(filler) {
+    : BandToolBar(parent), kind_(kind), filler_(filler) {
   setObjectName(kind == Kind::Links ? QStringLiteral("LinksBar") : QStringLiteral("FavoritesBar"));
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setIconSize(QSize(16, 16));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BandToolBar.h"
 #include "QtCommandActions.h"
 #include "favorites/FavoritesBuild.h"
 
@@ -128,7 +129,7 @@ class FavoritesMenuFiller : public QObject {
 // links folder's entries) or the Favorites Bar (band 32953: one button per
 // top-level folder). A folder button drops its folder's menu at its
 // lower-left corner, one pixel below; a favorite button runs its command.
-class FavoritesBar : public QToolBar {
+class FavoritesBar : public BandToolBar {
  public:
   enum class Kind { Links, Favorites };
 

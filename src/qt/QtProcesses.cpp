@@ -3,7 +3,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cerrno>
 #include <charconv>
@@ -72,6 +74,18 @@ std::optional<platform::ProcessHandle> QtProcesses::Start(const platform::Launch
   // A program that ended at once (and was reaped) has no start time left;
   // its handle then never matches a live process.
   return platform::ProcessHandle{pid, StartTimeOf(pid).value_or(0)};
+}
+
+std::optional<std::string> QtProcesses::FindProgram(const std::string& program) const {
+  if (program.empty()) return std::nullopt;
+  if (program.find('/') == std::string::npos) {
+    const QString found = QStandardPaths::findExecutable(ToQ(program));
+    if (found.isEmpty()) return std::nullopt;
+    return FromQ(found);
+  }
+  const QFileInfo file(ToQ(program));
+  if (!file.isFile() || !file.isExecutable()) return std::nullopt;
+  return FromQ(file.absoluteFilePath());
 }
 
 std::optional<uint64_t> QtProcesses::StartTimeOf(int64_t pid) const {

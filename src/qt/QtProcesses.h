@@ -14,6 +14,7 @@ namespace tavi::qt {
 class QtProcesses : public platform::Processes {
  public:
   std::optional<platform::ProcessHandle> Start(const platform::LaunchRequest& request) override;
+  std::optional<std::string> FindProgram(const std::string& program) const override;
   // Field 22 of /proc/<pid>/stat (clock ticks since boot).
   std::optional<uint64_t> StartTimeOf(int64_t pid) const override;
   bool RequestClose(const platform::ProcessHandle& handle) override;

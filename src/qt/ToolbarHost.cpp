@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "AppContext.h"
+#include "BandToolBar.h"
 #include "CustomizeToolbarDialog.h"
 #include "QtPlatform.h"
 #include "StatusBarWidget.h"
@@ -195,7 +196,7 @@ void ToolbarHost::RestoreBands() {
     window_.addToolBar(Qt::TopToolBarArea, it->bar);
     // A band the stored layout does not name shows once it has buttons.
     it->bar->setVisible(p.stored ? p.show : p.show && !it->bar->actions().isEmpty());
-    if (p.width && *p.width > 0 && it->bar->orientation() == Qt::Horizontal) it->bar->resize(*p.width, it->bar->height());
+    if (auto* band = qobject_cast<BandToolBar*>(it->bar.data())) band->SetStoredWidth(p.width);
     ordered.push_back(*it);
   }
   bands_ = std::move(ordered);
@@ -262,7 +263,7 @@ bool ToolbarHost::Execute(int id, const commands::CommandContext&) {
 
 void ToolbarHost::UtilitiesChanged(const std::vector<system::UtilityButton>& buttons) {
   if (!externalBar_) {
-    externalBar_ = new QToolBar(&window_);
+    externalBar_ = new BandToolBar(&window_);
     externalBar_->setObjectName(QStringLiteral("ExternalToolBar"));
     if (const commands::MenuItem* item =
             commands::FindMenuItem(commands::MainMenu().items, ToInt(CommandId::ViewExternalToolBar)))

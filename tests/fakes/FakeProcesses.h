@@ -20,6 +20,10 @@ class FakeProcesses : public platform::Processes {
     table[handle.pid] = handle.startTime;
     return handle;
   }
+  std::optional<std::string> FindProgram(const std::string& program) const override {
+    if (!installed.count(program)) return std::nullopt;
+    return program.find('/') == std::string::npos ? "/usr/bin/" + program : program;
+  }
   std::optional<uint64_t> StartTimeOf(int64_t pid) const override {
     auto it = table.find(pid);
     if (it == table.end()) return std::nullopt;
@@ -40,6 +44,8 @@ class FakeProcesses : public platform::Processes {
   std::vector<platform::LaunchRequest> started;
   std::vector<platform::ProcessHandle> closed;
   std::set<std::string> missing;  // programs that cannot be started
+  // Programs FindProgram finds (bare names in /usr/bin, paths as they are).
+  std::set<std::string> installed;
   std::map<int64_t, uint64_t> table;
   int64_t nextPid = 4000;
   uint64_t clock = 100;

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QPushButton>
 #include <QMutex>
 #include <QProgressBar>
@@ -17,6 +21,9 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "AddressBar.h"
+#include "AddressBarHost.h"
+#include "BandToolBar.h"
 #include "CustomizeToolbarDialog.h"
 #include "E2eSupport.h"
 #include "MainWindow.h"
@@ -153,6 +160,82 @@ TEST_F(ChromeE2e, AHiddenBandStaysHiddenAfterARestart) {
   EXPECT_TRUE(toolbar().isHidden());
   EXPECT_FALSE(win().bars().BandRecords().empty());
   EXPECT_EQ(win().bars().Query(59392).checked, false);
+}
+
+// Drags a band by its handle with the left button, in steps.
+void DragHandle(QToolBar* bar, QPoint by) {
+  QStyleOptionToolBar option;
+  option.initFrom(bar);
+  option.state |= QStyle::State_Horizontal;
+  option.features = QStyleOptionToolBar::Movable;
+  option.toolBarArea = Qt::TopToolBarArea;
+  // The pointer moves on the screen; the band moves under it.
+  const QPoint start = bar->mapToGlobal(bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, bar).center());
+  const auto send = [bar](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, bar->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &event);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  const int steps = 10;
+  for (int i = 1; i <= steps; ++i) {
+    send(QEvent::MouseMove, start + by * i / steps, Qt::NoButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::processEvents();
+}
+
+// The toolbar and the address bar share a row; the user drags the address
+// bar's handle to the left, which widens it and narrows the toolbar. After an
+// exit and a new start both bands have the widths the user left them with.
+TEST_F(ChromeE2e, BandWidthsSetByDraggingAHandleComeBackAfterARestart) {
+  WriteSettings(
+      "ConfirmExit=0\r\n[ToolBar]\r\nB0=0\r\nB1=1\r\nB2=2\r\nB3=3\r\nB4=4\r\nB5=5\r\nB6=6\r\nB7=1\r\n"
+      "B8=8\r\nB9=9\r\nB10=10\r\nB11=11\r\nB12=12\r\nB13=-1\r\n"
+      "[band0]\r\nid=59392\r\nbreak=0\r\nshow=1\r\n[band1]\r\nid=32781\r\nbreak=0\r\nshow=1\r\n"
+      // A damaged rectangle: the system bar as wide as an int goes.
+      "[band2]\r\nid=32792\r\nbreak=1\r\nshow=1\r\nrect=AAAAAAAAAAAAAAAAPPPPPPPHGBAAAAAA\r\n");
+  Start({});
+  EXPECT_TRUE(WaitFor([&] { return win().bars().systemBar()->width() <= win().width(); }));
+  QToolBar* tools = &toolbar();
+  QToolBar* address = win().address().bar();
+  ASSERT_TRUE(address);
+  ASSERT_TRUE(WaitFor([&] { return tools->isVisible() && address->isVisible() && tools->y() == address->y(); }));
+  const int natural = tools->width();
+  ASSERT_GT(natural, 200);  // room to narrow it
+
+  DragHandle(address, QPoint(-120, 0));
+  ASSERT_TRUE(WaitFor([&] { return std::abs(tools->width() - (natural - 120)) <= 3; }))
+      << tools->width() << " " << natural;
+  ASSERT_EQ(tools->y(), address->y());
+  const int toolsWidth = tools->width(), addressWidth = address->width();
+  win().close();
+  app.reset();
+
+  Start({});
+  tools = &toolbar();
+  address = win().address().bar();
+  ASSERT_TRUE(WaitFor([&] { return tools->isVisible() && address->isVisible() && tools->y() == address->y(); }));
+  EXPECT_TRUE(WaitFor([&] { return std::abs(tools->width() - toolsWidth) <= 3; }, 3000))
+      << tools->width() << " " << toolsWidth;
+  EXPECT_NEAR(address->width(), addressWidth, 3);
+
+  // The band still follows the user's hand: dragging it back restores the toolbar's natural width.
+  DragHandle(address, QPoint(natural - tools->width(), 0));
+  EXPECT_TRUE(WaitFor([&] { return std::abs(tools->width() - natural) <= 12; }, 3000))
+      << tools->width() << " " << natural;
+
+  // The system bar, on a row of its own, takes its stored width no further
+  // once the user drags it out of that row.
+  auto* system = static_cast<tavi::qt::BandToolBar*>(win().bars().systemBar());
+  ASSERT_TRUE(system->storedWidth().has_value());
+  DragHandle(system, QPoint(0, -system->height() * 3));
+  EXPECT_FALSE(system->storedWidth().has_value());
+  EXPECT_TRUE(WaitFor([&] { return !system->isWindow(); }, 3000));
+  // The floating band grabs the mouse while it is carried, which the
+  // off-screen platform of the tests cannot do; that is all it may say.
+  for (const QString& warning : tavi::testsupport::TakeRecordedWarnings())
+    EXPECT_EQ(warning, QStringLiteral("This plugin does not support grabbing the mouse"));
 }
 
 TEST_F(ChromeE2e, SystemButtonsFollowTheirSwitchesAcrossARestart) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QWebEngineView>
 
 #include "E2eSupport.h"
@@ -52,6 +56,21 @@ class SystemE2e : public tavi::e2e::ProgramTest {
   }
   bool Checked(CommandId id) { return frame().router().Query(id, frame().CurrentContext()).checked; }
 };
+
+// A left click at the middle of an item of a menu bar or menu.
+void ClickAt(QWidget* widget, QPoint at) {
+  const QPointF global = widget->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+QAction* ActionNamed(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* a : actions)
+    if (a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == text) return a;
+  return nullptr;
+}
 
 TEST_F(SystemE2e, AChosenProxyCarriesTheNextPageAndNoneAfterItIsSwitchedOff) {
   Start();
@@ -128,6 +147,75 @@ TEST_F(SystemE2e, AUtilityStartsWithTheProgramAndIsClosedAtExit) {
   win().close();
   app.reset();
   EXPECT_TRUE(WaitFor([&] { return Running("/bin/" + command) == 0; }, 10000));
+}
+
+// "Address Book" starts the program set in the settings (a script that
+// writes its arguments to a file), "E-Mail" the desktop's mail composer found
+// on the search path; "Synchronize...", set to a program that is not there,
+// is disabled. Everything is reached from the Tools menu with clicks.
+TEST_F(SystemE2e, TheToolsMenuStartsTheAddressBookAndMailProgramsAndDisablesAMissingOne) {
+  const QString bin = home.path() + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const auto writeScript = [](const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  };
+  const QString out = home.path() + QStringLiteral("/book out.txt");
+  const QString mailOut = home.path() + QStringLiteral("/mail.txt");
+  writeScript(bin + QStringLiteral("/book tool.sh"), "#!/bin/sh\nout=\"$1\"; shift\necho \"$@\" > \"$out\"\n");
+  writeScript(bin + QStringLiteral("/xdg-email"), "#!/bin/sh\necho \"started $#\" > \"" + mailOut.toUtf8() + "\"\n");
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", bin.toUtf8() + ":" + oldPath);
+  struct RestorePath {
+    QByteArray value;
+    ~RestorePath() { qputenv("PATH", value); }
+  } restore{oldPath};
+
+  WriteSettings("ConfirmExit=0\r\nAddressBookCommand=\"" + bin.toUtf8() + "/book tool.sh\" \"" + out.toUtf8() +
+                "\" --open \"two words\" a;b\r\nSyncCommand=" + home.path().toUtf8() + "/missing/sync --now\r\n");
+  Start();
+  win().show();
+
+  const auto openTools = [&]() -> QMenu* {
+    QMenuBar* bar = win().menuBar();
+    QAction* tools = ActionNamed(bar->actions(), QStringLiteral("Tools"));
+    if (!tools || !tools->menu()) return nullptr;
+    ClickAt(bar, bar->actionGeometry(tools).center());
+    QMenu* menu = tools->menu();
+    return WaitFor([&] { return menu->isVisible(); }) ? menu : nullptr;
+  };
+
+  QMenu* menu = openTools();
+  ASSERT_TRUE(menu);
+  QAction* book = ActionNamed(menu->actions(), QStringLiteral("Address Book"));
+  QAction* sync = ActionNamed(menu->actions(), QStringLiteral("Synchronize..."));
+  ASSERT_TRUE(book && sync);
+  EXPECT_TRUE(book->isEnabled());
+  EXPECT_FALSE(sync->isEnabled());
+  ClickAt(menu, menu->actionGeometry(book).center());
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(out); }, 10000));
+  QFile result(out);
+  ASSERT_TRUE(WaitFor([&] { return result.open(QIODevice::ReadOnly) && !result.readAll().isEmpty(); }, 10000));
+  result.close();
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), QByteArray("--open two words a;b\n"));
+
+  menu = openTools();
+  ASSERT_TRUE(menu);
+  QAction* mail = ActionNamed(menu->actions(), QStringLiteral("E-Mail"));
+  ASSERT_TRUE(mail);
+  ASSERT_TRUE(mail->isEnabled());
+  ClickAt(menu, menu->actionGeometry(mail).center());
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(mailOut); }, 10000));
+  QFile mailResult(mailOut);
+  ASSERT_TRUE(WaitFor([&] {
+    mailResult.close();
+    return mailResult.open(QIODevice::ReadOnly) && mailResult.readAll() == "started 0\n";
+  }, 10000));
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

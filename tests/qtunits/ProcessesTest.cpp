@@ -125,8 +125,18 @@ TEST_F(ProcessesTest, AProgramThatCannotRunGivesNoHandle) {
       {notExecutable.toStdString(), {}, {}},
       {"", {}, {}},
   };
-  for (const platform::LaunchRequest& request : requests)
+  for (const platform::LaunchRequest& request : requests) {
     EXPECT_EQ(Start(request), std::nullopt) << request.program;
+    // What cannot run is not found either (a menu item for it stays disabled).
+    EXPECT_EQ(processes.FindProgram(request.program), std::nullopt) << request.program;
+  }
+  EXPECT_EQ(processes.FindProgram(dir.path().toStdString()), std::nullopt);  // a folder
+  // A bare name comes from the search path; a path to an executable file is taken as it is.
+  const std::optional<std::string> shell = processes.FindProgram("sh");
+  ASSERT_TRUE(shell.has_value());
+  EXPECT_EQ(shell->front(), '/');
+  ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+  EXPECT_EQ(processes.FindProgram(notExecutable.toStdString()), std::optional(notExecutable.toStdString()));
   EXPECT_EQ(processes.StartTimeOf(0), std::nullopt);
   EXPECT_EQ(processes.StartTimeOf(-1), std::nullopt);
   EXPECT_FALSE(processes.RequestClose({0, 1}));

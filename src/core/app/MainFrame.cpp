@@ -539,6 +539,9 @@ void MainFrame::CreateMainWindow() {
   defaultBrowser_ = std::make_unique<system::DefaultBrowserRegistration>(system::DefaultBrowserRegistration::Deps{
       s_.defaultBrowser, s_.ui, settings_, options_, message, [this] { SettingsChanged(); }});
   defaultBrowser_->RegisterWith(router_);
+  desktopTools_ = std::make_unique<system::DesktopToolCommands>(
+      system::DesktopToolCommands::Deps{s_.processes, s_.ui, options_, message});
+  desktopTools_->RegisterWith(router_);
   CreateFavorites();
   CreateOutput();
   CreatePageServices();

@@ -38,6 +38,7 @@
 #include "proxy/ProxyManager.h"
 #include "system/CleanSystem.h"
 #include "system/DefaultBrowserRegistration.h"
+#include "system/DesktopTools.h"
 #include "system/UtilityCommands.h"
 #include "system/WorkOffline.h"
 #include "platform/Log.h"
@@ -341,6 +342,7 @@ class MainFrame : public windows::MainFrameServices,
   std::unique_ptr<system::CleanSystem> clean_;
   std::unique_ptr<system::WorkOffline> offline_;
   std::unique_ptr<system::DefaultBrowserRegistration> defaultBrowser_;
+  std::unique_ptr<system::DesktopToolCommands> desktopTools_;
   favorites::FavoritesMenuModel favoritesMenu_;
   favorites::RebuildTrigger favoritesRebuild_;
   std::unique_ptr<favorites::GroupsFolder> groups_;

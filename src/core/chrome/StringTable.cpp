@@ -185,6 +185,8 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // External utilities: a command line that cannot be run
     {2013, "The command of this external utility cannot be run: a double quote is not closed, "
            "or no program is named."sv},
+    // The desktop's mail client, address book or synchronisation tool did not start
+    {2014, "%1 could not be started."sv},
     // Options dialog: a typed number outside its range
     {2020, "%1 must be a whole number from %2 to %3."sv},
     // Downloads: a download tool that cannot be started, a folder that cannot be written

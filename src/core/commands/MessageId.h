@@ -81,6 +81,7 @@ enum MessageId : int {
   kLinesSkipped = 2011,              // some lines were not proxy servers
   kBadServer = 2012,                 // the server text is not a proxy server
   kUtilityBadCommand = 2013,         // an utility command with an unbalanced quote or no program
+  kDesktopToolNotStarted = 2014,     // "%1 could not be started.": the mail client, address book or synchronisation tool
   kOptionOutOfRange = 2020,          // "%1 must be a whole number from %2 to %3."
   kToolNotStarted = 2040,            // the download tool could not be started
   kFolderNotWritable = 2041,         // the save folder is missing or cannot be written
@@ -114,10 +115,10 @@ inline constexpr MessageId kAllMessages[] = {
     kAddFiltersQuestion, kHelpWebTemplate, kHelpServer, kOverwriteQuestion, kHelpByPass, kBrowseFilter,
     kArgumentTooLong, kStoreSetAside, kStoreLeftAlone, kStoreWriteFailed, kBookmarksPartlyWritten,
     kBookmarksUnreadable, kBookmarksNotWritten, kNothingImported, kLinesSkipped, kBadServer,
-    kUtilityBadCommand, kOptionOutOfRange, kToolNotStarted, kFolderNotWritable, kPermissionQuestion,
-    kPermissionAllow, kPermissionDeny, kPermissionRemember, kStopPageDialogs, kPermissionsCleared,
-    kMenuLinkToPopupFilter, kMenuLinkToContentFilter, kMenuImageToContentFilter, kResumePagesExplanation,
-    kResumePagesCaption, kAdListsPage, kNotAListAddress, kWrongPassword,
+    kUtilityBadCommand, kDesktopToolNotStarted, kOptionOutOfRange, kToolNotStarted, kFolderNotWritable,
+    kPermissionQuestion, kPermissionAllow, kPermissionDeny, kPermissionRemember, kStopPageDialogs,
+    kPermissionsCleared, kMenuLinkToPopupFilter, kMenuLinkToContentFilter, kMenuImageToContentFilter,
+    kResumePagesExplanation, kResumePagesCaption, kAdListsPage, kNotAListAddress, kWrongPassword,
 };
 
 }  // namespace tavi::messages

@@ -32,6 +32,10 @@ class Processes {
   // Starts the program detached from the browser (it outlives it). nullopt
   // when it cannot be started: missing, not executable, or the system refused.
   virtual std::optional<ProcessHandle> Start(const LaunchRequest& request) = 0;
+  // The program file `program` names when it is an executable file: a name
+  // with a "/" is taken as a path, a bare name is looked up in the search
+  // path. nullopt when there is no such program.
+  virtual std::optional<std::string> FindProgram(const std::string& program) const = 0;
   // The start time of the process that has this id now; nullopt when no
   // process has it.
   virtual std::optional<uint64_t> StartTimeOf(int64_t pid) const = 0;

@@ -205,6 +205,8 @@ const KeySpec kKeys[] = {
     {kS, "DisplayMem", 1, C | L, P, I<&O::showMemoryPane>, Check(Pg::Advanced, 1807, "Show the memory in use in the status bar")},
     {kS, "DispSpeed", 1, C | L, P, I<&O::showSpeedPane>, Check(Pg::Advanced, 1808, "Show the connection speed in the status bar")},
     {kS, "DisScrollText", 0, L, P, I<&O::filterScrollingStatusText>, Check(Pg::Advanced, 1809, "Don't Display scroll text in Statusbar")},
+    {kS, "AddressBookCommand", SV(""), L, P, T<&O::addressBookCommand>, Line(Pg::Advanced, 1810, "Address book program (empty: one found on the system):")},
+    {kS, "SyncCommand", SV(""), L, P, T<&O::syncCommand>, Line(Pg::Advanced, 1811, "Synchronization program (empty: one found on the system):")},
     {kS, "bands", 7, LO, SO, I<&O::bandCount>},
     {"WinButtons", "W0", 1, C, P, IA<&O::winButtons, 0>},
     {"WinButtons", "W1", 1, C, P, IA<&O::winButtons, 1>},

@@ -196,6 +196,10 @@ struct Options {
   bool downloadDontAsk = false;
   std::string downloadLastFolder;
   std::string oldShell;
+  // The address book and the synchronisation tool: a program and its
+  // arguments; empty: one found on the system.
+  std::string addressBookCommand;
+  std::string syncCommand;
 
   bool operator==(const Options&) const = default;
 };
