@@ -73,6 +73,7 @@ class FilterCommands : public commands::CommandTarget {
     std::function<void()> adListsChanged;
   };
   static constexpr int kNotAListAddress = 2903;  // a row of "Ad Lists" that is no http(s) address
+  static constexpr int kNotASite = 2905;         // a row of "Allowed Popups" that is no site
 
   explicit FilterCommands(Deps deps);
 

@@ -113,6 +113,7 @@ const KeySpec kKeys[] = {
     {kS, "InAutoFilter", 0, L, P | SO, &I<&O::inAutoFilter>},
     {kS, "FilteBlank", 0, L, NEVER, &I<&O::filteBlank>},
     {kS, "UseUrlFilter", 0, L, P, &I<&O::useUrlFilter>, Check(Pg::Advanced, 1805, "Content filter")},
+    {kS, "PopupBar", 1, L, P, &I<&O::popupBar>, Check(Pg::Advanced, 1810, "Show a bar above the page when a popup window is blocked")},
 
     // Addresses
     {kS, "UseSC", 0, L, P, &I<&O::useSc>, Check(Pg::Others, 1701, "Use function-key shortcuts")},

@@ -79,6 +79,7 @@ struct Options {
   int inAutoFilter = 0;
   int filteBlank = 0;
   int useUrlFilter = 0;
+  int popupBar = 0;  // a bar above the page tells of the popups refused there
 
   // Addresses
   int useSc = 0;
