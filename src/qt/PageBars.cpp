@@ -30,7 +30,10 @@ PageBar::PageBar(QWidget* page) : QWidget(page) {
 }
 
 QString PageBar::Text() const { return label_->text(); }
-void PageBar::SetText(const QString& text) { label_->setText(text); }
+void PageBar::SetText(const QString& text) {
+  label_->setText(text);
+  label_->setToolTip(text);  // a long address is cut at the bar's end
+}
 void PageBar::ClickClose() { close_->click(); }
 
 void PageBar::AddControl(QWidget* control) { layout_->insertWidget(layout_->indexOf(close_), control); }
