@@ -90,6 +90,13 @@ TEST_F(FilterE2e, ListedPopupOpenedByAPageNeverGetsATab) {
   WaitFor([] { return false; }, 300);
 
   ClickPage(QPoint(100, 100));  // the listed popup
+  // Its opener's page says so on the bar above it.
+  QWidget* openerPage =
+      static_cast<tavi::qt::QtChildWindow&>(list().ActiveWindow()->window()).webControl().view();
+  ASSERT_TRUE(WaitFor([&] {
+    const tavi::qt::PopupBar* bar = tavi::qt::PopupBar::Of(openerPage);
+    return bar && bar->Text().contains(QStringLiteral("title=ListedPopup"));
+  }));
   WaitFor([] { return false; }, 300);
   ClickPage(QPoint(500, 100));  // a popup that is not listed, as the control
   ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("FreePopup")); }))
@@ -173,6 +180,19 @@ TEST_F(FilterE2e, RefusedPopupShowsTheBarWhoseButtonsOpenItAndAllowTheSite) {
   WaitFor([] { return false; }, 300);
   EXPECT_FALSE(tavi::qt::PopupBar::Of(page));
   EXPECT_EQ(TabTitles().count(QStringLiteral("Unasked")), 3) << qPrintable(TabTitles().join(','));
+}
+
+TEST_F(FilterE2e, WithThePopupBarSwitchedOffARefusalIsSilent) {
+  http.pages[QStringLiteral("/onload")] =
+      QStringLiteral("<title>Quiet</title><script>window.open('/page?title=Unasked')</script>");
+  Start("PopupBar=0\r\n", {}, http.url(QStringLiteral("/onload")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Quiet")); }));
+  tavi::windows::ChildFrame* page = list().ActiveWindow();
+  ASSERT_TRUE(page);
+  WaitFor([] { return false; }, 1000);
+  EXPECT_FALSE(tavi::qt::PopupBar::Of(static_cast<tavi::qt::QtChildWindow&>(page->window()).webControl().view()));
+  EXPECT_EQ(list().Count(), 1u);
+  EXPECT_FALSE(Requested(QStringLiteral("Unasked")));
 }
 
 TEST_F(FilterE2e, AltPSwitchesTheAutoFilterOfTheActiveWindow) {
