@@ -326,10 +326,15 @@ void BrowserView::BeforeNavigate2(const std::string& url, const platform::FrameR
     state_.downloadToolPending = false;
   }
   OnBeforeNavigate2(url, hasPostData, cancel);
+  if (!frame.IsTopLevel() || cancel) return;
   // Another page: what was refused the last one is no longer its business.
-  if (frame.IsTopLevel() && !cancel && state_.blockedPopups.any()) {
+  if (state_.blockedPopups.any()) {
     state_.blockedPopups.Clear();
     host_.frame.HidePopupBar();
+  }
+  // The address the user let through passes once: leaving it ends that.
+  if (!state_.allowedAddress.empty() && url != state_.allowedAddress && url != "about:blank") {
+    state_.allowedAddress.clear();
   }
 }
 

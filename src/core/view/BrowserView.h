@@ -132,7 +132,8 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
     int fontSizeIndex = 2;        // text size: 0 largest .. 4 smallest
     // The windows the popup filters refused the page shown (the bar above it).
     filter::BlockedPopups blockedPopups;
-    // An address the user let through the popup list in this window.
+    // An address the user let through the popup list in this window, until
+    // the window goes to another page.
     std::string allowedAddress;
     // Opened for a page of a site allowed to open windows: its first page
     // passes the popup list.

@@ -637,6 +637,9 @@ TEST_F(ViewTest, ListedPopupIsReportedToItsOpenerAndAWindowAllowedByTheUserPasse
   EXPECT_EQ(allowed.view->state().documentUrl, "http://ad.example/");
   EXPECT_EQ(allowed.host.Count("PostClose"), 0);
   EXPECT_TRUE(allowed.control.RaiseBeforeNavigate("http://ad.example/other"));
+  // Once the window has gone to another page, the address is refused again.
+  EXPECT_TRUE(allowed.control.Load("http://fine.example/"));
+  EXPECT_TRUE(allowed.control.RaiseBeforeNavigate("http://ad.example/"));
 }
 
 // --- Popup list and duplicates ----------------------------------------------------------------
