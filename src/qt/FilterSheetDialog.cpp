@@ -76,10 +76,27 @@ FilterSheetDialog::FilterSheetDialog(filter::FilterSheet& sheet, const chrome::L
 
   // Subscribed ad lists: one address per row, fetched daily while the
   // content filter is on.
+  if (sheet_.hasPopupSites()) {
+    popupSites_.model = &sheet_.popupSites();
+    auto* note = new QLabel(QStringLiteral("Pages of these sites may open popup windows: neither the automatic "
+                                           "filter nor the popup list refuses them. A site also covers the "
+                                           "names under it."));
+    note->setWordWrap(true);
+    SetControlId(note, kSitesNoteId);
+    QWidget* sitesPage = MakeListPage(popupSites_, QStringLiteral("Sites (for example www.example.com):"),
+                                      kSitesLabelId, kSitesListId, kSitesInsertId, kSitesEditId, kSitesDeleteId,
+                                      note);
+    sitesPage->setObjectName(QStringLiteral("PopupSitesPage"));
+    TranslatePage(*pages_, *sitesPage, pack, messages::kPopupSitesPage,
+                  filter::FilterSheet::kPopupSitesPageSection);
+  }
+
   if (sheet_.hasAdLists()) {
     adLists_.model = &sheet_.adLists();
+    adLists_.checkable = true;
     auto* note = new QLabel(QStringLiteral("Lists in the ad-block list format are fetched once a day and "
-                                           "applied with the content filter."));
+                                           "applied with the content filter. A list whose box is cleared is "
+                                           "kept but neither applied nor fetched."));
     note->setWordWrap(true);
     SetControlId(note, kAdListsNoteId);
     QWidget* adPage = MakeListPage(adLists_, QStringLiteral("The addresses of the ad lists to subscribe to (http, https):"),
@@ -124,7 +141,9 @@ QWidget* FilterSheetDialog::MakeListPage(Page& page, const QString& label, int l
   });
   connect(page.list, &QListWidget::itemChanged, this, [p](QListWidgetItem* item) {
     const int row = p->list->row(item);
-    if (row >= 0) p->model->FinishEdit(static_cast<std::size_t>(row), item->text().toStdString());
+    if (row < 0) return;
+    p->model->FinishEdit(static_cast<std::size_t>(row), item->text().toStdString());
+    if (p->checkable) p->model->SetChecked(static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
   });
   connect(insert, &QPushButton::clicked, this, [this, p] {
     const std::size_t row = p->model->Insert();
@@ -159,9 +178,13 @@ QWidget* FilterSheetDialog::MakeListPage(Page& page, const QString& label, int l
 void FilterSheetDialog::Fill(Page& page) {
   const QSignalBlocker block(page.list);
   page.list->clear();
-  for (const std::string& row : page.model->rows()) {
-    auto* item = new QListWidgetItem(FromUtf8(row), page.list);
+  for (std::size_t i = 0; i < page.model->rows().size(); ++i) {
+    auto* item = new QListWidgetItem(FromUtf8(page.model->rows()[i]), page.list);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (page.checkable) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(page.model->checked(i) ? Qt::Checked : Qt::Unchecked);
+    }
   }
   const std::optional<std::size_t> selected = page.model->selected();
   page.list->setCurrentRow(selected ? static_cast<int>(*selected) : -1);
@@ -169,7 +192,7 @@ void FilterSheetDialog::Fill(Page& page) {
 
 void FilterSheetDialog::accept() {
   // An edit still open is finished as typed.
-  for (Page* p : {&popup_, &content_, &adLists_})
+  for (Page* p : {&popup_, &content_, &adLists_, &popupSites_})
     if (p->list == nullptr) continue;
     else if (QWidget* editor = p->list->indexWidget(p->list->currentIndex())) emit p->list->itemDelegate()->commitData(editor);
   sheet_.filterDuplicates = duplicates_->isChecked();

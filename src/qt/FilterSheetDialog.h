@@ -27,8 +27,10 @@ namespace tavi::qt {
 //                      label, 1013 the list, 1014 "Insert", 1015 "Edit",
 //                      1016 "Delete"
 //   DIALOG_AD_LISTS    1021 the note, 1022 the label, 1023 the list of
-//                      subscribed lists, 1024 "Insert", 1025 "Edit",
-//                      1026 "Delete"
+//                      subscribed lists (a check box each: applied or not),
+//                      1024 "Insert", 1025 "Edit", 1026 "Delete"
+//   DIALOG_POPUP_SITES 1031 the note, 1032 the label, 1033 the list of
+//                      sites, 1034 "Insert", 1035 "Edit", 1036 "Delete"
 // A page's "Caption" key names its tab.
 class FilterSheetDialog : public QDialog {
   Q_OBJECT
@@ -39,6 +41,7 @@ class FilterSheetDialog : public QDialog {
     kPopupInsertId, kPopupEditId, kPopupDeleteId,
     kContentOnId = 1011, kContentLabelId, kContentListId, kContentInsertId, kContentEditId, kContentDeleteId,
     kAdListsNoteId = 1021, kAdListsLabelId, kAdListsListId, kAdListsInsertId, kAdListsEditId, kAdListsDeleteId,
+    kSitesNoteId = 1031, kSitesLabelId, kSitesListId, kSitesInsertId, kSitesEditId, kSitesDeleteId,
   };
 
   FilterSheetDialog(filter::FilterSheet& sheet, const chrome::LanguagePack& pack, QWidget* parent = nullptr);
@@ -54,6 +57,7 @@ class FilterSheetDialog : public QDialog {
   struct Page {
     filter::FilterListPage* model = nullptr;
     QListWidget* list = nullptr;
+    bool checkable = false;  // each row has a check box
   };
   QWidget* MakeListPage(Page& page, const QString& label, int labelId, int listId, int insertId, int editId,
                         int deleteId, QWidget* switches);
@@ -68,6 +72,7 @@ class FilterSheetDialog : public QDialog {
   Page popup_;
   Page content_;
   Page adLists_;
+  Page popupSites_;
 };
 
 }  // namespace tavi::qt

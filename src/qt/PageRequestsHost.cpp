@@ -521,49 +521,26 @@ bool PageRequestsHost::PageMouseEvent(WebEngineControl& control, QWidget* target
 
 PermissionBar::PermissionBar(QWidget* parent, const QString& question, const QString& allow, const QString& deny,
                              const QString& remember)
-    : QWidget(parent) {
+    : PageBar(parent) {
   setObjectName(QStringLiteral("PermissionBar"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(255, 244, 204));
-  setPalette(pal);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(8, 4, 4, 4);
-  label_ = new QLabel(question);
-  label_->setTextFormat(Qt::PlainText);
+  SetText(question);
   remember_ = new QCheckBox(remember);
   allow_ = new QPushButton(allow);
   deny_ = new QPushButton(deny);
-  close_ = new QToolButton;
-  close_->setText(QStringLiteral("\u00d7"));
-  layout->addWidget(label_, 1);
-  layout->addWidget(remember_);
-  layout->addWidget(allow_);
-  layout->addWidget(deny_);
-  layout->addWidget(close_);
+  AddControl(remember_);
+  AddControl(allow_);
+  AddControl(deny_);
   connect(allow_, &QPushButton::clicked, this, [this] { emit answered(true, remember_->isChecked()); });
   connect(deny_, &QPushButton::clicked, this, [this] { emit answered(false, remember_->isChecked()); });
-  connect(close_, &QToolButton::clicked, this, [this] { emit dismissed(); });
-  parent->installEventFilter(this);
+  connect(this, &PageBar::closed, this, [this] { emit dismissed(); });
 }
 
 void PermissionBar::SetQuestion(const QString& question) {
-  label_->setText(question);
+  SetText(question);
   remember_->setChecked(false);
 }
 bool PermissionBar::RememberChecked() const { return remember_->isChecked(); }
-QString PermissionBar::Question() const { return label_->text(); }
 void PermissionBar::ClickAllow() { allow_->click(); }
 void PermissionBar::ClickDeny() { deny_->click(); }
-void PermissionBar::ClickClose() { close_->click(); }
-
-void PermissionBar::Place() {
-  if (QWidget* p = parentWidget()) setGeometry(0, 0, p->width(), sizeHint().height());
-}
-
-bool PermissionBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) Place();
-  return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace tavi::qt

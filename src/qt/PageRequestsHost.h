@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "PageBars.h"
 #include "WebEngineControl.h"
 #include "view/Gestures.h"
 #include "view/PageRequests.h"
@@ -121,33 +122,26 @@ class PageRequestsHost : public QObject, public PageRequestHandler {
 };
 
 // The bar above a page asking whether the site may use something.
-class PermissionBar : public QWidget {
+class PermissionBar : public PageBar {
   Q_OBJECT
  public:
   PermissionBar(QWidget* parent, const QString& question, const QString& allow, const QString& deny,
                 const QString& remember);
   void SetQuestion(const QString& question);
   bool RememberChecked() const;
-  QString Question() const;
+  QString Question() const { return Text(); }
   // The buttons, as a user presses them.
   void ClickAllow();
   void ClickDeny();
-  void ClickClose();
-  void Place();
 
  signals:
   void answered(bool allowed, bool remember);
   void dismissed();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  QLabel* label_;
   QCheckBox* remember_;
   QPushButton* allow_;
   QPushButton* deny_;
-  QToolButton* close_;
 };
 
 }  // namespace tavi::qt

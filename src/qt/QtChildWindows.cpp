@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "PageBars.h"
 #include "QtPlatform.h"
 
 namespace tavi::qt {
@@ -69,6 +70,25 @@ bool QtChildWindow::IsMaximised() const { return sub_ && sub_->isVisible() ? sub
 
 void QtChildWindow::SetTitle(const std::string& title) {
   if (sub_) sub_->setWindowTitle(ToQ(title));
+}
+
+void QtChildWindow::ShowPopupBar(const platform::PopupBarContent& content) {
+  QWidget* page = control_ ? control_->view() : nullptr;
+  if (!page) return;
+  if (!popupBar_) {
+    popupBar_ = new PopupBar(page);
+    // The answer may close or replace windows: it runs once the click is over.
+    QObject::connect(popupBar_, &PopupBar::chosen, popupBar_, [this](platform::PopupBarChoice choice) {
+      QTimer::singleShot(0, popupBar_, [this, choice] { events_.OnPopupBarChoice(choice); });
+    });
+  }
+  popupBar_->SetContent(content);
+  popupBar_->show();
+  popupBar_->Place();
+}
+
+void QtChildWindow::HidePopupBar() {
+  if (popupBar_) popupBar_->hide();
 }
 
 QtChildWindowFactory::QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile,

@@ -29,6 +29,8 @@ class QtChildWindow : public platform::ChildWindow {
   void Activate() override;
   bool IsMaximised() const override;
   void SetTitle(const std::string& title) override;
+  void ShowPopupBar(const platform::PopupBarContent& content) override;
+  void HidePopupBar() override;
 
   WebEngineControl& webControl() { return *control_; }
   QMdiSubWindow* subWindow() const { return sub_; }
@@ -40,6 +42,7 @@ class QtChildWindow : public platform::ChildWindow {
   std::unique_ptr<WebEngineControl> control_;
   platform::ChildWindowEvents& events_;
   bool maximised_;
+  QPointer<class PopupBar> popupBar_;
 };
 
 class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory {

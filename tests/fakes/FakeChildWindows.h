@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@ class FakeChildWindow : public platform::ChildWindow {
   void Activate() override;
   bool IsMaximised() const override { return maximised_; }
   void SetTitle(const std::string& t) override { title = t; }
+  void ShowPopupBar(const platform::PopupBarContent& content) override { popupBar = content; }
+  void HidePopupBar() override { popupBar.reset(); }
 
   platform::ChildWindowEvents& events() { return events_; }
   FakeBrowserControl control;
   std::string title;
+  std::optional<platform::PopupBarContent> popupBar;  // the bar shown, if any
   bool createdVisible = false;
   bool createdMaximised = false;
 

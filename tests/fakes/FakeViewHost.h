@@ -43,6 +43,7 @@ class FakeViewHost : public view::ViewFrame,
   std::string defaultSearchTemplate;
   bool hasDownloadTool = false;
   bool allowPopups = true;
+  std::vector<std::string> allowedPopupPages;  // pages whose site may open windows
   bool lastStatusEmpty = false;
   std::function<view::BrowserView*(const view::WindowRequest&)> openWindow;
   std::function<int(const std::string&)> findDuplicate;  // overrides `duplicates`
@@ -59,6 +60,8 @@ class FakeViewHost : public view::ViewFrame,
   int allowPopupQuestions = 0;
   int downloadToolAttachments = 0;
   std::vector<view::BrowserView*> pageOpenedWindows;
+  std::optional<platform::PopupBarContent> popupBar;  // the bar shown, if any
+  std::vector<std::string> refusedPopups;             // PopupRefused addresses
 
   int Count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -75,6 +78,12 @@ class FakeViewHost : public view::ViewFrame,
   void ClearForceActivate() override { forceActivate = false; calls.push_back("ClearForceActivate"); }
   void SetPageTitle(const std::string& title) override { pageTitle = title; }
   void PostClose() override { calls.push_back("PostClose"); }
+  void ShowPopupBar(const platform::PopupBarContent& content) override { popupBar = content; }
+  void HidePopupBar() override { popupBar.reset(); }
+  bool PopupSiteAllowed(const std::string& pageAddress) const override {
+    return std::find(allowedPopupPages.begin(), allowedPopupPages.end(), pageAddress) != allowedPopupPages.end();
+  }
+  void PopupRefused(const std::string& address) override { refusedPopups.push_back(address); }
   void NotePageOpenedWindow(view::BrowserView& window) override { pageOpenedWindows.push_back(&window); }
   int FindTabOfWindow() const override { return tabIndex; }
   void SetTabText(int index, const std::string& text) override {

@@ -16,6 +16,10 @@
 
 #include "E2eSupport.h"
 #include "FilterSheetDialog.h"
+#include "PageBars.h"
+#include "QtChildWindows.h"
+#include "app/MainFrame.h"
+#include "filter/AdListSubscriptions.h"
 #include "MainWindow.h"
 #include "QtDialogTexts.h"
 #include "TaviApp.h"
@@ -86,6 +90,13 @@ TEST_F(FilterE2e, ListedPopupOpenedByAPageNeverGetsATab) {
   WaitFor([] { return false; }, 300);
 
   ClickPage(QPoint(100, 100));  // the listed popup
+  // Its opener's page says so on the bar above it.
+  QWidget* openerPage =
+      static_cast<tavi::qt::QtChildWindow&>(list().ActiveWindow()->window()).webControl().view();
+  ASSERT_TRUE(WaitFor([&] {
+    const tavi::qt::PopupBar* bar = tavi::qt::PopupBar::Of(openerPage);
+    return bar && bar->Text().contains(QStringLiteral("title=ListedPopup"));
+  }));
   WaitFor([] { return false; }, 300);
   ClickPage(QPoint(500, 100));  // a popup that is not listed, as the control
   ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("FreePopup")); }))
@@ -104,6 +115,82 @@ TEST_F(FilterE2e, WindowOpenedOnLoadWithoutAClickGetsNoTab) {
   ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Loader")); }));
   WaitFor([] { return false; }, 1000);
   EXPECT_EQ(TabTitles(), QStringList{QStringLiteral("Loader")});
+  EXPECT_EQ(list().Count(), 1u);
+  EXPECT_FALSE(Requested(QStringLiteral("Unasked")));
+}
+
+// A real left click on a button of the program.
+void ClickButton(QAbstractButton* button) {
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->isVisible());
+  const QPointF at = QPointF(button->rect().center());
+  const QPointF global = button->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &press);
+  QCoreApplication::sendEvent(button, &release);
+}
+
+TEST_F(FilterE2e, RefusedPopupShowsTheBarWhoseButtonsOpenItAndAllowTheSite) {
+  http.pages[QStringLiteral("/onload")] =
+      QStringLiteral("<title>Loader</title><script>window.open('/page?title=Unasked')</script>");
+  Start("EnableDupFilter=0\r\n", {}, http.url(QStringLiteral("/onload")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Loader")); }));
+  tavi::windows::ChildFrame* loader = list().ActiveWindow();
+  ASSERT_TRUE(loader);
+  QWidget* page = static_cast<tavi::qt::QtChildWindow&>(loader->window()).webControl().view();
+  const QString target = http.pageUrl(QStringLiteral("Unasked"));
+  const QString path = QStringLiteral("/page?title=Unasked");
+
+  // The refused window is told on a bar above the page, with its address.
+  tavi::qt::PopupBar* bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = tavi::qt::PopupBar::Of(page)) != nullptr; }));
+  EXPECT_TRUE(bar->Text().contains(target)) << qPrintable(bar->Text());
+  EXPECT_EQ(bar->allowOnceButton()->text(), QStringLiteral("Allow once"));
+  EXPECT_EQ(bar->y(), 0);
+  EXPECT_EQ(bar->width(), page->width());
+  EXPECT_FALSE(http.requests.contains(path));
+
+  // "Allow once" opens it in a window of its own; the bar goes.
+  ClickButton(bar->allowOnceButton());
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Unasked")); }))
+      << qPrintable(TabTitles().join(','));
+  EXPECT_EQ(http.requests.count(path), 1);
+  EXPECT_FALSE(tavi::qt::PopupBar::Of(page));
+  EXPECT_TRUE(app->frame().filterLists().popupSites().sites().empty());
+
+  // Loaded again, the page is refused again; "Always allow for this site"
+  // opens it and keeps the site in the filter store.
+  loader->view().Refresh();
+  ASSERT_TRUE(WaitFor([&] { return (bar = tavi::qt::PopupBar::Of(page)) != nullptr; }));
+  // The user goes back to the page's tab (the new window came to the front).
+  list().ActivateWindow(*loader);
+  ASSERT_TRUE(WaitFor([&] { return bar->alwaysAllowButton()->isVisible(); }));
+  ClickButton(bar->alwaysAllowButton());
+  ASSERT_TRUE(WaitFor([&] { return http.requests.count(path) == 2; }));
+  EXPECT_EQ(app->frame().filterLists().popupSites().sites(), std::vector<std::string>{"127.0.0.1"});
+  ASSERT_TRUE(WaitFor([&] {
+    QFile f(ConfigPath(QStringLiteral("urlfilter.ini")));
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("[PopupSites]\r\nsite0=127.0.0.1\r\n");
+  }));
+
+  // From now on the site's popups open without a bar.
+  loader->view().Refresh();
+  ASSERT_TRUE(WaitFor([&] { return http.requests.count(path) == 3; }));
+  WaitFor([] { return false; }, 300);
+  EXPECT_FALSE(tavi::qt::PopupBar::Of(page));
+  EXPECT_EQ(TabTitles().count(QStringLiteral("Unasked")), 3) << qPrintable(TabTitles().join(','));
+}
+
+TEST_F(FilterE2e, WithThePopupBarSwitchedOffARefusalIsSilent) {
+  http.pages[QStringLiteral("/onload")] =
+      QStringLiteral("<title>Quiet</title><script>window.open('/page?title=Unasked')</script>");
+  Start("PopupBar=0\r\n", {}, http.url(QStringLiteral("/onload")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles().contains(QStringLiteral("Quiet")); }));
+  tavi::windows::ChildFrame* page = list().ActiveWindow();
+  ASSERT_TRUE(page);
+  WaitFor([] { return false; }, 1000);
+  EXPECT_FALSE(tavi::qt::PopupBar::Of(static_cast<tavi::qt::QtChildWindow&>(page->window()).webControl().view()));
   EXPECT_EQ(list().Count(), 1u);
   EXPECT_FALSE(Requested(QStringLiteral("Unasked")));
 }
@@ -217,6 +304,57 @@ TEST_F(FilterSheetDialogTest, TranslatedPagesEditTheSheetModel) {
   EXPECT_TRUE(sheet.contentFilter);
   // The lists themselves change only when the sheet is applied.
   EXPECT_EQ(lists.popups().patterns(), (std::vector<std::string>{"*one*", "*two*"}));
+}
+
+TEST_F(FilterSheetDialogTest, AllowedPopupsPageAndAdListBoxesFollowTheUsersInput) {
+  tavi::chrome::LanguagePack language("/nonexistent/Language", [](const std::string&) {});
+  tavi::settings::Options options;
+  tavi::filter::FilterLists lists;
+  lists.popupSites().Add("site.example");
+  QTemporaryDir folder;
+  tavi::filter::AdListSubscriptions subscriptions(folder.path().toStdString() + "/lists");
+  tavi::settings::IniDocument store;
+  store.Parse("[AdLists]\r\nlist0=https://a.example/a.txt\r\nlist1=https://b.example/b.txt\r\n");
+  subscriptions.Load(store);
+  tavi::filter::FilterSheet sheet(options, lists.popups(), lists.contentFilter());
+  sheet.SetPopupSites(lists.popupSites());
+  sheet.SetAdLists(subscriptions);
+
+  using D = tavi::qt::FilterSheetDialog;
+  D dialog(sheet, language);
+  dialog.show();
+  ASSERT_EQ(dialog.pages()->count(), 4);
+  EXPECT_EQ(dialog.pages()->tabText(2), QStringLiteral("Allowed Popups"));
+
+  // A site typed into a new row of "Allowed Popups".
+  QListWidget* sites = Control<QListWidget>(dialog, D::kSitesListId);
+  ASSERT_TRUE(sites);
+  EXPECT_EQ(sites->item(0)->text(), QStringLiteral("site.example"));
+  dialog.pages()->setCurrentIndex(2);
+  Control<QPushButton>(dialog, D::kSitesInsertId)->click();
+  QLineEdit* editor = sites->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  editor->setText(QStringLiteral("www.example.org"));
+  PressKey(editor, Qt::Key_Return);
+
+  // The second ad list switched off with the space bar on its row.
+  QListWidget* adLists = Control<QListWidget>(dialog, D::kAdListsListId);
+  ASSERT_TRUE(adLists);
+  dialog.pages()->setCurrentIndex(3);
+  EXPECT_EQ(adLists->item(1)->checkState(), Qt::Checked);
+  adLists->setFocus();
+  adLists->setCurrentRow(1);
+  PressKey(adLists, Qt::Key_Space);
+  EXPECT_EQ(adLists->item(1)->checkState(), Qt::Unchecked);
+  dialog.accept();
+
+  EXPECT_EQ(sheet.popupSites().rows(), (std::vector<std::string>{"site.example", "www.example.org"}));
+  EXPECT_TRUE(sheet.adLists().checked(0));
+  EXPECT_FALSE(sheet.adLists().checked(1));
+  sheet.Ok(options, lists);
+  sheet.ApplyAdLists(subscriptions);
+  EXPECT_EQ(lists.popupSites().sites(), (std::vector<std::string>{"site.example", "www.example.org"}));
+  EXPECT_FALSE(subscriptions.subscriptions()[1].enabled);
 }
 
 }  // namespace

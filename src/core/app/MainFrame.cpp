@@ -1038,6 +1038,7 @@ void MainFrame::SettingsChanged() {
 
 settings::SectionWriters MainFrame::SectionWriters() {
   settings::SectionWriters writers{filters_.PopupsWriter(), filters_.ContentFilterWriter(), {}};
+  writers.others.push_back(filters_.PopupSitesWriter());
   if (address_) writers.others.push_back(address_->AliasSectionWriter());
   if (proxy_) writers.others.push_back(proxy_->CatalogWriter());
   if (utilities_) writers.others.push_back(utilities_->Writer());
@@ -1081,6 +1082,14 @@ bool MainFrame::PopupListMatch(const std::string& address) const {
 }
 
 bool MainFrame::AllowPopup(view::BrowserView& opener) { return opener.AskAutoPopupFilter(*popupFilter_); }
+
+bool MainFrame::PopupSiteAllowed(const std::string& pageAddress) const {
+  return filters_.popupSites().Allows(pageAddress);
+}
+
+void MainFrame::AllowPopupsFrom(const std::string& site) {
+  if (filters_.popupSites().Add(site)) SettingsChanged();
+}
 
 std::string MainFrame::DefaultSearchTemplate() const { return address_ ? address_->DefaultSearchTemplate() : ""; }
 

@@ -194,6 +194,10 @@ class MainFrame : public windows::MainFrameServices,
   void StartProgram(const std::string& path) override;
   bool PopupListMatch(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;
+  bool PopupSiteAllowed(const std::string& pageAddress) const override;
+  // Adds `site` to the sites whose pages may open windows and saves the
+  // settings (nothing when it is listed already or is no site).
+  void AllowPopupsFrom(const std::string& site) override;
   std::string DefaultSearchTemplate() const override;
   void UpdateAutoScrollTimer(int progress) override;
   void StartAutoScrollIfDue() override;

@@ -221,6 +221,14 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // The filter sheet's subscribed ad lists
     {2902, "Ad Lists"sv},
     {2903, "These rows are not http or https addresses of ad lists; they were left out:"sv},
+    // The filter sheet's sites allowed to open popup windows
+    {2904, "Allowed Popups"sv},
+    {2905, "These rows are not site names; they were left out:"sv},
+    // The bar above a page whose popup windows were blocked
+    {2906, "A popup window of this page was blocked: %1"sv},
+    {2907, "%1 popup windows of this page were blocked. The last: %2"sv},
+    {2908, "Allow once"sv},
+    {2909, "Always allow for this site"sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

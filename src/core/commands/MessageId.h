@@ -98,6 +98,12 @@ enum MessageId : int {
   kResumePagesCaption = 2901,        // "Open Pages Again"
   kAdListsPage = 2902,               // "Ad Lists"
   kNotAListAddress = 2903,           // rows of "Ad Lists" that are no http(s) addresses
+  kPopupSitesPage = 2904,            // "Allowed Popups"
+  kNotASite = 2905,                  // rows of "Allowed Popups" that are no site names
+  kPopupBlockedOne = 2906,           // "A popup window of this page was blocked: %1"
+  kPopupBlockedMany = 2907,          // "%1 popup windows of this page were blocked. The last: %2"
+  kPopupAllowOnce = 2908,            // "Allow once"
+  kPopupAlwaysAllow = 2909,          // "Always allow for this site"
   kWrongPassword = 32893,            // "Password is incorrect."
 };
 
@@ -118,7 +124,8 @@ inline constexpr MessageId kAllMessages[] = {
     kUtilityBadCommand, kDesktopToolNotStarted, kOptionOutOfRange, kToolNotStarted, kFolderNotWritable,
     kPermissionQuestion, kPermissionAllow, kPermissionDeny, kPermissionRemember, kStopPageDialogs,
     kPermissionsCleared, kMenuLinkToPopupFilter, kMenuLinkToContentFilter, kMenuImageToContentFilter,
-    kResumePagesExplanation, kResumePagesCaption, kAdListsPage, kNotAListAddress, kWrongPassword,
+    kResumePagesExplanation, kResumePagesCaption, kAdListsPage, kNotAListAddress, kPopupSitesPage, kNotASite,
+    kPopupBlockedOne, kPopupBlockedMany, kPopupAllowOnce, kPopupAlwaysAllow, kWrongPassword,
 };
 
 }  // namespace tavi::messages

@@ -110,8 +110,14 @@ bool FilterCommands::EditFilters() {
   if (!d_.runFilterSheet) return false;
   FilterSheet sheet(d_.options, d_.lists.popups(), d_.lists.contentFilter());
   if (d_.adLists) sheet.SetAdLists(*d_.adLists);
+  sheet.SetPopupSites(d_.lists.popupSites());
   if (!d_.runFilterSheet(sheet)) return false;
   const FilterSheet::Applied applied = sheet.Ok(d_.options, d_.lists);
+  if (!applied.refusedSites.empty()) {
+    std::string text = d_.message ? d_.message(messages::kNotASite) : std::string();
+    for (const std::string& row : applied.refusedSites) text += "\n" + row;
+    d_.ui.MessageBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+  }
   if (d_.adLists) {
     const FilterSheet::AdListChanges changes = sheet.ApplyAdLists(*d_.adLists);
     if (changes.changed() && d_.adListsChanged) d_.adListsChanged();

@@ -17,6 +17,7 @@ std::vector<std::pair<std::string, std::string>> SectionEntries(const settings::
 void FilterLists::Load(const settings::IniDocument& filterStore) {
   popups_.Replace(ReadPopupsSection(SectionEntries(filterStore, kPopupsSection)));
   contentFilter_.Replace(ReadContentFilterSection(SectionEntries(filterStore, kContentFilterSection)));
+  popupSites_.Replace(ReadPopupSitesSection(SectionEntries(filterStore, kPopupSitesSection)));
   RebuildIndex();
   loaded_ = true;
 }
@@ -56,6 +57,13 @@ settings::SectionWriter FilterLists::ContentFilterWriter() const {
   if (!loaded_) return {};
   return [this](settings::IniDocument&, settings::IniDocument& filter) {
     WriteEntries(filter, kContentFilterSection, WriteContentFilterSection(OneLineEach(contentFilter_.entries())));
+  };
+}
+
+settings::SectionWriter FilterLists::PopupSitesWriter() const {
+  if (!loaded_) return {};
+  return [this](settings::IniDocument&, settings::IniDocument& filter) {
+    filter.ReplaceSection(kPopupSitesSection, WritePopupSitesSection(popupSites_.sites()));
   };
 }
 

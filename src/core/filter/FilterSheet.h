@@ -21,15 +21,23 @@ class AdListSubscriptions;
 class ContentFilterList;
 class FilterLists;
 class PopupList;
+class PopupSiteList;
 
 // The text of a row made by "Insert", which the user then types over.
 inline constexpr std::string_view kNewItemText = "New Item";
 
-// One page's list: its rows in order and the selected row.
+// One page's list: its rows in order and the selected row. Rows may carry a
+// check box ("Ad Lists": whether the list is applied); a new row is checked.
 class FilterListPage {
  public:
   FilterListPage() = default;
-  explicit FilterListPage(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+  explicit FilterListPage(std::vector<std::string> rows)
+      : rows_(std::move(rows)), checked_(rows_.size(), true) {}
+  FilterListPage(std::vector<std::string> rows, std::vector<bool> checked);
+
+  bool checked(std::size_t row) const { return row < checked_.size() && checked_[row]; }
+  // False when the row does not exist.
+  bool SetChecked(std::size_t row, bool on);
 
   const std::vector<std::string>& rows() const { return rows_; }
   std::optional<std::size_t> selected() const { return selected_; }
@@ -51,6 +59,7 @@ class FilterListPage {
 
  private:
   std::vector<std::string> rows_;
+  std::vector<bool> checked_;  // one per row
   std::optional<std::size_t> selected_;
 };
 
@@ -75,8 +84,17 @@ class FilterSheet {
   const FilterListPage& contentList() const { return contentList_; }
   bool contentFilter = false;  // "Enable Content Filter(All Windows)" ("UseUrlFilter")
 
-  // "Ad Lists" page: one subscribed list's address per row. Shown when the
-  // program keeps subscriptions (SetAdLists was called).
+  // "Allowed Popups" page: the sites whose pages may open windows, one per
+  // row. Shown when SetPopupSites was called; OK replaces the sites then only.
+  static constexpr std::string_view kPopupSitesPageSection = "DIALOG_POPUP_SITES";
+  void SetPopupSites(const PopupSiteList& sites);
+  bool hasPopupSites() const { return hasPopupSites_; }
+  FilterListPage& popupSites() { return popupSites_; }
+  const FilterListPage& popupSites() const { return popupSites_; }
+
+  // "Ad Lists" page: one subscribed list's address per row, checked while the
+  // list is applied (and fetched). Shown when the program keeps
+  // subscriptions (SetAdLists was called).
   static constexpr std::string_view kAdListsPageSection = "DIALOG_AD_LISTS";
   void SetAdLists(const AdListSubscriptions& subscriptions);
   bool hasAdLists() const { return hasAdLists_; }
@@ -85,18 +103,25 @@ class FilterSheet {
 
   struct AdListChanges {
     std::vector<std::string> added, removed;
+    std::vector<std::string> switchedOn, switchedOff;  // kept lists whose check box changed
     std::vector<std::string> refused;  // rows that are not "http" or "https" addresses
-    bool changed() const { return !added.empty() || !removed.empty(); }
+    bool changed() const {
+      return !added.empty() || !removed.empty() || !switchedOn.empty() || !switchedOff.empty();
+    }
   };
   // OK on the "Ad Lists" page: lists no longer on the page are unsubscribed
-  // (their stored copies deleted), new rows subscribed. Rows are trimmed;
-  // empty rows and untouched "New Item" rows are left out.
+  // (their stored copies deleted), new rows subscribed, and each list is
+  // switched on or off by its row's check box (of two rows for one address
+  // the first counts). Rows are trimmed; empty rows and untouched "New Item"
+  // rows are left out.
   AdListChanges ApplyAdLists(AdListSubscriptions& subscriptions) const;
 
   struct Applied {
     // "UseUrlFilter" changed: the request hook must be installed (now on) or
     // removed (now off).
     bool contentFilterSwitched = false;
+    // Rows of "Allowed Popups" that name no site: left out.
+    std::vector<std::string> refusedSites;
   };
   // OK: both lists are replaced by the pages' rows in order (rows that would
   // read back empty from the filter store are left out, so they cannot hide
@@ -110,7 +135,9 @@ class FilterSheet {
   FilterListPage popupList_;
   FilterListPage contentList_;
   FilterListPage adLists_;
+  FilterListPage popupSites_;
   bool hasAdLists_ = false;
+  bool hasPopupSites_ = false;
 };
 
 }  // namespace tavi::filter

@@ -6,10 +6,6 @@
 
 namespace tavi::filter {
 
-namespace {
-
-// Values of the keys `prefix` + n, n = first, first + 1, ... up to the first
-// missing or empty one.
 std::vector<std::string> ReadNumbered(const IniEntries& section, std::string_view prefix,
                                       unsigned first) {
   std::unordered_map<std::string, const std::string*> byKey;
@@ -24,6 +20,8 @@ std::vector<std::string> ReadNumbered(const IniEntries& section, std::string_vie
   }
   return values;
 }
+
+namespace {
 
 IniEntries WriteNumbered(const std::vector<std::string>& values, std::string_view prefix,
                          unsigned first, bool trimmedOnRead) {

@@ -16,6 +16,11 @@ inline constexpr std::string_view kPopupsSection = "Popups";
 
 using IniEntries = std::vector<std::pair<std::string, std::string>>;
 
+// Values of the keys `prefix` + n, n = first, first + 1, ... up to the first
+// missing or empty one. Keys are compared ignoring case; of two equal keys the
+// first counts.
+std::vector<std::string> ReadNumbered(const IniEntries& section, std::string_view prefix, unsigned first);
+
 // "Filter": "url0", "url1", ... read upward from 0 until a key is missing or
 // its value empty; each value is trimmed of white space at both ends. Keys are
 // compared ignoring case; of two equal keys the first counts.

@@ -6,6 +6,20 @@ namespace tavi::platform {
 
 class BrowserControl;
 
+// What the bar above a page says of the popup windows refused there, in the
+// program's language, and which of its buttons it offers.
+struct PopupBarContent {
+  std::string message;      // what was blocked (how many, the last address)
+  std::string allowOnce;    // "Allow once"
+  std::string alwaysAllow;  // "Always allow for this site"
+  bool canAllowOnce = false;
+  bool canAlwaysAllow = false;
+  friend bool operator==(const PopupBarContent&, const PopupBarContent&) = default;
+};
+
+// The user's answer on that bar (its close box is Close).
+enum class PopupBarChoice { AllowOnce, AlwaysAllow, Close };
+
 // One browser window as the desktop shows it: a child window of the main
 // window's window area holding one browser control.
 class ChildWindow {
@@ -22,6 +36,10 @@ class ChildWindow {
   virtual bool IsMaximised() const = 0;
   // The frame's window text.
   virtual void SetTitle(const std::string& title) = 0;
+  // Shows (or updates) the thin bar above the page that tells of refused
+  // popup windows; its buttons answer through OnPopupBarChoice.
+  virtual void ShowPopupBar(const PopupBarContent& content) = 0;
+  virtual void HidePopupBar() = 0;
 };
 
 // Events of a child window that the desktop reports back to its owner.
@@ -32,6 +50,8 @@ class ChildWindowEvents {
   virtual void OnChildActivated(bool active) = 0;
   // The user asked to close the child (its close box, the system menu).
   virtual void OnChildCloseRequested() = 0;
+  // The user pressed a button of the popup bar.
+  virtual void OnPopupBarChoice(PopupBarChoice choice) = 0;
 };
 
 // Creates child windows in the main window's window area.

@@ -116,6 +116,7 @@ const KeySpec kKeys[] = {
     {kS, "InAutoFilter", 0, L, P | SO, I<&O::autoFilterStartMark>},
     {kS, "FilteBlank", 0, L, NEVER, I<&O::reuseBlankWindows>},
     {kS, "UseUrlFilter", 0, L, P, I<&O::useContentFilter>, Check(Pg::Advanced, 1805, "Content filter")},
+    {kS, "PopupBar", 1, L, P, I<&O::popupBar>, Check(Pg::Advanced, 1812, "Show a bar above the page when a popup window is blocked")},
 
     // Addresses
     {kS, "UseSC", 0, L, P, I<&O::useFunctionKeys>, Check(Pg::Others, 1701, "Use function-key shortcuts")},

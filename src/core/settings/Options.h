@@ -108,6 +108,7 @@ struct Options {
   bool autoFilterStartMark = false;  // set while the auto filter starts; found set, it stays off for the run
   bool reuseBlankWindows = false;    // a script's second blank window reuses its first
   bool useContentFilter = false;
+  bool popupBar = false;  // a bar above the page tells of the popups refused there
 
   // Addresses
   bool useFunctionKeys = false;

@@ -156,12 +156,33 @@ void BrowserView::AdoptAsLinkWindowOf(const BrowserView& opener) {
 void BrowserView::AdoptAsPopupOf(const BrowserView& opener) {
   SetDownloadControl(opener.state_.downloadControl);
   state_.autoPopupFilter = opener.state_.autoPopupFilter;
+  state_.allowedAddress.clear();
   state_.openedByPage = true;
   state_.filtered = false;
   state_.closing = false;
   state_.duplicateCheckPending = 1;
   state_.resizeAfterFirstNavigation = true;
   state_.progress = ProgressState::kLoadingStart;
+}
+
+void BrowserView::AdoptAsAllowedPopupOf(const BrowserView& opener, const std::string& address) {
+  AdoptAsLinkWindowOf(opener);
+  state_.allowedAddress = address;
+}
+
+void BrowserView::NotePopupRefused(const std::string& address) {
+  if (!options_.popupBar || state_.closing) return;
+  std::string page = control_.LocationURL();
+  if (page.empty()) page = state_.currentUrl;
+  state_.blockedPopups.Note(address, page);
+  host_.frame.ShowPopupBar(
+      state_.blockedPopups.BarContent([this](int number) { return host_.mainFrame.GetString(number); }));
+}
+
+filter::BlockedPopups BrowserView::TakeBlockedPopups() {
+  filter::BlockedPopups taken = std::exchange(state_.blockedPopups, {});
+  host_.frame.HidePopupBar();
+  return taken;
 }
 
 std::string BrowserView::GetLocationURL() const { return control_.LocationURL(); }
@@ -304,6 +325,16 @@ void BrowserView::BeforeNavigate2(const std::string& url, const platform::FrameR
     state_.downloadToolPending = false;
   }
   OnBeforeNavigate2(url, hasPostData, cancel);
+  if (!frame.IsTopLevel() || cancel) return;
+  // Another page: what was refused the last one is no longer its business.
+  if (state_.blockedPopups.any()) {
+    state_.blockedPopups.Clear();
+    host_.frame.HidePopupBar();
+  }
+  // The address the user let through passes once: leaving it ends that.
+  if (!state_.allowedAddress.empty() && url != state_.allowedAddress && url != "about:blank") {
+    state_.allowedAddress.clear();
+  }
 }
 
 void BrowserView::OnBeforeNavigate2(const std::string& url, bool hasPostData, bool& cancel) {
@@ -376,9 +407,15 @@ bool BrowserView::FilterNavigation(const std::string& url) {
     state_.filteredUrl = url;
     state_.progress = ProgressState::kIdle;
   };
+  // A window opened for a page of an allowed site shows its first page.
+  if (!blank && state_.popupFromAllowedSite) {
+    state_.allowedAddress = url;
+    state_.popupFromAllowedSite = false;
+  }
   if (options_.usePopupList && !blank) {
-    if (host_.popups.PopupListMatch(url)) {
+    if (url != state_.allowedAddress && host_.popups.PopupListMatch(url)) {
       refuse();
+      if (state_.openedByPage && !state_.inTabBar) host_.popups.PopupRefused(url);
     } else {
       passed();
     }
@@ -408,8 +445,12 @@ void BrowserView::NewWindow2(NewWindowRequest& request, bool& cancel) {
   cancel = true;
   request.newControl = nullptr;
   if (state_.closing) return;
-  if (state_.autoPopupFilter && !host_.popups.AllowPopup(*this)) {
+  std::string page = control_.LocationURL();
+  if (page.empty()) page = request.openerUrl;
+  const bool siteAllowed = host_.popups.PopupSiteAllowed(page);
+  if (state_.autoPopupFilter && !siteAllowed && !host_.popups.AllowPopup(*this)) {
     state_.leftClickPending = false;
+    NotePopupRefused(request.targetUrl);
     return;
   }
   state_.leftClickPending = false;
@@ -417,6 +458,7 @@ void BrowserView::NewWindow2(NewWindowRequest& request, bool& cancel) {
   if (!window || window == this) return;
   host_.opener.NotePageOpenedWindow(*window);
   window->AdoptAsPopupOf(*this);
+  window->state_.popupFromAllowedSite = siteAllowed;
   request.newControl = &window->control();
   cancel = false;
 }
@@ -489,7 +531,7 @@ void BrowserView::OnDocumentComplete(const std::string& url) {
 
   // A page that ends up at a listed address by redirection.
   if (!state_.filtered && mainFrame && options_.usePopupList && !state_.documentUrl.empty() &&
-      host_.popups.PopupListMatch(state_.documentUrl)) {
+      state_.documentUrl != state_.allowedAddress && host_.popups.PopupListMatch(state_.documentUrl)) {
     state_.filtered = true;
     state_.filteredUrl = state_.documentUrl;
     state_.progress = ProgressState::kFinishedUnseen;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "filter/BlockedPopups.h"
 #include "filter/FilterCommands.h"
 #include "filter/PopupFilter.h"
 #include "platform/BrowserControl.h"
@@ -129,6 +130,14 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
     bool downloadToolPending = true;
     int historyPendingSteps = 0;  // +n after GoBackBy(n), -n after GoForwardBy(n)
     int fontSizeIndex = 2;        // text size: 0 largest .. 4 smallest
+    // The windows the popup filters refused the page shown (the bar above it).
+    filter::BlockedPopups blockedPopups;
+    // An address the user let through the popup list in this window, until
+    // the window goes to another page.
+    std::string allowedAddress;
+    // Opened for a page of a site allowed to open windows: its first page
+    // passes the popup list.
+    bool popupFromAllowedSite = false;
   };
 
   // The view attaches itself as the control's event receiver and detaches in
@@ -172,6 +181,16 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   void SetWebProxy(bool on, const std::string& proxyTemplate);
   // The download-control flags; the control follows them from its next load.
   void SetDownloadControl(uint32_t flags);
+
+  // --- Refused popups ------------------------------------------------------------
+  // A window this page asked for was refused (at `address`, empty when not
+  // known): the bar above the page says so, unless "PopupBar" is off.
+  void NotePopupRefused(const std::string& address);
+  // The bar's answer was given: the refusals are taken (and the bar goes).
+  filter::BlockedPopups TakeBlockedPopups();
+  // `this` is the window the user opened from `opener`'s bar for `address`,
+  // which passes the popup list here.
+  void AdoptAsAllowedPopupOf(const BrowserView& opener, const std::string& address);
 
   // --- Page commands ------------------------------------------------------------
   // Text size 0 "Largest" .. 4 "Smallest" (clamped), applied to the page.

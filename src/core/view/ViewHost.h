@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/ChildWindow.h"
 #include "view/WindowRequest.h"
 
 namespace tavi::platform {
@@ -42,6 +43,9 @@ class ViewFrame {
   // Posts a close request to the frame (it runs after the current handler;
   // the frame's close handling then destroys frame and view).
   virtual void PostClose() = 0;
+  // The bar above the page that tells of the popup windows refused for it.
+  virtual void ShowPopupBar(const platform::PopupBarContent& content) = 0;
+  virtual void HidePopupBar() = 0;
 };
 
 // This window's tab in the tab bar, and activation through it.
@@ -118,6 +122,13 @@ class PopupGate {
   // control's Busy(), and keeps "InAutoFilter" while it decides. Returns true
   // to allow the window.
   virtual bool AllowPopup(BrowserView& opener) = 0;
+  // The page at `pageAddress` is on a site the user lets open windows: the
+  // auto popup filter does not ask, and the popup list lets the first page
+  // of such a window through.
+  virtual bool PopupSiteAllowed(const std::string& pageAddress) const = 0;
+  // This window, opened for a page's request, was refused by the popup list
+  // at `address`: the window whose page asked for it is told.
+  virtual void PopupRefused(const std::string& address) = 0;
 };
 
 // The main frame itself.

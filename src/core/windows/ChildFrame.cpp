@@ -66,6 +66,7 @@ void ChildFrame::PostClose() { list_.PostClose(id_); }
 void ChildFrame::NotePageOpenedWindow(view::BrowserView& window) {
   ChildFrame* opened = list_.FindByView(window);
   if (!opened) return;
+  opened->openerWindow_ = id_;
   if (scriptWindow_.window == opened->id()) {
     scriptWindow_.window = kNoWindow;
   } else {
@@ -117,6 +118,38 @@ int ChildFrame::FindDuplicateWindow(const std::string& address) const {
 }
 
 bool ChildFrame::AllowPopup(view::BrowserView& opener) { return list_.services().AllowPopup(opener); }
+
+bool ChildFrame::PopupSiteAllowed(const std::string& pageAddress) const {
+  return list_.services().PopupSiteAllowed(pageAddress);
+}
+
+void ChildFrame::PopupRefused(const std::string& address) {
+  ChildFrame* opener = list_.Find(openerWindow_);
+  if (opener && opener != this && opener->HasView()) opener->view().NotePopupRefused(address);
+}
+
+void ChildFrame::ShowPopupBar(const platform::PopupBarContent& content) {
+  if (window_) window_->ShowPopupBar(content);
+}
+
+void ChildFrame::HidePopupBar() {
+  if (window_) window_->HidePopupBar();
+}
+
+void ChildFrame::OnPopupBarChoice(platform::PopupBarChoice choice) {
+  if (!view_ || view_->state().closing) return;
+  const filter::BlockedPopups blocked = view_->TakeBlockedPopups();
+  if (choice == platform::PopupBarChoice::Close || blocked.lastAddress().empty()) return;
+  if (choice == platform::PopupBarChoice::AlwaysAllow) {
+    if (blocked.site().empty()) return;
+    list_.services().AllowPopupsFrom(blocked.site());
+  }
+  ChildFrame* window =
+      list_.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None, {}, this, Activation::Force, TabPlacement::AsConfigured});
+  if (!window || window == this || !window->HasView()) return;
+  window->view().AdoptAsAllowedPopupOf(*view_, blocked.lastAddress());
+  window->view().NavigateTo(blocked.lastAddress());
+}
 std::string ChildFrame::DefaultSearchTemplate() const { return list_.services().DefaultSearchTemplate(); }
 bool ChildFrame::AttachDownloadTool(platform::BrowserControl& c) { return list_.services().AttachDownloadTool(c); }
 void ChildFrame::EnforceHomePageLock() { list_.services().EnforceHomePageLock(); }

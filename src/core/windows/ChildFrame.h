@@ -85,6 +85,11 @@ class ChildFrame : public view::ViewFrame,
   void ClearForceActivate() override { forceActivate_ = false; }
   void SetPageTitle(const std::string& title) override;
   void PostClose() override;
+  void ShowPopupBar(const platform::PopupBarContent& content) override;
+  void HidePopupBar() override;
+
+  // The window whose page asked for this one (a page's new window), or none.
+  WindowId OpenerWindow() const { return openerWindow_; }
 
   // view::TabStrip
   int FindTabOfWindow() const override;
@@ -113,6 +118,8 @@ class ChildFrame : public view::ViewFrame,
   bool PopupListMatch(const std::string& address) const override;
   int FindDuplicateWindow(const std::string& address) const override;
   bool AllowPopup(view::BrowserView& opener) override;
+  bool PopupSiteAllowed(const std::string& pageAddress) const override;
+  void PopupRefused(const std::string& address) override;
 
   // view::MainFrameLink
   bool MainFrameExists() const override;
@@ -130,6 +137,10 @@ class ChildFrame : public view::ViewFrame,
   // platform::ChildWindowEvents
   void OnChildActivated(bool active) override;
   void OnChildCloseRequested() override;
+  // "Allow once" opens the last refused address in a new window that lets it
+  // through the popup list; "Always allow" first lets the page's site open
+  // windows from now on; both, and the close box, take the bar away.
+  void OnPopupBarChoice(platform::PopupBarChoice choice) override;
 
  private:
   WindowList& list_;
@@ -142,6 +153,7 @@ class ChildFrame : public view::ViewFrame,
   bool activatedFromTab_ = false;
   std::string stickyName_;
   ScriptWindow scriptWindow_;
+  WindowId openerWindow_ = kNoWindow;
   std::string pageTitle_;
   bool locked_ = false;
   bool protected_ = false;

@@ -31,6 +31,9 @@ class MainFrameServices {
 
   virtual bool PopupListMatch(const std::string& /*address*/) const { return false; }
   virtual bool AllowPopup(view::BrowserView& /*opener*/) { return true; }
+  // The sites whose pages may open windows freely, and adding one.
+  virtual bool PopupSiteAllowed(const std::string& /*pageAddress*/) const { return false; }
+  virtual void AllowPopupsFrom(const std::string& /*site*/) {}
   virtual std::string DefaultSearchTemplate() const { return {}; }
   virtual bool AttachDownloadTool(platform::BrowserControl& /*control*/) { return false; }
   // The download-control flags a new window starts with.

@@ -113,6 +113,7 @@ TEST_F(FilterSheetTest, OkReplacesBothListsRebuildsTheIndexAndSetsTheSwitches) {
 
 #include "core/settings/TempDir.h"
 #include "filter/AdListSubscriptions.h"
+#include "settings/Passes.h"
 
 TEST(FilterSheet, AdListsPageSubscribesAndUnsubscribes) {
   tavi::settings::testing::TempDir dir;
@@ -149,4 +150,76 @@ TEST(FilterSheet, AdListsPageSubscribesAndUnsubscribes) {
   EXPECT_EQ(now, (Rows{"https://b.example/b.txt", "https://c.example/c.txt"}));
   EXPECT_FALSE(std::filesystem::exists(subscriptions.StoredCopyPath("https://a.example/a.txt")))
       << "an unsubscribed list's copy goes";
+}
+
+TEST(FilterSheet, AdListCheckBoxSwitchesAListWithoutRemovingIt) {
+  tavi::settings::testing::TempDir dir;
+  tavi::filter::AdListSubscriptions subscriptions(dir.File("lists"));
+  tavi::settings::IniDocument store;
+  store.Parse("[AdLists]\r\nlist0=https://a.example/a.txt\r\nenabled0=1\r\n"
+              "list1=https://b.example/b.txt\r\nenabled1=0\r\n");
+  subscriptions.Load(store);
+  tavi::settings::Options options;
+  FilterLists lists;
+  FilterSheet sheet(options, lists.popups(), lists.contentFilter());
+  sheet.SetAdLists(subscriptions);
+  EXPECT_TRUE(sheet.adLists().checked(0));
+  EXPECT_FALSE(sheet.adLists().checked(1));
+
+  // Switch a off and b on; a new row starts checked and keeps its box when
+  // an earlier row is deleted.
+  sheet.adLists().SetChecked(0, false);
+  sheet.adLists().SetChecked(1, true);
+  const std::size_t added = sheet.adLists().Insert();
+  sheet.adLists().FinishEdit(added, "https://c.example/c.txt");
+  sheet.adLists().SetChecked(added, false);
+  const std::size_t gone = sheet.adLists().Insert();
+  sheet.adLists().FinishEdit(gone, "https://d.example/d.txt");
+  sheet.adLists().Select(gone);
+  ASSERT_TRUE(sheet.adLists().DeleteSelected());
+  EXPECT_FALSE(sheet.adLists().checked(added));
+
+  const FilterSheet::AdListChanges changes = sheet.ApplyAdLists(subscriptions);
+  EXPECT_TRUE(changes.changed());
+  EXPECT_EQ(changes.switchedOff, Rows{"https://a.example/a.txt"});
+  EXPECT_EQ(changes.switchedOn, Rows{"https://b.example/b.txt"});
+  EXPECT_EQ(changes.added, Rows{"https://c.example/c.txt"});
+  std::vector<std::pair<std::string, bool>> now;
+  for (const auto& s : subscriptions.subscriptions()) now.emplace_back(s.address, s.enabled);
+  EXPECT_EQ(now, (std::vector<std::pair<std::string, bool>>{
+                     {"https://a.example/a.txt", false}, {"https://b.example/b.txt", true}, {"https://c.example/c.txt", false}}));
+  // A disabled list is neither applied nor fetched.
+  EXPECT_EQ(subscriptions.EnabledCopies(), Rows{subscriptions.StoredCopyPath("https://b.example/b.txt")});
+  EXPECT_EQ(subscriptions.DueAddresses(1'000'000), Rows{"https://b.example/b.txt"});
+  // Stored in the "AdLists" entry.
+  tavi::settings::IniDocument settings;
+  tavi::settings::SectionWriters writers{{}, {}, {subscriptions.Writer()}};
+  tavi::settings::ApplySavePass(settings, store, options, writers);
+  EXPECT_EQ(store.GetString("AdLists", "enabled0"), "0");
+  EXPECT_EQ(store.GetString("AdLists", "enabled1"), "1");
+  EXPECT_EQ(store.GetString("AdLists", "enabled2"), "0");
+}
+
+TEST(FilterSheet, AllowedPopupsPageReplacesTheSitesOnOkOnly) {
+  tavi::settings::Options options;
+  FilterLists lists;
+  lists.popupSites().Add("kept.example");
+  lists.popupSites().Add("dropped.example");
+  {
+    FilterSheet untouched(options, lists.popups(), lists.contentFilter());
+    EXPECT_FALSE(untouched.hasPopupSites());
+    untouched.Ok(options, lists);  // a sheet without the page leaves the sites alone
+    EXPECT_EQ(lists.popupSites().size(), 2u);
+  }
+  FilterSheet sheet(options, lists.popups(), lists.contentFilter());
+  sheet.SetPopupSites(lists.popupSites());
+  EXPECT_EQ(sheet.popupSites().rows(), (Rows{"kept.example", "dropped.example"}));
+  sheet.popupSites().Select(1);
+  sheet.popupSites().DeleteSelected();
+  for (const char* row : {" https://New.Example/path ", "bad site\r\n[x]", "kept.example"})
+    sheet.popupSites().FinishEdit(sheet.popupSites().Insert(), row);
+  sheet.popupSites().Insert();  // an untouched "New Item"
+  const FilterSheet::Applied applied = sheet.Ok(options, lists);
+  EXPECT_EQ(lists.popupSites().sites(), (Rows{"kept.example", "new.example"}));
+  EXPECT_EQ(applied.refusedSites, Rows{"bad site\r\n[x]"});
 }

@@ -550,6 +550,98 @@ TEST_F(ViewTest, NewWindowRefusedWhenClosingOrNoneCanBeMade) {
   EXPECT_EQ(windows.windows.size(), 1u);
 }
 
+// --- Refused popups and the bar above the page -----------------------------------------------
+
+TEST_F(ViewTest, RefusedPopupsAreCountedOnTheBarOfTheirPageUntilAnotherPage) {
+  options.popupBar = 1;
+  auto& w = ShownWindow("http://site.example/page");
+  w.view->SetAutoPopupFilter(true);
+  w.host.allowPopups = false;
+  EXPECT_EQ(w.control.OpenPopup("http://pop.example/1"), nullptr);
+  ASSERT_TRUE(w.host.popupBar);
+  EXPECT_EQ(w.host.popupBar->message, "#2906");
+  EXPECT_EQ(w.host.popupBar->allowOnce, "#2908");
+  EXPECT_EQ(w.host.popupBar->alwaysAllow, "#2909");
+  EXPECT_TRUE(w.host.popupBar->canAllowOnce);
+  EXPECT_TRUE(w.host.popupBar->canAlwaysAllow);
+
+  EXPECT_EQ(w.control.OpenPopup("http://pop.example/2"), nullptr);
+  EXPECT_EQ(w.host.popupBar->message, "#2907");
+  const filter::BlockedPopups& blocked = w.view->state().blockedPopups;
+  EXPECT_EQ(blocked.count(), 2);
+  EXPECT_EQ(blocked.lastAddress(), "http://pop.example/2");
+  EXPECT_EQ(blocked.site(), "site.example");
+
+  // A frame of the page changes nothing; the next page starts over.
+  w.control.RaiseBeforeNavigate("http://site.example/frame", platform::FrameRef{7, "f"});
+  EXPECT_TRUE(w.host.popupBar);
+  w.control.Load("http://site.example/next");
+  EXPECT_FALSE(w.host.popupBar);
+  EXPECT_EQ(w.view->state().blockedPopups.count(), 0);
+
+  // A refusal whose address is not known offers no "Allow once".
+  EXPECT_EQ(w.control.OpenPopup(""), nullptr);
+  EXPECT_FALSE(w.host.popupBar->canAllowOnce);
+  EXPECT_FALSE(w.host.popupBar->canAlwaysAllow);
+
+  // Switched off, a refusal is silent again.
+  options.popupBar = 0;
+  auto& quiet = ShownWindow("http://quiet.example/");
+  quiet.view->SetAutoPopupFilter(true);
+  quiet.host.allowPopups = false;
+  EXPECT_EQ(quiet.control.OpenPopup("http://pop.example/3"), nullptr);
+  EXPECT_FALSE(quiet.host.popupBar);
+  EXPECT_EQ(quiet.view->state().blockedPopups.count(), 0);
+}
+
+TEST_F(ViewTest, PageOfAnAllowedSiteOpensWindowsPastBothFilters) {
+  options.usePopupList = 1;
+  auto& w = ShownWindow("http://site.example/page");
+  w.view->SetAutoPopupFilter(true);
+  w.host.allowPopups = false;
+  w.host.allowedPopupPages = {"http://site.example/page"};
+  FakeBrowserControl* popup = w.control.OpenPopup("");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(w.host.allowPopupQuestions, 0);
+  auto& pw = *windows.windows.back();
+  pw.host.popupList = {"http://ad.example/", "http://ad.example/later"};
+  // Its first page passes the popup list, also when the load completes.
+  EXPECT_TRUE(popup->Load("http://ad.example/"));
+  EXPECT_TRUE(pw.view->state().inTabBar);
+  EXPECT_EQ(pw.host.Count("PostClose"), 0);
+  EXPECT_TRUE(pw.host.refusedPopups.empty());
+  // Later navigations of that window are filtered as any window's.
+  EXPECT_TRUE(pw.control.RaiseBeforeNavigate("http://ad.example/later"));
+}
+
+TEST_F(ViewTest, ListedPopupIsReportedToItsOpenerAndAWindowAllowedByTheUserPassesOnce) {
+  options.usePopupList = 1;
+  auto& w = ShownWindow();
+  w.view->SetAutoPopupFilter(false);
+  FakeBrowserControl* popup = w.control.OpenPopup("");
+  auto& pw = *windows.windows.back();
+  pw.host.popupList = {"http://ad.example/"};
+  EXPECT_FALSE(popup->Load("http://ad.example/"));
+  EXPECT_EQ(pw.host.refusedPopups, (std::vector<std::string>{"http://ad.example/"}));
+  // A listed address typed into an ordinary window is no refused popup.
+  w.host.popupList = {"http://ad.example/"};
+  EXPECT_TRUE(w.control.RaiseBeforeNavigate("http://ad.example/"));
+  EXPECT_TRUE(w.host.refusedPopups.empty());
+
+  // The window the user opens from the bar shows that address.
+  auto& allowed = windows.Add(false);
+  allowed.host.popupList = {"http://ad.example/", "http://ad.example/other"};
+  allowed.view->AdoptAsAllowedPopupOf(*w.view, "http://ad.example/");
+  allowed.view->NavigateTo("http://ad.example/");
+  allowed.control.LoadRequested();
+  EXPECT_EQ(allowed.view->state().documentUrl, "http://ad.example/");
+  EXPECT_EQ(allowed.host.Count("PostClose"), 0);
+  EXPECT_TRUE(allowed.control.RaiseBeforeNavigate("http://ad.example/other"));
+  // Once the window has gone to another page, the address is refused again.
+  EXPECT_TRUE(allowed.control.Load("http://fine.example/"));
+  EXPECT_TRUE(allowed.control.RaiseBeforeNavigate("http://ad.example/"));
+}
+
 // --- Popup list and duplicates ----------------------------------------------------------------
 
 TEST_F(ViewTest, ListedPopupIsNeverShownAndClosesOnTheCancelPage) {

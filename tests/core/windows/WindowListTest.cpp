@@ -8,6 +8,7 @@
 #include "fakes/FakeChildWindows.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeTimers.h"
+#include "filter/PopupSites.h"
 #include "settings/KeyTable.h"
 #include "settings/Options.h"
 #include "windows/WindowList.h"
@@ -35,6 +36,15 @@ class RecordingServices : public windows::MainFrameServices {
   std::string GetString(int n) const override { return n == 131 ? "Blank" : ""; }
   void StartProgram(const std::string& p) override { started.push_back(p); }
   void UpdateSystemButtons() override { ++systemButtonUpdates; }
+  bool PopupListMatch(const std::string& a) const override {
+    return std::find(popupList.begin(), popupList.end(), a) != popupList.end();
+  }
+  bool AllowPopup(view::BrowserView&) override { return allowPopups; }
+  bool PopupSiteAllowed(const std::string& page) const override { return sites.Allows(page); }
+  void AllowPopupsFrom(const std::string& site) override { sites.Add(site); }
+  std::vector<std::string> popupList;
+  bool allowPopups = true;
+  filter::PopupSiteList sites;
   std::string address, message;
   int progress = -1, focus = 0, systemButtonUpdates = 0;
   std::vector<std::string> started;
@@ -247,6 +257,59 @@ TEST_F(WindowListTest, ScriptWindowThatStayedBlankIsReusedWithinAQuarterSecond) 
   // A while later it is not reused (its address is still empty).
   clock.AdvanceSeconds(1.0);
   EXPECT_NE(ControlOf(page).OpenPopup(""), popup);
+}
+
+TEST_F(WindowListTest, PopupBarAnswersOpenTheRefusedAddressAndAllowTheSite) {
+  ChildFrame* page = list().OpenBrowserWindow(OpenRequest::ForAddress("http://site.example/page"));
+  LoadAll();
+  page->view().SetAutoPopupFilter(true);
+  services.allowPopups = false;
+  EXPECT_EQ(ControlOf(page).OpenPopup("http://site.example/pop"), nullptr);
+  ASSERT_TRUE(WindowOf(page).popupBar);
+  EXPECT_TRUE(WindowOf(page).popupBar->canAlwaysAllow);
+
+  // "Allow once": a new window shows the address; the bar goes.
+  WindowOf(page).events().OnPopupBarChoice(platform::PopupBarChoice::AllowOnce);
+  EXPECT_FALSE(WindowOf(page).popupBar);
+  ASSERT_EQ(list().Count(), 2u);
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://site.example/page", "http://site.example/pop"}));
+  EXPECT_EQ(list().ActiveWindow(), list().AllWindows().back());
+  EXPECT_EQ(services.sites.size(), 0u);
+
+  // The close box only takes the bar away.
+  EXPECT_EQ(ControlOf(page).OpenPopup("http://site.example/closed"), nullptr);
+  WindowOf(page).events().OnPopupBarChoice(platform::PopupBarChoice::Close);
+  EXPECT_FALSE(WindowOf(page).popupBar);
+  EXPECT_EQ(list().Count(), 2u);
+
+  // "Always allow": the site is kept, the window opens, and the site's next
+  // popup opens without a question.
+  EXPECT_EQ(ControlOf(page).OpenPopup("http://site.example/pop2"), nullptr);
+  WindowOf(page).events().OnPopupBarChoice(platform::PopupBarChoice::AlwaysAllow);
+  EXPECT_EQ(services.sites.sites(), (std::vector<std::string>{"site.example"}));
+  EXPECT_NE(ControlOf(page).OpenPopup("http://site.example/pop3"), nullptr);
+  LoadAll();
+  EXPECT_EQ(TabUrls().size(), 4u);
+  EXPECT_FALSE(WindowOf(page).popupBar);
+}
+
+TEST_F(WindowListTest, PopupRefusedByTheListIsToldOnItsOpenersBar) {
+  options.usePopupList = 1;
+  services.popupList = {"http://ad.example/"};
+  ChildFrame* page = list().OpenBrowserWindow(OpenRequest::ForAddress("http://site.example/page"));
+  LoadAll();
+  page->view().SetAutoPopupFilter(false);
+  ASSERT_NE(ControlOf(page).OpenPopup("http://ad.example/"), nullptr);
+  ASSERT_TRUE(WindowOf(page).popupBar);
+  EXPECT_EQ(page->view().state().blockedPopups.lastAddress(), "http://ad.example/");
+  poster.RunPosted();
+  EXPECT_EQ(list().Count(), 1u);  // the refused window is gone
+
+  // Allowed once, the address passes the popup list in the window opened for it.
+  WindowOf(page).events().OnPopupBarChoice(platform::PopupBarChoice::AllowOnce);
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://site.example/page", "http://ad.example/"}));
 }
 
 TEST_F(WindowListTest, NewWindowCommands) {
