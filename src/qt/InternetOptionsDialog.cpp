@@ -58,12 +58,12 @@ InternetOptionsDialog::InternetOptionsDialog(app::InternetOptionsModel& model, p
   cacheSize_ = new QLineEdit(ToQ(f.cacheSizeMb));
   named(cacheSize_, "CacheSize");
   cacheSize_->setToolTip(QStringLiteral("0: chosen by the engine"));
-  auto* clearCache = new QPushButton(QStringLiteral("Clear c&ache"));
+  auto* clearCache = new QPushButton(QStringLiteral("Clear cac&he"));
   named(clearCache, "ClearCache");
   connect(clearCache, &QPushButton::clicked, this, [this] { model_.ClearCache(); });
   auto* cacheBox = new QGroupBox(QStringLiteral("Cache"));
   auto* cacheLayout = new QFormLayout(cacheBox);
-  cacheLayout->addRow(QStringLiteral("Cache &kept:"), cache_);
+  cacheLayout->addRow(QStringLiteral("Cache kep&t:"), cache_);
   cacheLayout->addRow(QStringLiteral("Cache &size (MB):"), cacheSize_);
   cacheLayout->addRow(QString(), clearCache);
 
@@ -79,7 +79,8 @@ InternetOptionsDialog::InternetOptionsDialog(app::InternetOptionsModel& model, p
   named(fontSize_, "FontSize");
   languages_ = new QLineEdit(ToQ(f.languages));
   named(languages_, "Languages");
-  languages_->setPlaceholderText(QStringLiteral("e.g. en-US,en;q=0.9 (empty: the desktop's language)"));
+  languages_->setPlaceholderText(QStringLiteral("e.g. en-US,en;q=0.9"));
+  languages_->setToolTip(QStringLiteral("Language codes separated by commas; empty: the desktop's language"));
   auto* pageBox = new QGroupBox(QStringLiteral("Pages"));
   auto* pageLayout = new QFormLayout(pageBox);
   pageLayout->addRow(QStringLiteral("Default &encoding:"), encoding_);
@@ -90,6 +91,7 @@ InternetOptionsDialog::InternetOptionsDialog(app::InternetOptionsModel& model, p
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  setMinimumWidth(440);
   auto* layout = new QVBoxLayout(this);
   for (QWidget* w : {static_cast<QWidget*>(home), static_cast<QWidget*>(cookieBox), static_cast<QWidget*>(cacheBox),
                      static_cast<QWidget*>(pageBox), static_cast<QWidget*>(buttons)})
