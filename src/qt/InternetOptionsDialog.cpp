@@ -79,8 +79,9 @@ InternetOptionsDialog::InternetOptionsDialog(app::InternetOptionsModel& model, p
   named(fontSize_, "FontSize");
   languages_ = new QLineEdit(ToQ(f.languages));
   named(languages_, "Languages");
-  languages_->setPlaceholderText(QStringLiteral("e.g. en-US,en;q=0.9"));
-  languages_->setToolTip(QStringLiteral("Language codes separated by commas; empty: the desktop's language"));
+  languages_->setPlaceholderText(QStringLiteral("e.g. en-US,en"));
+  languages_->setToolTip(
+      QStringLiteral("Language codes separated by commas, the preferred first; empty: the desktop's language"));
   auto* pageBox = new QGroupBox(QStringLiteral("Pages"));
   auto* pageLayout = new QFormLayout(pageBox);
   pageLayout->addRow(QStringLiteral("Default &encoding:"), encoding_);

@@ -12,7 +12,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWebEnginePage>
 
 #include "DownloadManager.h"
 #include "E2eSupport.h"
@@ -72,6 +75,8 @@ class CookieServer : public QObject {
   }
   // The "Cookie" header of each request by path ("" when it had none).
   QHash<QString, QString> cookies;
+  // The "Accept-Language" header of each request by path.
+  QHash<QString, QString> languages;
 
  private:
   void Answer(QTcpSocket* s) {
@@ -84,6 +89,9 @@ class CookieServer : public QObject {
     for (const QByteArray& header : buf.split('\n'))
       if (header.toLower().startsWith("cookie:")) cookie = QString::fromUtf8(header.mid(7).trimmed());
     cookies.insert(path, cookie);
+    for (const QByteArray& header : buf.split('\n'))
+      if (header.toLower().startsWith("accept-language:"))
+        languages.insert(path, QString::fromUtf8(header.mid(16).trimmed()));
     buf.clear();
     QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-store\r\n";
     QByteArray body;
@@ -215,6 +223,35 @@ TEST_F(InternetOptionsE2e, TheDialogStoresTheStartPageAndTheThirdPartyCookieChoi
   }));
   // The home-page lock keeps the page the dialog left.
   EXPECT_EQ(registry().GetString(key, tavi::app::kStartPageValue), start.toStdString());
+}
+
+TEST_F(InternetOptionsE2e, StorageFontAndLanguageChoicesHoldWhileTheProgramRuns) {
+  Start();
+  QWebEngineProfile* profile = win().activeView()->page()->profile();
+  OpenFromTheMenu([&](tavi::qt::InternetOptionsDialog& dialog) {
+    auto* keep = dialog.findChild<QComboBox*>(QStringLiteral("CookieLifetime"));
+    auto* cache = dialog.findChild<QComboBox*>(QStringLiteral("CacheKind"));
+    auto* size = dialog.findChild<QLineEdit*>(QStringLiteral("FontSize"));
+    auto* languages = dialog.findChild<QLineEdit*>(QStringLiteral("Languages"));
+    ASSERT_TRUE(keep && cache && size && languages);
+    Press(keep, Qt::Key_Down);  // "Until Tavi is closed"
+    Press(cache, Qt::Key_Down);  // "In memory only"
+    Click(size);
+    size->selectAll();
+    Type(size, QStringLiteral("20"));
+    Click(languages);
+    Type(languages, QStringLiteral("de-DE, de;q=0.8"));
+    Click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+  });
+  EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+  EXPECT_EQ(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+  EXPECT_EQ(profile->settings()->fontSize(QWebEngineSettings::DefaultFontSize), 20);
+  EXPECT_EQ(profile->httpAcceptLanguage(), QStringLiteral("de-DE,de;q=0.8"));
+  // Pages still load, and ask for the languages chosen in their order (the
+  // engine weighs them by their order).
+  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/after")), QStringLiteral("Other"));
+  EXPECT_TRUE(cookieServer.languages.value(QStringLiteral("/after")).startsWith(QStringLiteral("de-DE,de")))
+      << qPrintable(cookieServer.languages.value(QStringLiteral("/after")));
 }
 
 TEST_F(InternetOptionsE2e, CtrlJOpensTheDownloadsWindow) {
