@@ -9,6 +9,9 @@ class QFontComboBox;
 class QLineEdit;
 class QSpinBox;
 
+namespace tavi::chrome {
+class LanguagePack;
+}
 namespace tavi::platform {
 class FrameUi;
 }
@@ -22,7 +25,9 @@ class InternetOptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  InternetOptionsDialog(app::InternetOptionsModel& model, platform::FrameUi& ui, QWidget* parent = nullptr);
+  // The texts are translated from the pack's section "DIALOG_INTERNET_OPTIONS".
+  InternetOptionsDialog(app::InternetOptionsModel& model, const chrome::LanguagePack& language, platform::FrameUi& ui,
+                        QWidget* parent = nullptr);
   void accept() override;
 
  private:

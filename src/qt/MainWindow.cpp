@@ -232,7 +232,7 @@ void MainWindow::ShowAbout(const app::AboutInfo& about) {
 }
 
 bool MainWindow::RunInternetOptions(app::InternetOptionsModel& model) {
-  InternetOptionsDialog dialog(model, ctx_.frameUi, this);
+  InternetOptionsDialog dialog(model, ctx_.language, ctx_.frameUi, this);
   return dialog.exec() == QDialog::Accepted && model.Accepted();
 }
 
