@@ -254,6 +254,26 @@ TEST_F(InternetOptionsE2e, StorageFontAndLanguageChoicesHoldWhileTheProgramRuns)
       << qPrintable(cookieServer.languages.value(QStringLiteral("/after")));
 }
 
+TEST_F(InternetOptionsE2e, ClearCookiesActsAtOnceEvenWhenTheDialogIsCancelled) {
+  Start();
+  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/set")), QStringLiteral("Set"));
+  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/before")), QStringLiteral("Other"));
+  ASSERT_EQ(cookieServer.cookies.value(QStringLiteral("/before")), QStringLiteral("tp=1"));
+  OpenFromTheMenu([&](tavi::qt::InternetOptionsDialog& dialog) {
+    Click(dialog.findChild<QPushButton*>(QStringLiteral("ClearCookies")));
+    Click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+  });
+  // The engine erases in the background: a later request finds no cookie.
+  int n = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    const QString path = QStringLiteral("/after%1").arg(++n);
+    win().windowList().ActiveWindow()->view().NavigateTo(
+        cookieServer.Url(QStringLiteral("localhost"), path).toStdString());
+    if (!WaitFor([&] { return cookieServer.cookies.contains(path); }, 5000)) return false;
+    return cookieServer.cookies.value(path).isEmpty();
+  }, 10000));
+}
+
 TEST_F(InternetOptionsE2e, CtrlJOpensTheDownloadsWindow) {
   Start();
   win().windowArea()->setFocus();
