@@ -100,7 +100,8 @@ InternetOptionsDialog::InternetOptionsDialog(app::InternetOptionsModel& model, c
 
   encoding_ = new QComboBox;
   named(encoding_, "Encoding");
-  for (std::string_view e : app::TextEncodings()) encoding_->addItem(QString::fromLatin1(e.data(), static_cast<int>(e.size())));
+  for (std::string_view e : app::TextEncodings())
+    encoding_->addItem(e.empty() ? QStringLiteral("Automatic") : QString::fromLatin1(e.data(), static_cast<int>(e.size())));
   encoding_->setCurrentIndex(f.encodingIndex);
   font_ = new QFontComboBox;
   named(font_, "StandardFont");

@@ -16,7 +16,7 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kEncodings{
-    "UTF-8"sv,      "ISO-8859-1"sv, "windows-1252"sv, "ISO-8859-15"sv, "ISO-8859-2"sv, "windows-1250"sv,
+    ""sv,           "UTF-8"sv,      "ISO-8859-1"sv, "windows-1252"sv, "ISO-8859-15"sv, "ISO-8859-2"sv, "windows-1250"sv,
     "windows-1251"sv, "KOI8-R"sv,   "ISO-8859-7"sv,   "windows-1253"sv, "ISO-8859-9"sv, "windows-1254"sv,
     "GBK"sv,        "gb18030"sv,    "Big5"sv,         "Shift_JIS"sv,   "EUC-JP"sv,     "ISO-2022-JP"sv,
     "EUC-KR"sv,

@@ -43,7 +43,7 @@ struct InternetOptions {
   bool operator==(const InternetOptions&) const = default;
 };
 
-// The encodings the dialog offers, the default first.
+// The encodings the dialog offers; the first, empty, leaves the choice to the engine.
 std::span<const std::string_view> TextEncodings();
 
 // The stored values; a missing or damaged value gives its default.

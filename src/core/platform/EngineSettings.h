@@ -25,7 +25,7 @@ struct EngineSettings {
   CookieLifetime cookieLifetime = CookieLifetime::UntilExpiry;
   CacheKind cache = CacheKind::Disk;
   int cacheSizeMb = 0;  // the cache's upper size; 0: the engine chooses
-  std::string defaultEncoding = "UTF-8";  // for pages that name no encoding
+  std::string defaultEncoding;  // for pages that name no encoding; empty: the engine's own choice
   std::string standardFont;  // empty: the engine's own choice
   int fontSizePx = 16;       // the standard font's size
   std::string acceptLanguages;  // the "Accept-Language" list; empty: the engine's own

@@ -116,7 +116,7 @@ TEST(InternetOptionsTest, AcceptRefusesTheFirstBadFieldAndNormalizesTheRest) {
          EXPECT_EQ(o.engine.cookies, CookiePolicy::BlockAll);
          EXPECT_EQ(o.engine.cookieLifetime, CookieLifetime::UntilExpiry);
          EXPECT_EQ(o.engine.cache, CacheKind::Disk);
-         EXPECT_EQ(o.engine.defaultEncoding, "UTF-8");
+         EXPECT_EQ(o.engine.defaultEncoding, "");  // the engine's own choice
          EXPECT_EQ(o.engine.standardFont, "Liberation Sans");
        }},
   };
