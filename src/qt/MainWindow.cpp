@@ -31,6 +31,7 @@
 #include "HistoryListingStore.h"
 #include "MenuBuilder.h"
 #include "OptionsDialog.h"
+#include "InternetOptionsDialog.h"
 #include "TabIconStrip.h"
 #include "OutputHost.h"
 #include "DownloadManager.h"
@@ -228,6 +229,18 @@ bool MainWindow::RunOptionsDialog(settings::OptionsDialogModel& model, address::
 void MainWindow::ShowAbout(const app::AboutInfo& about) {
   AboutDialog dialog(about, ctx_.language, this);
   dialog.exec();
+}
+
+bool MainWindow::RunInternetOptions(app::InternetOptionsModel& model) {
+  InternetOptionsDialog dialog(model, ctx_.language, ctx_.frameUi, this);
+  return dialog.exec() == QDialog::Accepted && model.Accepted();
+}
+
+void MainWindow::ShowDownloads() {
+  downloads_->ShowWindow();
+  DownloadsWindow* w = downloads_->window();
+  w->raise();
+  w->activateWindow();
 }
 
 void MainWindow::PlaceTabBar(bool atTop) {

@@ -99,6 +99,8 @@ class MainWindow : public QMainWindow, public app::MainWindowUi {
   void RebuildMenus() override;
   bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) override;
   void ShowAbout(const app::AboutInfo& about) override;
+  bool RunInternetOptions(app::InternetOptionsModel& model) override;
+  void ShowDownloads() override;
   void PlaceTabBar(bool atTop) override;
   void ApplySkin() override;
   bool IsVisible() const override { return isVisible(); }

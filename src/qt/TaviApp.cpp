@@ -21,6 +21,7 @@
 #include "EngineInternetLayer.h"
 #include "OfflineInterceptor.h"
 #include "QtBrowserStores.h"
+#include "QtEngineSettings.h"
 #include "QtDefaultBrowser.h"
 #include "QtProcessProxy.h"
 #include "QtProcesses.h"
@@ -93,6 +94,7 @@ struct TaviApp::State : public app::Desktop {
   std::unique_ptr<RequestInterceptorChain> requestHooks;
   std::unique_ptr<EngineInternetLayer> internet;
   std::unique_ptr<QtBrowserStores> stores;
+  std::unique_ptr<QtEngineSettings> engineSettings;
   std::unique_ptr<QtResourceFetcher> fetcher;
   std::unique_ptr<ContentFilterInterceptor> interceptor;
   std::unique_ptr<AppContext> context;
@@ -153,13 +155,14 @@ struct TaviApp::State : public app::Desktop {
     requestHooks->Install(engine);
     internet = std::make_unique<EngineInternetLayer>(*proxy, *offline);
     stores = std::make_unique<QtBrowserStores>(engine);
+    engineSettings = std::make_unique<QtEngineSettings>(engine);
     // Saved pages' resources: refused while offline as the engine's requests are.
     OfflineInterceptor* offlineHook = offline.get();
     fetcher = std::make_unique<QtResourceFetcher>(engine, [offlineHook](const std::string& address) {
       return offlineHook->IsOffline() && system::RefusedWhileOffline(address);
     });
     fetcher->SetUserAgent(FromQ(engine.httpUserAgent()));
-    return {*proxy, *internet, *stores, *fetcher};
+    return {*proxy, *internet, *stores, *fetcher, *engineSettings};
   }
   std::string EngineUserAgent() const override { return FromQ(profile->profile()->httpUserAgent()); }
   void SetEngineUserAgent(const std::string& agent) override {
@@ -250,6 +253,7 @@ TaviApp::~TaviApp() {
   s_->offline.reset();
   s_->internet.reset();
   s_->stores.reset();
+  s_->engineSettings.reset();
   s_->proxy.reset();
   s_->profile.reset();
 }

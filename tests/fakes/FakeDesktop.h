@@ -13,6 +13,7 @@
 #include "chrome/LanguagePack.h"
 #include "fakes/FakeAddressUi.h"
 #include "fakes/FakeBrowserStores.h"
+#include "fakes/FakeEngineSettings.h"
 #include "fakes/FakeInternetLayer.h"
 #include "fakes/FakeOutputUi.h"
 #include "fakes/FakePageUi.h"
@@ -29,6 +30,7 @@
 #include "settings/IniDocument.h"
 #include "address/AddressList.h"
 #include "settings/OptionsDialog.h"
+#include "app/InternetOptions.h"
 
 namespace tavi::fakes {
 
@@ -121,6 +123,16 @@ class FakeMainWindowUi : public app::MainWindowUi {
     return !refusal.has_value();
   }
   void ShowAbout(const app::AboutInfo& info) override { about = info; }
+  // "Internet Options...": `editInternetOptions` plays the user's edits and
+  // OK as the options dialog does; without a script it is cancelled.
+  bool RunInternetOptions(app::InternetOptionsModel& model) override {
+    ++internetOptionsDialogs;
+    if (!editInternetOptions) return false;
+    editInternetOptions(model);
+    internetRefusal = model.Accept();
+    return !internetRefusal.has_value();
+  }
+  void ShowDownloads() override { ++downloadsShown; }
   void PlaceTabBar(bool atTop) override { tabBarPlacements.push_back(atTop); }
   void ApplySkin() override { ++skinApplications; }
 
@@ -157,6 +169,10 @@ class FakeMainWindowUi : public app::MainWindowUi {
   std::optional<settings::OptionsRefusal> refusal;
   int optionsDialogs = 0;
   std::optional<app::AboutInfo> about;
+  std::function<void(app::InternetOptionsModel&)> editInternetOptions;
+  std::optional<app::InternetOptionsRefusal> internetRefusal;
+  int internetOptionsDialogs = 0;
+  int downloadsShown = 0;
   std::vector<bool> tabBarPlacements;
   int skinApplications = 0;
 
@@ -197,7 +213,7 @@ class FakeDesktop : public app::Desktop {
   settings::RuntimeDefaults RuntimeDefaults() const override { return {"/home/u/Documents", 0xc0c0c0, 0, 0x808080}; }
   app::EngineServices OpenEngineProfile(const app::AppPaths& paths, bool) override {
     profileFolder = paths.profileFolder;
-    return {proxy, internet, stores, fetcher};
+    return {proxy, internet, stores, fetcher, engineSettings};
   }
   std::string EngineUserAgent() const override { return userAgent; }
   void SetEngineUserAgent(const std::string& agent) override { userAgent = agent; }
@@ -231,6 +247,7 @@ class FakeDesktop : public app::Desktop {
   FakeInternetLayer internet;
   FakeBrowserStores stores;
   FakeResourceFetcher fetcher;
+  FakeEngineSettings engineSettings;
   std::string userAgent = "Mozilla/5.0 (X11; Linux x86_64) Engine/1.0";
   std::pair<std::string, std::string> registered;
   size_t registeredIcons = 0;

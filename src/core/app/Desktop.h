@@ -11,6 +11,7 @@
 #include "app/Session.h"
 #include "platform/BrowserStores.h"
 #include "platform/ChildWindow.h"
+#include "platform/EngineSettings.h"
 #include "platform/InternetLayer.h"
 #include "platform/ProcessProxy.h"
 #include "favorites/FavoritesCommands.h"
@@ -47,6 +48,7 @@ class TypedUrlPage;
 namespace tavi::app {
 
 class MainFrame;
+class InternetOptionsModel;
 
 // What the page engine offers once its storage is open.
 struct EngineServices {
@@ -54,6 +56,7 @@ struct EngineServices {
   platform::InternetLayer& internet;  // proxy and offline switch together
   platform::BrowserStores& stores;    // cookies, cache, visited links
   output::ResourceFetcher& fetcher;   // a page's resources, with the profile's cookies
+  platform::EngineSettingsTarget& settings;  // cookies, cache, encoding, fonts, languages
 };
 
 // The process around the program: its environment and the steps of the
@@ -173,6 +176,11 @@ class MainWindowUi {
   virtual bool RunOptionsDialog(settings::OptionsDialogModel& model, address::TypedUrlPage& typedUrls) = 0;
   // The About box, modally.
   virtual void ShowAbout(const AboutInfo& about) = 0;
+  // "Internet Options...", modally; true when OK closed it (the model has
+  // accepted its values).
+  virtual bool RunInternetOptions(InternetOptionsModel& model) = 0;
+  // Shows the downloads window and brings it to the front.
+  virtual void ShowDownloads() = 0;
 
   // --- Bars --------------------------------------------------------------------
   virtual void SetMessageText(const std::string& text) = 0;

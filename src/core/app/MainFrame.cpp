@@ -7,6 +7,7 @@
 #include "address/Completion.h"
 #include "address/EngineAddress.h"
 #include "app/FolderSetup.h"
+#include "app/InternetOptions.h"
 #include "app/PageMotion.h"
 #include "app/PageServices.h"
 #include "commands/CommandId.h"
@@ -44,6 +45,8 @@ class MainFrame::FrameCommands : public commands::CommandTarget {
     router.Register(*this, CommandId::Exit);
     router.Register(*this, CommandId::About);
     router.Register(*this, CommandId::Options);
+    router.Register(*this, CommandId::InternetOptions);
+    router.Register(*this, CommandId::ShowDownloads);
   }
   bool Execute(int id, const CommandContext&) override {
     switch (static_cast<CommandId>(id)) {
@@ -52,12 +55,15 @@ class MainFrame::FrameCommands : public commands::CommandTarget {
         frame_.ui_->ShowAbout({frame_.desktop_.ProgramVersion(), frame_.paths_.programFolder});
         return true;
       case CommandId::Options: frame_.RunOptionsDialog(); return true;
+      case CommandId::InternetOptions: frame_.RunInternetOptions(); return true;
+      case CommandId::ShowDownloads: frame_.ui_->ShowDownloads(); return true;
       default: return false;
     }
   }
   CommandState Query(int id) const override {
-    const bool known =
-        id == ToInt(CommandId::Exit) || id == ToInt(CommandId::About) || id == ToInt(CommandId::Options);
+    const bool known = id == ToInt(CommandId::Exit) || id == ToInt(CommandId::About) ||
+                       id == ToInt(CommandId::Options) || id == ToInt(CommandId::InternetOptions) ||
+                       id == ToInt(CommandId::ShowDownloads);
     return {known, false, std::nullopt};
   }
 
@@ -450,6 +456,8 @@ void MainFrame::ReadStartupOptions() {
   settings::ReadKeys(settings_, options_, settings::kLoadStartup | settings::kLoadCreation | settings::kLoadOwn,
                      desktop_.RuntimeDefaults());
   engine_.emplace(desktop_.OpenEngineProfile(paths_, folder_.installed));
+  // The engine's own settings hold before the first page opens.
+  engine_->settings.Apply(ReadInternetOptions(*registry_).engine);
   saver_ = std::make_unique<settings::SettingsSaver>(settings_, filterStore_, s_.worker);
   saver_->SetFailureReporter([this](const std::string& path) { writeFailures_->Report(path); });
 }
@@ -1020,6 +1028,17 @@ void MainFrame::ApplyOptions(const settings::Options& before) {
     ui_->RebuildMenus();
   }
   SettingsChanged();
+}
+
+void MainFrame::RunInternetOptions() {
+  InternetOptionsModel model(ReadInternetOptions(*registry_), engine_->stores,
+                             [this](int n) { return language_->GetString(n); });
+  if (ui_->RunInternetOptions(model) && model.Accepted()) {
+    WriteInternetOptions(*registry_, model.Result());
+    engine_->settings.Apply(model.Result().engine);
+  }
+  // The start page the dialog leaves is the one the home-page lock keeps.
+  RecordHomePage();
 }
 
 void MainFrame::RecordHomePage() { recordedHomePage_ = registry_->GetString(settings::kBrowserMainKey, "Start Page"); }

@@ -152,6 +152,10 @@ class MainFrame : public windows::MainFrameServices,
   // from `before`, writes the changed keys the save pass does not write and
   // sets the settings-changed flag.
   void ApplyOptions(const settings::Options& before);
+  // "Internet Options...": on OK the engine's settings are stored and
+  // applied at once; whatever the answer, the start page is recorded for the
+  // home-page lock.
+  void RunInternetOptions();
   // The page commands and the download tool.
   PageCommands& pageCommands() { return *pageCommands_; }
   DownloadTools& downloadTools() { return *downloadTools_; }

@@ -192,6 +192,9 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // Downloads: a download tool that cannot be started, a folder that cannot be written
     {2040, "The download tool could not be started. Tavi downloads the file itself."sv},
     {2041, "The file cannot be saved in %1: the folder is missing or cannot be written."sv},
+    // Internet Options: a start page or a language list that cannot be used
+    {2060, "The start page must be an address without spaces, such as http://www.example.com/."sv},
+    {2061, "Languages must be language codes separated by commas, such as en-US,en."sv},
     // A page's requests: the permission bar (the site, then what it asks) and
     // the script message boxes
     {2100, "%1 wants to %2."sv},

@@ -269,6 +269,7 @@ enum class CommandId : int {
   CleanHistory = 32825,
   CleanAll = 32827,
   ClearSitePermissions = 33500,  // the answers remembered for sites' permission requests
+  ShowDownloads = 33501,         // the downloads window
   WorkOffline = 32780,
   SetDefaultBrowser = 32846,
   Email = 32821,

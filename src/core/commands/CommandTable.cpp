@@ -119,6 +119,7 @@ constexpr std::array kCommands{
     D(C::TextSizeButton, M, ""),
     D(C::ViewSource, M, "S&ource"),
     D(C::InternetOptions, M, "Internet Options..."),
+    D(C::ShowDownloads, M, "&Downloads\tCtrl+J", Ctrl('J', "Ctrl+J")),
     D(C::FullScreen, M, "&Full Screen\tF11", 32845),  // F11 reaches it through FunctionKeyF11
 
     // Encodings (the main frame sets the active window's charset)

@@ -174,6 +174,8 @@ MenuItem ToolsMenu() {
       Named(popup::kUtilities, "External &Utilities", {Cmd(C::UtilityManager), Sep()}),
       Named(popup::kSkins, "&Select Skin", {Cmd(C::SkinNone)}),
       Sep(),
+      Cmd(C::ShowDownloads),
+      Sep(),
       Cmd(C::Hidden),
       Sep(),
       Cmd(C::SetDefaultBrowser), Cmd(C::InternetOptions),

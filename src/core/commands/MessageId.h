@@ -85,6 +85,8 @@ enum MessageId : int {
   kOptionOutOfRange = 2020,          // "%1 must be a whole number from %2 to %3."
   kToolNotStarted = 2040,            // the download tool could not be started
   kFolderNotWritable = 2041,         // the save folder is missing or cannot be written
+  kStartPageInvalid = 2060,          // a start page that is no address without spaces
+  kLanguagesInvalid = 2061,          // a language list that is no language codes separated by commas
   kPermissionQuestion = 2100,        // "%1 wants to %2."
   kPermissionAllow = 2110,           // "Allow"
   kPermissionDeny = 2111,            // "Deny"
@@ -122,10 +124,11 @@ inline constexpr MessageId kAllMessages[] = {
     kArgumentTooLong, kStoreSetAside, kStoreLeftAlone, kStoreWriteFailed, kBookmarksPartlyWritten,
     kBookmarksUnreadable, kBookmarksNotWritten, kNothingImported, kLinesSkipped, kBadServer,
     kUtilityBadCommand, kDesktopToolNotStarted, kOptionOutOfRange, kToolNotStarted, kFolderNotWritable,
-    kPermissionQuestion, kPermissionAllow, kPermissionDeny, kPermissionRemember, kStopPageDialogs,
-    kPermissionsCleared, kMenuLinkToPopupFilter, kMenuLinkToContentFilter, kMenuImageToContentFilter,
-    kResumePagesExplanation, kResumePagesCaption, kAdListsPage, kNotAListAddress, kPopupSitesPage, kNotASite,
-    kPopupBlockedOne, kPopupBlockedMany, kPopupAllowOnce, kPopupAlwaysAllow, kWrongPassword,
+    kStartPageInvalid, kLanguagesInvalid, kPermissionQuestion, kPermissionAllow, kPermissionDeny,
+    kPermissionRemember, kStopPageDialogs, kPermissionsCleared, kMenuLinkToPopupFilter,
+    kMenuLinkToContentFilter, kMenuImageToContentFilter, kResumePagesExplanation, kResumePagesCaption,
+    kAdListsPage, kNotAListAddress, kPopupSitesPage, kNotASite, kPopupBlockedOne, kPopupBlockedMany,
+    kPopupAllowOnce, kPopupAlwaysAllow, kWrongPassword,
 };
 
 }  // namespace tavi::messages

@@ -5,6 +5,8 @@
 #include "FrameTestSupport.h"
 #include "StartupTestSupport.h"
 #include "app/MainFrame.h"
+#include "app/InternetOptions.h"
+#include "commands/CommandTable.h"
 #include "commands/CommandId.h"
 #include "commands/Menus.h"
 #include "fakes/FakeClock.h"
@@ -168,6 +170,62 @@ TEST_F(OptionsFrameTest, LockHomepageSwitchedOnKeepsTheHomePageOfThatMoment) {
   RunPosted();
   EXPECT_EQ(frame->registry().GetString(settings::kBrowserMainKey, "Start Page"), "http://home.example/");
   EXPECT_EQ(frame->HomePage(), "http://home.example/");
+}
+
+TEST_F(OptionsFrameTest, InternetOptionsAreAppliedAtStartAndOnOkStoredAndInForceAtOnce) {
+  home.Write("tavi/Config/registry.ini",
+             "[Software\\\\Microsoft\\\\Internet Explorer\\\\Main]\r\nvCookies=d:2\r\nvFont Size=d:20\r\n");
+  Start("LockHomepage=1\r\n");
+  // At start-up, before any page: the stored values.
+  ASSERT_EQ(desktop.engineSettings.applied.size(), 1u);
+  EXPECT_EQ(desktop.engineSettings.applied[0].cookies, platform::CookiePolicy::BlockAll);
+  EXPECT_EQ(desktop.engineSettings.applied[0].fontSizePx, 20);
+
+  // Cancel: nothing stored, nothing applied.
+  ASSERT_TRUE(Run(CommandId::InternetOptions));
+  EXPECT_EQ(window().internetOptionsDialogs, 1);
+  EXPECT_EQ(desktop.engineSettings.applied.size(), 1u);
+
+  // A refused value keeps the dialog from storing anything.
+  window().editInternetOptions = [](InternetOptionsModel& m) { m.form.startPage = "not an address"; };
+  ASSERT_TRUE(Run(CommandId::InternetOptions));
+  ASSERT_TRUE(window().internetRefusal);
+  EXPECT_EQ(desktop.engineSettings.applied.size(), 1u);
+  EXPECT_EQ(frame->registry().GetString(settings::kBrowserMainKey, kStartPageValue), std::nullopt);
+
+  window().editInternetOptions = [](InternetOptionsModel& m) {
+    m.form.startPage = "http://start.example/";
+    m.form.cookies = platform::CookiePolicy::BlockThirdParty;
+  };
+  ASSERT_TRUE(Run(CommandId::InternetOptions));
+  ASSERT_EQ(desktop.engineSettings.applied.size(), 2u);
+  EXPECT_EQ(desktop.engineSettings.applied[1].cookies, platform::CookiePolicy::BlockThirdParty);
+  EXPECT_EQ(desktop.engineSettings.applied[1].fontSizePx, 20);
+  EXPECT_EQ(frame->registry().GetDword(settings::kBrowserMainKey, kCookiesValue), 1u);
+  EXPECT_EQ(frame->HomePage(), "http://start.example/");
+
+  // The lock keeps the start page the dialog left, not the one of the start.
+  frame->registry().SetString(settings::kBrowserMainKey, kStartPageValue, "http://hijacked.example/");
+  frame->OpenAddress("http://page.example/", windows::Activation::Force, windows::TabPlacement::AsConfigured);
+  for (auto* w : window().factory.windows) w->control.LoadRequested();
+  RunPosted();
+  EXPECT_EQ(frame->registry().GetString(settings::kBrowserMainKey, kStartPageValue), "http://start.example/");
+
+  // The next start applies what was stored.
+  frame.reset();
+  desktop.engineSettings.applied.clear();
+  Start("LockHomepage=1\r\n");
+  ASSERT_EQ(desktop.engineSettings.applied.size(), 1u);
+  EXPECT_EQ(desktop.engineSettings.applied[0].cookies, platform::CookiePolicy::BlockThirdParty);
+}
+
+TEST_F(OptionsFrameTest, CtrlJOpensTheDownloadsWindowThroughTheRouter) {
+  Start();
+  const int id = commands::FindAccelerator({commands::LetterKey('J'), commands::kCtrl});
+  EXPECT_EQ(id, ToInt(CommandId::ShowDownloads));
+  EXPECT_TRUE(frame->router().Query(id, frame->CurrentContext()).enabled);
+  ASSERT_TRUE(frame->RunCommand(id));
+  EXPECT_EQ(window().downloadsShown, 1);
 }
 
 TEST_F(OptionsFrameTest, AboutShowsTheVersionAndTheProgramFolder) {
