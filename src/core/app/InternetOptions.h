@@ -34,8 +34,6 @@ inline constexpr int kMaxCacheSizeMb = 65536;
 inline constexpr int kMinFontSizePx = 6;
 inline constexpr int kMaxFontSizePx = 72;
 
-// Messages of the dialog's refusals (the numbers use messages::kOptionOutOfRange).
-
 struct InternetOptions {
   std::string startPage;  // empty: the program's welcome page
   platform::EngineSettings engine;
