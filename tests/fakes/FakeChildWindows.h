@@ -31,6 +31,7 @@ class FakeChildWindow : public platform::ChildWindow {
   std::string title;
   bool createdVisible = false;
   bool createdMaximised = false;
+  bool offTheRecord = false;
 
  private:
   FakeChildWindowFactory& factory_;
@@ -41,7 +42,7 @@ class FakeChildWindow : public platform::ChildWindow {
 
 class FakeChildWindowFactory : public platform::ChildWindowFactory {
  public:
-  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised,
+  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised, bool offTheRecord,
                                                            platform::ChildWindowEvents& events) override {
     if (failNext) {
       failNext = false;
@@ -50,6 +51,7 @@ class FakeChildWindowFactory : public platform::ChildWindowFactory {
     auto w = std::make_unique<FakeChildWindow>(*this, events, visible, maximised);
     w->createdVisible = visible;
     w->createdMaximised = maximised;
+    w->offTheRecord = offTheRecord;
     windows.push_back(w.get());
     return w;
   }

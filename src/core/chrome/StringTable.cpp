@@ -218,6 +218,8 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     // The filter sheet's subscribed ad lists
     {2902, "Ad Lists"sv},
     {2903, "These rows are not http or https addresses of ad lists; they were left out:"sv},
+    // Private windows: the mark on their tabs and in the main window's title
+    {2904, "(Private)"sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

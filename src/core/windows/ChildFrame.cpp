@@ -9,8 +9,9 @@ namespace {
 constexpr int kMsgBlank = 131;
 }  // namespace
 
-ChildFrame::ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion)
-    : list_(list), id_(id), forceActivate_(forceActivate), tabInsertion_(tabInsertion) {}
+ChildFrame::ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion,
+                       bool privateWindow)
+    : list_(list), id_(id), forceActivate_(forceActivate), tabInsertion_(tabInsertion), private_(privateWindow) {}
 
 ChildFrame::~ChildFrame() {
   // The view detaches from the control before the control goes.
@@ -19,7 +20,7 @@ ChildFrame::~ChildFrame() {
 }
 
 bool ChildFrame::Create(platform::ChildWindowFactory& factory, bool visible, bool maximised) {
-  window_ = factory.CreateChildWindow(visible, maximised, *this);
+  window_ = factory.CreateChildWindow(visible, maximised, private_, *this);
   if (!window_) return false;
   view_ = std::make_unique<view::BrowserView>(window_->Control(),
                                               view::ViewHost{*this, *this, *this, *this, *this, *this, *this},
@@ -35,7 +36,7 @@ bool ChildFrame::IsFrameVisible() const { return window_ && window_->IsVisible()
 void ChildFrame::SetPageTitle(const std::string& title) {
   pageTitle_ = title;
   if (window_) window_->SetTitle(stickyName_.empty() ? title : stickyName_);
-  if (view_) list_.services().PageTitled(view_->state().currentUrl, title);
+  if (view_ && !private_) list_.services().PageTitled(view_->state().currentUrl, title);
 }
 
 void ChildFrame::SetStickyName(const std::string& name) {
@@ -92,7 +93,10 @@ void ChildFrame::ActivateOtherWindowAtTab(int index) {
 
 int ChildFrame::ShowInTabBar() { return list_.ShowInTabBar(*this); }
 
-void ChildFrame::SetAddressText(const std::string& text) { list_.services().SetAddressText(text); }
+void ChildFrame::SetAddressText(const std::string& text) {
+  list_.services().SetAddressText(text);
+  if (!private_) list_.services().PageVisited(text);
+}
 void ChildFrame::SetMessageText(const std::string& text) { list_.services().SetMessageText(text); }
 void ChildFrame::SetProgress(int percent) { list_.services().SetProgress(percent); }
 void ChildFrame::SetSecure(bool secure) { list_.services().SetSecure(secure); }

@@ -22,6 +22,9 @@ inline constexpr int kNoTab = -2;
 
 // The default title of a new tab ("Blank").
 inline constexpr int kBlankTitleMessage = 131;
+// "(Private)": the mark of a private window, before its tab text and in the
+// main window's title while it is the active one.
+inline constexpr int kPrivateMarkMessage = 2904;
 
 // Item height used for the layout while the bar has no tab to measure.
 inline constexpr int kDefaultTabHeight = 21;
