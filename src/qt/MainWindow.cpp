@@ -125,11 +125,6 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
         if (profile && downloads_) downloads_->WatchOffTheRecord(profile);
         return profile;
       });
-  // The title tells while a private window is the active one.
-  factory_->SetCurrentChanged([this](bool privateCurrent) {
-    setWindowTitle(privateCurrent ? QStringLiteral("Tavi ") + ToQ(ctx_.language.GetString(windows::kPrivateMarkMessage))
-                                  : QStringLiteral("Tavi"));
-  });
   factory_->SetLastPrivateClosed([this] {
     if (ctx_.privateWindowsClosed) ctx_.privateWindowsClosed();
   });

@@ -141,7 +141,7 @@ void QtChildWindowFactory::OnSubWindowActivated(QMdiSubWindow* sub) {
   QtChildWindow* window = WindowOf(sub);
   if (!window || window == current_) return;
   QtChildWindow* previous = current_;
-  SetCurrent(window);
+  current_ = window;
   RefreshPageVisibility();
   if (previous) previous->events().OnChildActivated(false);
   window->events().OnChildActivated(true);
@@ -157,14 +157,9 @@ void QtChildWindowFactory::RefreshPageVisibility() {
   }
 }
 
-void QtChildWindowFactory::SetCurrent(QtChildWindow* window) {
-  current_ = window;
-  if (currentChanged_) currentChanged_(window && window->offTheRecord());
-}
-
 void QtChildWindowFactory::Forget(QtChildWindow& window) {
   if (window.subWindow()) windows_.erase(window.subWindow());
-  if (current_ == &window) SetCurrent(nullptr);
+  if (current_ == &window) current_ = nullptr;
   if (window.offTheRecord() && --privateWindows_ == 0 && lastPrivateClosed_) {
     // Once the window and its page are gone, unless another private window
     // came in the meantime.

@@ -54,9 +54,6 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
   ~QtChildWindowFactory() override;
   // Runs on every control made from now on, before its first page.
   void SetControlSetup(std::function<void(WebEngineControl&)> setup) { controlSetup_ = std::move(setup); }
-  // Told whenever the current child changes (or the last one goes): whether
-  // the current one is a private window.
-  void SetCurrentChanged(std::function<void(bool privateCurrent)> changed) { currentChanged_ = std::move(changed); }
   // Told once the last private window has gone, after it is destroyed.
   void SetLastPrivateClosed(std::function<void()> closed) { lastPrivateClosed_ = std::move(closed); }
   int PrivateWindowCount() const { return privateWindows_; }
@@ -78,7 +75,6 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
   // Pages hidden behind a maximised window are hidden from the engine too,
   // which then keeps no drawing surfaces for them.
   void RefreshPageVisibility();
-  void SetCurrent(QtChildWindow* window);
 
   QMdiArea* area_;
   QWebEngineProfile* profile_;
@@ -87,7 +83,6 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
   QtChildWindow* current_ = nullptr;
   std::function<void(WebEngineControl&)> controlSetup_;
   std::function<QWebEngineProfile*()> privateProfile_;
-  std::function<void(bool)> currentChanged_;
   std::function<void()> lastPrivateClosed_;
   int privateWindows_ = 0;
 };

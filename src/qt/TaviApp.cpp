@@ -231,6 +231,7 @@ struct TaviApp::State : public app::Desktop {
     privateProfile->setHttpUserAgent(profile->profile()->httpUserAgent());
     if (interceptor && requestHooks->Contains(interceptor.get())) interceptor->Install(*privateProfile);
     requestHooks->Install(*privateProfile);
+    if (proxy) proxy->AddProfile(*privateProfile);
     return privateProfile.get();
   }
   // The last private window closed: its cookies, cache and visited links go.

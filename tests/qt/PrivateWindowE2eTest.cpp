@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QWebEngineView>
@@ -12,6 +14,7 @@
 #include "AddressBarHost.h"
 #include "E2eSupport.h"
 #include "MainWindow.h"
+#include "TabBarWidget.h"
 #include "TaviApp.h"
 #include "windows/ChildFrame.h"
 #include "windows/WindowList.h"
@@ -35,8 +38,9 @@ class PrivateWindowE2e : public tavi::e2e::ProgramTest {
     tavi::windows::ChildFrame* f = list().ActiveWindow();
     return f && f->IsPrivate();
   }
-  static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    QWidget* target = QApplication::focusWidget();
+  // A key pressed and released on `target`, as the window system delivers it.
+  static void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                    const QString& text = {}) {
     ASSERT_TRUE(target);
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -46,24 +50,38 @@ class PrivateWindowE2e : public tavi::e2e::ProgramTest {
   // Types `address` into the address field, presses Enter and waits for the
   // page titled `title`.
   void Go(const QString& address, const QString& title) {
+    win().activateWindow();
     edit()->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit(); }, 5000));
     edit()->selectAll();
-    Press(Qt::Key_Delete);
-    for (QChar c : address) Press(Qt::Key_unknown, Qt::NoModifier, QString(c));
-    Press(Qt::Key_Return);
+    Press(edit(), Qt::Key_Delete);
+    for (QChar c : address) Press(edit(), Qt::Key_unknown, Qt::NoModifier, QString(c));
+    ASSERT_EQ(edit()->text(), address);
+    Press(edit(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return Title() == title; })) << qPrintable(Title());
   }
-  void FocusWindowArea() {
+  QWidget* FocusWindowArea() {
+    win().activateWindow();
     win().windowArea()->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }, 5000));
+    return win().windowArea();
   }
   // Ctrl+Shift+P from the window area: a new private window, active.
   void NewPrivateWindow() {
     const size_t before = list().Count();
-    FocusWindowArea();
-    Press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(WaitFor([&] { return list().Count() == before + 1 && ActiveIsPrivate(); })) << list().Count();
+    Press(FocusWindowArea(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] {
+      return list().Count() == before + 1 && ActiveIsPrivate() &&
+             list().tabs().FindTabOfWindow(list().ActiveWindow()->id()) >= 0;
+    })) << list().Count();
+  }
+  // A left click on the tab at `index`.
+  void ClickTab(int index) {
+    tavi::qt::TabBarWidget* bar = win().tabBar();
+    const QPoint at = bar->itemRect(index).center();
+    const QPointF global = bar->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
   }
   // The Cookie header sent with the last request for `path`.
   QString CookieSentFor(const QString& path) {
@@ -96,34 +114,35 @@ TEST_F(PrivateWindowE2e, APrivateWindowsCookieIsGoneAfterItClosesAndNothingOfItI
   win().resize(900, 700);
   win().activateWindow();
   ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("First"); }));
-  EXPECT_EQ(win().windowTitle(), QStringLiteral("Tavi"));
+  EXPECT_FALSE(win().windowTitle().contains(QStringLiteral("(Private)")));
 
   // The key opens a private window: marked on its tab and in the title.
   NewPrivateWindow();
   const int tab = list().tabs().FindTabOfWindow(list().ActiveWindow()->id());
   ASSERT_GE(tab, 0);
   EXPECT_TRUE(QString::fromStdString(list().tabs().Item(tab)->text).startsWith(QStringLiteral("(Private) ")));
-  EXPECT_EQ(win().windowTitle(), QStringLiteral("Tavi (Private)"));
 
-  // Its page sets a cookie, which its next request carries.
+  // Its page sets a cookie, which its next request carries. The main
+  // window's title shows the maximised private window's marked caption.
   Go(http.url(QStringLiteral("/secretpage")), QStringLiteral("Secret"));
+  EXPECT_TRUE(WaitFor([&] { return win().windowTitle().contains(QStringLiteral("(Private) Secret")); }, 5000))
+      << qPrintable(win().windowTitle());
   Go(http.url(QStringLiteral("/check")), QStringLiteral("Check"));
   EXPECT_TRUE(CookieSentFor(QStringLiteral("/check")).contains(QStringLiteral("tavisecret=s3cr3t")));
 
   // Closed (the only private window): the cookie is dropped.
-  FocusWindowArea();
-  Press(Qt::Key_W, Qt::ControlModifier);
+  Press(FocusWindowArea(), Qt::Key_W, Qt::ControlModifier);
   ASSERT_TRUE(WaitFor([&] { return list().Count() == 1 && !ActiveIsPrivate(); })) << list().Count();
-  EXPECT_EQ(win().windowTitle(), QStringLiteral("Tavi"));
+  EXPECT_FALSE(win().windowTitle().contains(QStringLiteral("(Private)"))) << qPrintable(win().windowTitle());
   WaitFor([] { return false; }, 500);
 
   // A new private window does not send it; the ordinary window never had it.
   NewPrivateWindow();
   Go(http.url(QStringLiteral("/again")), QStringLiteral("Again"));
   EXPECT_EQ(CookieSentFor(QStringLiteral("/again")), QString());
-  FocusWindowArea();
-  Press(Qt::Key_Left, Qt::ControlModifier);  // the ordinary window, left of it
+  ClickTab(0);  // the ordinary window's tab
   ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("First") && !ActiveIsPrivate(); })) << qPrintable(Title());
+  WaitFor([] { return false; }, 300);  // the activation settles (the page takes the focus)
   Go(http.url(QStringLiteral("/normal")), QStringLiteral("Normal"));
   EXPECT_EQ(CookieSentFor(QStringLiteral("/normal")), QString());
 

@@ -41,7 +41,7 @@ void WindowListAddressWindows::NavigateActive(const std::string& address, bool s
 }
 
 bool WindowListAddressWindows::NavigateNew(const std::string& address, bool setCurrentUrl) {
-  windows::OpenRequest request{windows::Reuse::BlankWindow, windows::FirstPage::None};
+  windows::OpenRequest request;  // a ready blank window or a new one, not navigated
   request.privateWindow = ActiveIsPrivate();
   windows::ChildFrame* frame = list_.OpenBrowserWindow(request);
   if (!frame) return false;

@@ -35,8 +35,14 @@ bool ChildFrame::IsFrameVisible() const { return window_ && window_->IsVisible()
 
 void ChildFrame::SetPageTitle(const std::string& title) {
   pageTitle_ = title;
-  if (window_) window_->SetTitle(stickyName_.empty() ? title : stickyName_);
+  if (window_) window_->SetTitle(Caption(stickyName_.empty() ? title : stickyName_));
   if (view_ && !private_) list_.services().PageTitled(view_->state().currentUrl, title);
+}
+
+std::string ChildFrame::Caption(const std::string& title) const {
+  // The desktop shows a maximised window's caption in the main window's title.
+  if (!private_) return title;
+  return list_.services().GetString(kPrivateMarkMessage) + " " + title;
 }
 
 void ChildFrame::SetStickyName(const std::string& name) {
@@ -45,7 +51,7 @@ void ChildFrame::SetStickyName(const std::string& name) {
   if (shown.empty()) shown = pageTitle_.empty() ? list_.services().GetString(kMsgBlank) : pageTitle_;
   const int index = list_.tabs().FindTabOfWindow(id_);
   if (index >= 0) list_.tabs().SetTabText(index, shown);
-  if (window_) window_->SetTitle(shown);
+  if (window_) window_->SetTitle(Caption(shown));
 }
 
 void ChildFrame::Protect(std::string password) {

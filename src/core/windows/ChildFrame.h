@@ -138,6 +138,9 @@ class ChildFrame : public view::ViewFrame,
   void OnChildCloseRequested() override;
 
  private:
+  // The window's caption for a title: marked when the window is private.
+  std::string Caption(const std::string& title) const;
+
   WindowList& list_;
   WindowId id_;
   std::unique_ptr<platform::ChildWindow> window_;

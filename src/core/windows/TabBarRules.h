@@ -22,8 +22,8 @@ inline constexpr int kNoTab = -2;
 
 // The default title of a new tab ("Blank").
 inline constexpr int kBlankTitleMessage = 131;
-// "(Private)": the mark of a private window, before its tab text and in the
-// main window's title while it is the active one.
+// "(Private)": the mark of a private window, before its tab text and its
+// caption (which the main window's title shows while it is maximised).
 inline constexpr int kPrivateMarkMessage = 2904;
 
 // Item height used for the layout while the bar has no tab to measure.
