@@ -161,3 +161,22 @@ TEST_F(PrivateWindowE2e, APrivateWindowsCookieIsGoneAfterItClosesAndNothingOfItI
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrivateWindowE2e, TheContentFilterAppliesInAPrivateWindow) {
+  WriteSettings("ConfirmExit=0\r\nUseUrlFilter=1\r\n");
+  WriteConfig(QStringLiteral("urlfilter.ini"), "[Filter]\r\nurl0=*/ads/*\r\n");
+  ASSERT_EQ(StartProgram({http.pageUrl(QStringLiteral("First")).toStdString()}), TaviApp::Outcome::Running);
+  win().resize(900, 700);
+  win().activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("First") && app->frame().DeferredStartupDone(); }));
+  NewPrivateWindow();
+  Go(http.url(QStringLiteral("/page?title=Filtered&img=1")), QStringLiteral("Filtered"));
+  // The page's own picture is fetched, the listed one never is.
+  ASSERT_TRUE(WaitFor([&] { return http.requests.contains(QStringLiteral("/pic/ok.gif")); }));
+  WaitFor([] { return false; }, 300);
+  EXPECT_FALSE(http.requests.contains(QStringLiteral("/ads/banner.gif"))) << qPrintable(http.requests.join(','));
+}
+
+}  // namespace
