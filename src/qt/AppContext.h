@@ -65,6 +65,11 @@ struct AppContext {
   std::function<void(bool)> switchContentFilter;
   // Tells the user (once per file) that a file could not be written.
   std::function<void(const std::string& path)> reportWriteFailure = {};
+  // The off-the-record profile of private windows, made when first asked
+  // for (one per run); null when it cannot be had.
+  std::function<QWebEngineProfile*()> privateProfile = {};
+  // The last private window has gone: what the private profile holds is dropped.
+  std::function<void()> privateWindowsClosed = {};
   // Drop-downs of toolbar buttons the program fills (see MainFrame::DropdownItems).
   std::function<std::optional<std::vector<commands::MenuItem>>(int)> dropdownItems = {};
 };

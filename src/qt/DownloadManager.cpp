@@ -174,9 +174,18 @@ DownloadManager::~DownloadManager() {
     }
     if (!r.partial.isEmpty()) QFile::remove(r.partial);
     list_.SetState(id, DownloadState::Failed, WallMs());
-    if (const view::DownloadRecord* rec = list_.Find(id)) store_->Put(*rec);
+    if (const view::DownloadRecord* rec = list_.Find(id); rec && Stored(id)) store_->Put(*rec);
   }
   if (window_) delete window_.data();
+}
+
+void DownloadManager::WatchOffTheRecord(QWebEngineProfile* profile) {
+  if (!profile || !watchedOffTheRecord_.insert(profile).second) return;
+  connect(profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* request) {
+    addingUnstored_ = true;
+    OnDownloadRequested(request);
+    addingUnstored_ = false;
+  });
 }
 
 int64_t DownloadManager::WallMs() const { return QDateTime::currentMSecsSinceEpoch(); }
@@ -458,7 +467,8 @@ void DownloadManager::Remove(uint64_t id) { list_.Remove(id); }
 void DownloadManager::RemoveFinished() { list_.RemoveFinished(); }
 
 void DownloadManager::DownloadAdded(const view::DownloadRecord& record) {
-  store_->Put(record);
+  if (addingUnstored_) unstored_.insert(record.id);
+  else store_->Put(record);
   stored_[record.id] = {record.state, record.path};
   if (window_) window_->Added(record);
   RefreshStatus();
@@ -470,13 +480,14 @@ void DownloadManager::DownloadChanged(const view::DownloadRecord& record) {
   auto& kept = stored_[record.id];
   if (kept.first != record.state || kept.second != record.path) {
     kept = {record.state, record.path};
-    store_->Put(record);
+    if (Stored(record.id)) store_->Put(record);
   }
   if (!refresh_.isActive()) refresh_.start();
 }
 
 void DownloadManager::DownloadRemoved(uint64_t id) {
-  store_->Remove(id);
+  if (Stored(id)) store_->Remove(id);
+  unstored_.erase(id);
   stored_.erase(id);
   if (window_) window_->Removed(id);
   RefreshStatus();

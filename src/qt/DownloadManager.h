@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 
 #include "view/Downloads.h"
@@ -87,6 +88,9 @@ class DownloadManager : public QObject, public view::DownloadListener {
   // Puts the progress and the downloads button into the status bar.
   void Attach(StatusBarWidget& status);
   void SetSaveQuestion(SaveQuestion question) { question_ = std::move(question); }
+  // Takes the downloads of an off-the-record profile too (once per
+  // profile): they join the list of this run but are never stored.
+  void WatchOffTheRecord(QWebEngineProfile* profile);
 
   view::DownloadList& list() { return list_; }
   DownloadsWindow* window();
@@ -120,6 +124,7 @@ class DownloadManager : public QObject, public view::DownloadListener {
     bool engineDone = false;
   };
   void OnDownloadRequested(QWebEngineDownloadRequest* request);
+  bool Stored(uint64_t id) const { return unstored_.count(id) == 0; }
   bool TakeOver(QWebEngineDownloadRequest* request);
   void Track(uint64_t id, QWebEngineDownloadRequest* request);
   void OnStateChanged(uint64_t id);
@@ -137,6 +142,10 @@ class DownloadManager : public QObject, public view::DownloadListener {
   SaveQuestion question_;
   view::DownloadList list_;
   std::unique_ptr<DownloadStore> store_;
+  // Downloads of off-the-record profiles: listed, never stored.
+  std::set<uint64_t> unstored_;
+  bool addingUnstored_ = false;
+  std::set<QWebEngineProfile*> watchedOffTheRecord_;
   std::map<uint64_t, Running> running_;
   // What the store holds of each download (state and path), so that progress
   // alone is not written.

@@ -118,7 +118,17 @@ MainWindow::MainWindow(AppContext& ctx, app::MainFrame& frame, std::function<voi
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-  factory_ = std::make_unique<QtChildWindowFactory>(area_, ctx_.profile, [this] { return homePage(); });
+  factory_ = std::make_unique<QtChildWindowFactory>(
+      area_, ctx_.profile, [this] { return homePage(); },
+      [this]() -> QWebEngineProfile* {
+        QWebEngineProfile* profile = ctx_.privateProfile ? ctx_.privateProfile() : nullptr;
+        // Its downloads join the list of this run only.
+        if (profile && downloads_) downloads_->WatchOffTheRecord(profile);
+        return profile;
+      });
+  factory_->SetLastPrivateClosed([this] {
+    if (ctx_.privateWindowsClosed) ctx_.privateWindowsClosed();
+  });
   history_ = std::make_unique<SqlHistoryListingStore>(ToQ(ctx_.paths.profileFolder + "History.sqlite"));
   favorites_ = std::make_unique<FavoritesHost>(*this, ctx_, frame_, history_.get());
   output_ = std::make_unique<OutputHost>(*this, ctx_, frame_);

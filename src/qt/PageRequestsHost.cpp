@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEngineProfile>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -437,6 +438,9 @@ void PageRequestsHost::ShowNext(WebEngineControl* control) {
     s.bar = new PermissionBar(s.view, question, ToQ(language_.GetString(messages::kPermissionAllow)),
                               ToQ(language_.GetString(messages::kPermissionDeny)),
                               ToQ(language_.GetString(messages::kPermissionRemember)));
+    // A private window's answers are for its page only: nothing to remember.
+    if (OffTheRecord(control))
+      if (auto* box = s.bar->findChild<QCheckBox*>()) box->hide();
     connect(s.bar, &PermissionBar::answered, this,
             [this, control](bool allowed, bool remember) { AnswerFirst(control, allowed, remember); });
     connect(s.bar, &PermissionBar::dismissed, this, [this, control] { AnswerFirst(control, false, false); });
@@ -448,13 +452,17 @@ void PageRequestsHost::ShowNext(WebEngineControl* control) {
   s.bar->raise();
 }
 
+bool PageRequestsHost::OffTheRecord(const WebEngineControl* control) {
+  return control && control->profile() && control->profile()->isOffTheRecord();
+}
+
 void PageRequestsHost::AnswerFirst(WebEngineControl* control, bool allowed, bool remember) {
   auto it = controls_.find(control);
   if (it == controls_.end() || it->second.pending.empty()) return;
   PerControl& s = it->second;
   const Pending p = s.pending.front();
   s.pending.pop_front();
-  pages_.PermissionAnswered(ToStd(p.origin.toString()), p.permission, allowed, remember);
+  pages_.PermissionAnswered(ToStd(p.origin.toString()), p.permission, allowed, remember && !OffTheRecord(control));
   Answer(s, p, allowed);
   ShowNext(control);
 }

@@ -109,6 +109,8 @@ class PageRequestsHost : public QObject, public PageRequestHandler {
   void Answer(PerControl& s, const Pending& p, bool allowed);
   void ShowNext(WebEngineControl* control);
   void AnswerFirst(WebEngineControl* control, bool allowed, bool remember);
+  // The control's page is on the off-the-record profile (a private window).
+  static bool OffTheRecord(const WebEngineControl* control);
   void DenyAll(PerControl& s);
   void InstallExternal(WebEngineControl& control);
 

@@ -39,8 +39,13 @@ class BrowserSubWindow : public QMdiSubWindow {
 
 QtChildWindow::QtChildWindow(QtChildWindowFactory& factory, QMdiSubWindow* sub,
                              std::unique_ptr<WebEngineControl> control, platform::ChildWindowEvents& events,
-                             bool maximised)
-    : factory_(factory), sub_(sub), control_(std::move(control)), events_(events), maximised_(maximised) {}
+                             bool maximised, bool offTheRecord)
+    : factory_(factory),
+      sub_(sub),
+      control_(std::move(control)),
+      events_(events),
+      maximised_(maximised),
+      offTheRecord_(offTheRecord) {}
 
 QtChildWindow::~QtChildWindow() {
   factory_.Forget(*this);
@@ -92,16 +97,23 @@ void QtChildWindow::HidePopupBar() {
 }
 
 QtChildWindowFactory::QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile,
-                                           std::function<std::string()> homePage)
-    : area_(area), profile_(profile), homePage_(std::move(homePage)) {
+                                           std::function<std::string()> homePage,
+                                           std::function<QWebEngineProfile*()> privateProfile)
+    : area_(area), profile_(profile), homePage_(std::move(homePage)), privateProfile_(std::move(privateProfile)) {
   connect(area_, &QMdiArea::subWindowActivated, this, &QtChildWindowFactory::OnSubWindowActivated);
 }
 
 QtChildWindowFactory::~QtChildWindowFactory() { disconnect(area_, nullptr, this, nullptr); }
 
 std::unique_ptr<platform::ChildWindow> QtChildWindowFactory::CreateChildWindow(
-    bool visible, bool maximised, platform::ChildWindowEvents& events) {
-  auto control = std::make_unique<WebEngineControl>(profile_);
+    bool visible, bool maximised, bool offTheRecord, platform::ChildWindowEvents& events) {
+  QWebEngineProfile* profile = profile_;
+  if (offTheRecord) {
+    // Never a private window on the stored profile.
+    profile = privateProfile_ ? privateProfile_() : nullptr;
+    if (!profile) return nullptr;
+  }
+  auto control = std::make_unique<WebEngineControl>(profile);
   if (homePage_) control->SetHomePage(homePage_());
   if (controlSetup_) controlSetup_(*control);
   auto* sub = new BrowserSubWindow;
@@ -115,7 +127,8 @@ std::unique_ptr<platform::ChildWindow> QtChildWindowFactory::CreateChildWindow(
   sub->resize(520, 320);
   area_->addSubWindow(sub);
   sub->hide();
-  auto window = std::make_unique<QtChildWindow>(*this, sub, std::move(control), events, maximised);
+  auto window = std::make_unique<QtChildWindow>(*this, sub, std::move(control), events, maximised, offTheRecord);
+  if (offTheRecord) ++privateWindows_;
   sub->onCloseRequest = [&events] { events.OnChildCloseRequested(); };
   windows_[sub] = window.get();
   connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { RefreshPageVisibility(); });
@@ -167,6 +180,13 @@ void QtChildWindowFactory::RefreshPageVisibility() {
 void QtChildWindowFactory::Forget(QtChildWindow& window) {
   if (window.subWindow()) windows_.erase(window.subWindow());
   if (current_ == &window) current_ = nullptr;
+  if (window.offTheRecord() && --privateWindows_ == 0 && lastPrivateClosed_) {
+    // Once the window and its page are gone, unless another private window
+    // came in the meantime.
+    QTimer::singleShot(0, this, [this] {
+      if (privateWindows_ == 0 && lastPrivateClosed_) lastPrivateClosed_();
+    });
+  }
 }
 
 }  // namespace tavi::qt

@@ -20,7 +20,7 @@ class QtChildWindowFactory;
 class QtChildWindow : public platform::ChildWindow {
  public:
   QtChildWindow(QtChildWindowFactory& factory, QMdiSubWindow* sub, std::unique_ptr<WebEngineControl> control,
-                platform::ChildWindowEvents& events, bool maximised);
+                platform::ChildWindowEvents& events, bool maximised, bool offTheRecord = false);
   ~QtChildWindow() override;
 
   platform::BrowserControl& Control() override { return *control_; }
@@ -35,6 +35,8 @@ class QtChildWindow : public platform::ChildWindow {
   WebEngineControl& webControl() { return *control_; }
   QMdiSubWindow* subWindow() const { return sub_; }
   platform::ChildWindowEvents& events() { return events_; }
+  // The control's page lives on the off-the-record profile.
+  bool offTheRecord() const { return offTheRecord_; }
 
  private:
   QtChildWindowFactory& factory_;
@@ -43,16 +45,23 @@ class QtChildWindow : public platform::ChildWindow {
   platform::ChildWindowEvents& events_;
   bool maximised_;
   QPointer<class PopupBar> popupBar_;
+  bool offTheRecord_;
 };
 
 class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory {
  public:
-  QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile, std::function<std::string()> homePage);
+  // `privateProfile` gives the off-the-record profile of private windows
+  // (made when first asked for; null when it cannot be had).
+  QtChildWindowFactory(QMdiArea* area, QWebEngineProfile* profile, std::function<std::string()> homePage,
+                       std::function<QWebEngineProfile*()> privateProfile = {});
   ~QtChildWindowFactory() override;
   // Runs on every control made from now on, before its first page.
   void SetControlSetup(std::function<void(WebEngineControl&)> setup) { controlSetup_ = std::move(setup); }
+  // Told once the last private window has gone, after it is destroyed.
+  void SetLastPrivateClosed(std::function<void()> closed) { lastPrivateClosed_ = std::move(closed); }
+  int PrivateWindowCount() const { return privateWindows_; }
 
-  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised,
+  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised, bool offTheRecord,
                                                            platform::ChildWindowEvents& events) override;
   bool HasActiveChild() const override;
   bool ActiveChildMaximised() const override;
@@ -76,6 +85,9 @@ class QtChildWindowFactory : public QObject, public platform::ChildWindowFactory
   std::map<QMdiSubWindow*, QtChildWindow*> windows_;
   QtChildWindow* current_ = nullptr;
   std::function<void(WebEngineControl&)> controlSetup_;
+  std::function<QWebEngineProfile*()> privateProfile_;
+  std::function<void()> lastPrivateClosed_;
+  int privateWindows_ = 0;
 };
 
 }  // namespace tavi::qt

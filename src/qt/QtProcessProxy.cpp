@@ -101,6 +101,13 @@ void QtProcessProxy::Nudge() {
   url.setPort(ClosedLoopbackPort());
   url.setPath(QStringLiteral("/%1").arg(nudges_));
   nudgePage_->load(url);
+  if (other_) {
+    // A child of its profile: it goes with it.
+    if (!otherNudgePage_) otherNudgePage_ = new QWebEnginePage(other_.data(), other_.data());
+    otherNudgePage_->load(url);
+  }
 }
+
+void QtProcessProxy::AddProfile(QWebEngineProfile& other) { other_ = &other; }
 
 }  // namespace tavi::qt

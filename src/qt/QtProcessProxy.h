@@ -39,6 +39,10 @@ class QtProcessProxy : public QObject, public platform::ProcessProxy {
   bool Apply(const platform::ProxyConfig& config) override;
   bool SetDirect() override;
 
+  // A second profile (private windows' one) gets the same throwaway request
+  // with every switch, so that its next page uses the new setting as well.
+  void AddProfile(QWebEngineProfile& other);
+
   // Whether the throwaway request of the last switch is still under way.
   bool IsSettling() const { return settling_; }
 
@@ -54,6 +58,8 @@ class QtProcessProxy : public QObject, public platform::ProcessProxy {
   std::optional<platform::ProxyConfig> applied_;
   QNetworkProxy appliedProxy_{QNetworkProxy::NoProxy};
   QPointer<QWebEnginePage> nudgePage_;
+  QPointer<QWebEngineProfile> other_;
+  QPointer<QWebEnginePage> otherNudgePage_;
   quint64 nudges_ = 0;
   bool settling_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <cstdlib>
 #include <iostream>
@@ -97,6 +98,8 @@ struct TaviApp::State : public app::Desktop {
   std::unique_ptr<QtEngineSettings> engineSettings;
   std::unique_ptr<QtResourceFetcher> fetcher;
   std::unique_ptr<ContentFilterInterceptor> interceptor;
+  // Private windows' profile: nothing of it is written to disk.
+  std::unique_ptr<QWebEngineProfile> privateProfile;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<app::MainFrame> frame;
@@ -167,6 +170,7 @@ struct TaviApp::State : public app::Desktop {
   std::string EngineUserAgent() const override { return FromQ(profile->profile()->httpUserAgent()); }
   void SetEngineUserAgent(const std::string& agent) override {
     profile->profile()->setHttpUserAgent(ToQ(agent));
+    if (privateProfile) privateProfile->setHttpUserAgent(ToQ(agent));
     fetcher->SetUserAgent(agent);
   }
   bool RegisterWithDesktop(const std::string& entryPath, const std::string& entryText,
@@ -209,10 +213,36 @@ struct TaviApp::State : public app::Desktop {
                                  mainFrame.filterLists(),
                                  [this](bool on) { SwitchContentFilter(on); }});
     context->dropdownItems = [&mainFrame](int command) { return mainFrame.DropdownItems(command); };
+    context->privateProfile = [this] { return PrivateProfile(); };
+    context->privateWindowsClosed = [this] { DropPrivateData(); };
     window = std::make_unique<MainWindow>(*context, mainFrame, [this] { ListsLoaded(); });
     frameUi.SetWindow(window.get());
     frameUi.SetFullScreenHandler([&mainFrame](bool on) { mainFrame.RequestFullScreen(on); });
     return *window;
+  }
+
+  // An off-the-record profile (no storage name): cookies, cache, visited
+  // links and the rest stay in memory. The same request hooks as the stored
+  // profile's (offline, the content filter), the same user agent; the
+  // process proxy covers it as well.
+  QWebEngineProfile* PrivateProfile() {
+    if (privateProfile) return privateProfile.get();
+    if (!profile) return nullptr;
+    privateProfile = std::make_unique<QWebEngineProfile>();
+    privateProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    privateProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    privateProfile->setHttpUserAgent(profile->profile()->httpUserAgent());
+    if (interceptor && requestHooks->Contains(interceptor.get())) interceptor->Install(*privateProfile);
+    requestHooks->Install(*privateProfile);
+    if (proxy) proxy->AddProfile(*privateProfile);
+    return privateProfile.get();
+  }
+  // The last private window closed: its cookies, cache and visited links go.
+  void DropPrivateData() {
+    if (!privateProfile) return;
+    privateProfile->cookieStore()->deleteAllCookies();
+    privateProfile->clearHttpCache();
+    privateProfile->clearAllVisitedLinks();
   }
 
   // The content filter's request hook: made once the lists are read,
@@ -226,8 +256,10 @@ struct TaviApp::State : public app::Desktop {
     if (on) {
       // The filter's image handler comes with its own install; the chain stays the profile's hook.
       interceptor->Install(*profile->profile());
+      if (privateProfile) interceptor->Install(*privateProfile);
       if (!requestHooks->Contains(interceptor.get())) requestHooks->Add(interceptor.get());
       requestHooks->Install(*profile->profile());
+      if (privateProfile) requestHooks->Install(*privateProfile);
     } else {
       requestHooks->Remove(interceptor.get());
     }
@@ -247,6 +279,8 @@ TaviApp::~TaviApp() {
   s_->window.reset();       // pages before their profile
   s_->worker.WaitIdle();
   if (s_->profile) s_->profile->profile()->setUrlRequestInterceptor(nullptr);
+  if (s_->privateProfile) s_->privateProfile->setUrlRequestInterceptor(nullptr);
+  s_->privateProfile.reset();
   s_->requestHooks.reset();
   s_->fetcher.reset();
   s_->interceptor.reset();

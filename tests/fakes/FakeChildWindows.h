@@ -35,6 +35,7 @@ class FakeChildWindow : public platform::ChildWindow {
   std::optional<platform::PopupBarContent> popupBar;  // the bar shown, if any
   bool createdVisible = false;
   bool createdMaximised = false;
+  bool offTheRecord = false;
 
  private:
   FakeChildWindowFactory& factory_;
@@ -45,7 +46,7 @@ class FakeChildWindow : public platform::ChildWindow {
 
 class FakeChildWindowFactory : public platform::ChildWindowFactory {
  public:
-  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised,
+  std::unique_ptr<platform::ChildWindow> CreateChildWindow(bool visible, bool maximised, bool offTheRecord,
                                                            platform::ChildWindowEvents& events) override {
     if (failNext) {
       failNext = false;
@@ -54,6 +55,7 @@ class FakeChildWindowFactory : public platform::ChildWindowFactory {
     auto w = std::make_unique<FakeChildWindow>(*this, events, visible, maximised);
     w->createdVisible = visible;
     w->createdMaximised = maximised;
+    w->offTheRecord = offTheRecord;
     windows.push_back(w.get());
     return w;
   }

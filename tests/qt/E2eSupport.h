@@ -47,6 +47,8 @@ class TestHttpServer : public QObject {
   QString pageUrl(const QString& title) const { return url(QStringLiteral("/page?title=") + title); }
   QStringList requests;
   QStringList userAgents;
+  // The "Cookie" header of every request ("" without one), in request order.
+  QStringList cookies;
   // Pages by path, served as they are.
   QHash<QString, QString> pages;
 
@@ -58,8 +60,12 @@ class TestHttpServer : public QObject {
     const QByteArray line = buf.left(buf.indexOf("\r\n"));
     const QByteArray target = line.split(' ').value(1);
     requests << QString::fromUtf8(target);
-    for (const QByteArray& header : buf.split('\n'))
+    QString cookie;
+    for (const QByteArray& header : buf.split('\n')) {
       if (header.toLower().startsWith("user-agent:")) userAgents << QString::fromUtf8(header.mid(11).trimmed());
+      if (header.toLower().startsWith("cookie:")) cookie = QString::fromUtf8(header.mid(7).trimmed());
+    }
+    cookies << cookie;
     const QUrl u(QString::fromUtf8(target));
     const QString title = QUrlQuery(u).queryItemValue(QStringLiteral("title"));
     buf.clear();

@@ -386,3 +386,31 @@ TEST_F(PageCommandsE2e, ImagesOffStopsThePagesImagesFromBeingFetched) {
 }
 
 }  // namespace
+
+TEST_F(PageCommandsE2e, APrivateWindowsDownloadIsListedForTheRunOnly) {
+  server.files[QStringLiteral("/files/secret.txt")] = {
+      "text/plain", "secret", "Content-Disposition: attachment; filename=\"secret.txt\"\r\n", false};
+  server.files[QStringLiteral("/files/plain.txt")] = {
+      "text/plain", "plain", "Content-Disposition: attachment; filename=\"plain.txt\"\r\n", false};
+  server.files[QStringLiteral("/start.html")] = {"text/html", "<title>Start</title>", {}, false};
+  Start(QStringLiteral("/start.html"));
+  // One file from an ordinary window, one from a private window.
+  frame().OpenAddress(server.Url(QStringLiteral("/files/plain.txt")).toStdString(),
+                      tavi::windows::Activation::AsConfigured, tavi::windows::TabPlacement::AsConfigured);
+  ASSERT_TRUE(WaitFor([&] { return Download(0) && Download(0)->state == tavi::view::DownloadState::Completed; }));
+  tavi::windows::OpenRequest request =
+      tavi::windows::OpenRequest::ForAddress(server.Url(QStringLiteral("/files/secret.txt")).toStdString());
+  request.privateWindow = true;
+  ASSERT_TRUE(frame().windowList().OpenBrowserWindow(request));
+  ASSERT_TRUE(WaitFor([&] { return Download(1) && Download(1)->state == tavi::view::DownloadState::Completed; }));
+  EXPECT_EQ(ReadAll(Folder() + QStringLiteral("/secret.txt")), QByteArray("secret"));
+
+  // The next run lists the ordinary download only; the store never had the other.
+  win().close();
+  app.reset();
+  EXPECT_FALSE(ReadAll(home.path() + QStringLiteral("/Profile/Downloads.sqlite")).contains("secret"));
+  ASSERT_EQ(StartProgram({server.Url(QStringLiteral("/start.html")).toStdString()}), TaviApp::Outcome::Running);
+  ASSERT_TRUE(WaitFor([&] { return frame().DeferredStartupDone() && Loaded(); }));
+  ASSERT_EQ(downloads().list().Records().size(), 1u);
+  EXPECT_EQ(Download(0)->path, (Folder() + QStringLiteral("/plain.txt")).toStdString());
+}

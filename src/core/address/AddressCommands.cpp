@@ -28,6 +28,11 @@ bool IsFunctionKey(int id) { return id >= ToInt(CommandId::FunctionKeyF2) && id 
 
 bool WindowListAddressWindows::HasActiveWindow() const { return list_.ActiveWindow() != nullptr; }
 
+bool WindowListAddressWindows::ActiveIsPrivate() const {
+  const windows::ChildFrame* active = list_.ActiveWindow();
+  return active && active->IsPrivate();
+}
+
 void WindowListAddressWindows::NavigateActive(const std::string& address, bool setCurrentUrl) {
   windows::ChildFrame* frame = list_.ActiveWindow();
   if (!frame) return;
@@ -36,7 +41,9 @@ void WindowListAddressWindows::NavigateActive(const std::string& address, bool s
 }
 
 bool WindowListAddressWindows::NavigateNew(const std::string& address, bool setCurrentUrl) {
-  windows::ChildFrame* frame = list_.OpenBrowserWindow({windows::Reuse::BlankWindow, windows::FirstPage::None});
+  windows::OpenRequest request;  // a ready blank window or a new one, not navigated
+  request.privateWindow = ActiveIsPrivate();
+  windows::ChildFrame* frame = list_.OpenBrowserWindow(request);
   if (!frame) return false;
   if (setCurrentUrl) frame->view().SetCurrentAddress(address);
   frame->view().NavigateTo(address);
@@ -92,8 +99,10 @@ void AddressCommands::Go(const Modifiers& keys) {
   const GoResult r = DecideGo(in, aliases_, quickSearches_, CompletionAffixes::FromOptions(d_.options));
   if (r.ignored) return;
   if (r.replaceFieldText) field_.ReplaceAddressText(*r.replaceFieldText);
+  // Typed in a private window: nothing of it goes into the typed list.
+  const bool keep = !d_.windows.ActiveIsPrivate();
   Navigate(r.navigate, r.newWindow, false);
-  field_.Record(r.record);
+  if (keep) field_.Record(r.record);
 }
 
 void AddressCommands::GoToListItem(int index) {

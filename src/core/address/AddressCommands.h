@@ -29,11 +29,14 @@ class AddressWindows {
  public:
   virtual ~AddressWindows() = default;
   virtual bool HasActiveWindow() const = 0;
+  // The active window is private: what is typed there is not kept.
+  virtual bool ActiveIsPrivate() const { return false; }
   // NavigateTo of the active window; with `setCurrentUrl` its `currentUrl`
   // is set to the address first. Nothing without an active window.
   virtual void NavigateActive(const std::string& address, bool setCurrentUrl) = 0;
-  // A window that is not navigated yet (a ready blank one or a new one),
-  // then its NavigateTo. False when no window could be had.
+  // A window that is not navigated yet (a ready blank one or a new one,
+  // private when the active window is), then its NavigateTo. False when no
+  // window could be had.
   virtual bool NavigateNew(const std::string& address, bool setCurrentUrl) = 0;
   // NavigateTo of the window of tab `index`; false when there is no such tab.
   virtual bool NavigateTab(int index, const std::string& address) = 0;
@@ -44,6 +47,7 @@ class WindowListAddressWindows : public AddressWindows {
  public:
   explicit WindowListAddressWindows(windows::WindowList& list) : list_(list) {}
   bool HasActiveWindow() const override;
+  bool ActiveIsPrivate() const override;
   void NavigateActive(const std::string& address, bool setCurrentUrl) override;
   bool NavigateNew(const std::string& address, bool setCurrentUrl) override;
   bool NavigateTab(int index, const std::string& address) override;

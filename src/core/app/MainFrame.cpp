@@ -800,7 +800,8 @@ void MainFrame::CreateFavorites() {
 void MainFrame::CreateOutput() {
   auto pageOf = [](windows::ChildFrame* f) -> std::optional<output::OutputPage> {
     if (!f || !f->HasView()) return std::nullopt;
-    return output::OutputPage{f->id(), f->view().state().currentUrl, f->PageTitle(), &f->view().control()};
+    return output::OutputPage{f->id(), f->view().state().currentUrl, f->PageTitle(), &f->view().control(),
+                              f->IsPrivate()};
   };
   output_ = std::make_unique<output::OutputCommands>(output::OutputCommands::Deps{
       options_, s_.shell, s_.ui, s_.poster, s_.log, ui_->Output(), engine_->fetcher, outputJobs_,
@@ -866,8 +867,9 @@ void MainFrame::SaveBarRecords(settings::IniDocument& store) {
 
 std::vector<OpenPage> MainFrame::OpenPages() const {
   std::vector<OpenPage> pages;
+  // Private windows are not resumed: their pages never reach the settings.
   for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
-    pages.push_back({f->view().state().currentUrl, f->view().state().closing});
+    if (!f->IsPrivate()) pages.push_back({f->view().state().currentUrl, f->view().state().closing});
   return pages;
 }
 
@@ -1070,9 +1072,12 @@ bool MainFrame::IsMainWindowVisible() const { return ui_ && ui_->IsVisible(); }
 void MainFrame::SetAddressText(const std::string& text) {
   addressText_ = text;
   if (address_) address_->field().SetAddressText(text);
+}
+
+void MainFrame::PageVisited(const std::string& url) {
   // Pages shown are kept for completion.
   if (platform::HistoryStore* history = ui_ ? ui_->History() : nullptr)
-    if (address::KeepsForCompletion(text)) history->AddVisit(text, address::CompletionKey(text));
+    if (address::KeepsForCompletion(url)) history->AddVisit(url, address::CompletionKey(url));
 }
 
 void MainFrame::FocusAddressField() {

@@ -189,6 +189,7 @@ class MainFrame : public windows::MainFrameServices,
   // windows::MainFrameServices
   bool IsMainWindowVisible() const override;
   void SetAddressText(const std::string& text) override;
+  void PageVisited(const std::string& url) override;
   void FocusAddressField() override;
   void SetMessageText(const std::string& text) override;
   void SetProgress(int percent) override;

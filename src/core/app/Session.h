@@ -59,7 +59,8 @@ class ExitHost {
   virtual bool ProxyInUse() const = 0;
   // Records of the bars: band layout, download tool, status bar.
   virtual void SaveBarRecords(settings::IniDocument& store) = 0;
-  // The tabs in order, each with its `currentUrl`.
+  // The tabs in order, each with its `currentUrl`; private windows are left
+  // out (they are not resumed).
   virtual std::vector<OpenPage> OpenPages() const = 0;
   // "Close All" without its question (locked windows stay).
   virtual void CloseAllWindows() = 0;

@@ -232,6 +232,8 @@ constexpr std::array kTable = std::to_array<BuiltInEntry>({
     {2907, "%1 popup windows of this page were blocked. The last: %2"sv},
     {2908, "Allow once"sv},
     {2909, "Always allow for this site"sv},
+    // Private windows: the mark on their tabs and in the main window's title
+    {2910, "(Private)"sv},
     // Command texts: status prompt, a line break, then the toolbar caption
     {32780, "\nOffline"sv},
     {32807, "\nOptions"sv},

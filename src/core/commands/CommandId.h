@@ -19,6 +19,7 @@ enum class CommandId : int {
   NewInstance = 32891,         // "New &Tavi"
   StartPage = 32789,           // "&Start Page" (Alt+Home)
   OpenFile = 32892,            // "&Open...\tCtrl+O"
+  NewPrivateWindow = 33503,    // "New &Private Window\tCtrl+Shift+P"
 
   // Closing, undo, locks, protection
   TabClose = 32774,                   // tab menu "&Close\tCtrl+W"

@@ -35,6 +35,7 @@ constexpr std::array kCommands{
     D(C::NewWindow, M, "", Ctrl('N', "Ctrl+N")),
     D(C::NewFromClipboard, M, "&From Clipboard\tCtrl+Shift+N", CtrlShift('N', "Ctrl+Shift+N")),
     D(C::NewInstance, M, "New &Tavi"),
+    D(C::NewPrivateWindow, M, "New &Private Window\tCtrl+Shift+P", CtrlShift('P', "Ctrl+Shift+P")),
     D(C::StartPage, M, "&Start Page", A(Key::Home, kAlt, "Alt+Home")),
     D(C::OpenFile, M, "&Open...\tCtrl+O", Ctrl('O', "Ctrl+O"), 32892),
 

@@ -45,6 +45,7 @@ MenuItem FileMenu() {
   return Pop("&File", {
       Named(popup::kNew, "&New", {Cmd(C::NewBlank), Cmd(C::NewHomePage), Cmd(C::NewCurrentPage),
                                   Cmd(C::NewFromClipboard), Sep(), Cmd(C::NewInstance)}),
+      Cmd(C::NewPrivateWindow),
       Cmd(C::OpenFile),
       Sep(),
       Cmd(C::Close), Cmd(C::CloseAll), Cmd(C::CloseAllKeepCurrent), Cmd(C::Lock),

@@ -106,6 +106,7 @@ enum MessageId : int {
   kPopupBlockedMany = 2907,          // "%1 popup windows of this page were blocked. The last: %2"
   kPopupAllowOnce = 2908,            // "Allow once"
   kPopupAlwaysAllow = 2909,          // "Always allow for this site"
+  kPrivateMark = 2910,               // "(Private)": the mark of a private window on its tab and caption
   kWrongPassword = 32893,            // "Password is incorrect."
 };
 
@@ -128,7 +129,7 @@ inline constexpr MessageId kAllMessages[] = {
     kPermissionRemember, kStopPageDialogs, kPermissionsCleared, kMenuLinkToPopupFilter,
     kMenuLinkToContentFilter, kMenuImageToContentFilter, kResumePagesExplanation, kResumePagesCaption,
     kAdListsPage, kNotAListAddress, kPopupSitesPage, kNotASite, kPopupBlockedOne, kPopupBlockedMany,
-    kPopupAllowOnce, kPopupAlwaysAllow, kWrongPassword,
+    kPopupAllowOnce, kPopupAlwaysAllow, kPrivateMark, kWrongPassword,
 };
 
 }  // namespace tavi::messages

@@ -116,6 +116,10 @@ bool OutputCommands::Execute(int id, const CommandContext&) {
 
 CommandState OutputCommands::Query(int id) const {
   if (id == ToInt(CommandId::SimpleCollector)) return {true, d_.ui.CollectorExists() && d_.ui.CollectorVisible(), {}};
+  if (id == ToInt(CommandId::SaveFormData) || id == ToInt(CommandId::SaveFormDataGeneral)) {
+    const std::optional<OutputPage> page = d_.activePage();
+    return {page.has_value() && !page->privateWindow, false, std::nullopt};
+  }
   for (CommandId known : kFrameCommands)
     if (ToInt(known) == id) return {d_.activePage().has_value(), false, std::nullopt};
   return {};
@@ -441,6 +445,7 @@ void OutputCommands::DropPictureAddress(const std::string& address, const std::s
 // --- Forms -------------------------------------------------------------------------------------
 
 void OutputCommands::SaveForm(const OutputPage& page, bool general) {
+  if (page.privateWindow) return;  // what is typed in a private window stays there
   if (!general && page.url.empty()) return;
   const std::string address = page.url;
   std::weak_ptr<bool> alive = alive_;

@@ -41,6 +41,7 @@ struct OutputPage {
   std::string url;    // the view's current address
   std::string title;  // the window's page title
   platform::BrowserControl* control = nullptr;
+  bool privateWindow = false;  // its form values are never saved
 };
 
 // How the mail program ran.

@@ -60,8 +60,10 @@ class ChildWindowFactory {
   virtual ~ChildWindowFactory() = default;
   // A new child with its own browser control, hidden unless `visible`,
   // maximised or in its normal size (520 x 320 before the desktop places it).
+  // `offTheRecord`: the control keeps cookies, cache and the rest of its
+  // browsing data in memory only, apart from the ordinary windows' data.
   // Events go to `events`. Null when the window cannot be made.
-  virtual std::unique_ptr<ChildWindow> CreateChildWindow(bool visible, bool maximised,
+  virtual std::unique_ptr<ChildWindow> CreateChildWindow(bool visible, bool maximised, bool offTheRecord,
                                                          ChildWindowEvents& events) = 0;
   // Whether a child is active, and whether that one is maximised.
   virtual bool HasActiveChild() const = 0;

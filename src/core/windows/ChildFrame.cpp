@@ -9,8 +9,9 @@ namespace tavi::windows {
 namespace {
 }  // namespace
 
-ChildFrame::ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion)
-    : list_(list), id_(id), forceActivate_(forceActivate), tabInsertion_(tabInsertion) {}
+ChildFrame::ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion,
+                       bool privateWindow)
+    : list_(list), id_(id), forceActivate_(forceActivate), tabInsertion_(tabInsertion), private_(privateWindow) {}
 
 ChildFrame::~ChildFrame() {
   // The view detaches from the control before the control goes.
@@ -19,7 +20,7 @@ ChildFrame::~ChildFrame() {
 }
 
 bool ChildFrame::Create(platform::ChildWindowFactory& factory, bool visible, bool maximised) {
-  window_ = factory.CreateChildWindow(visible, maximised, *this);
+  window_ = factory.CreateChildWindow(visible, maximised, private_, *this);
   if (!window_) return false;
   view_ = std::make_unique<view::BrowserView>(window_->Control(),
                                               view::ViewHost{*this, *this, *this, *this, *this, *this, *this},
@@ -34,8 +35,14 @@ bool ChildFrame::IsFrameVisible() const { return window_ && window_->IsVisible()
 
 void ChildFrame::SetPageTitle(const std::string& title) {
   pageTitle_ = title;
-  if (window_) window_->SetTitle(stickyName_.empty() ? title : stickyName_);
-  if (view_) list_.services().PageTitled(view_->state().currentUrl, title);
+  if (window_) window_->SetTitle(Caption(stickyName_.empty() ? title : stickyName_));
+  if (view_ && !private_) list_.services().PageTitled(view_->state().currentUrl, title);
+}
+
+std::string ChildFrame::Caption(const std::string& title) const {
+  // The desktop shows a maximised window's caption in the main window's title.
+  if (!private_) return title;
+  return list_.services().GetString(messages::kPrivateMark) + " " + title;
 }
 
 void ChildFrame::SetStickyName(const std::string& name) {
@@ -44,7 +51,7 @@ void ChildFrame::SetStickyName(const std::string& name) {
   if (shown.empty()) shown = pageTitle_.empty() ? list_.services().GetString(messages::kBlank) : pageTitle_;
   const int index = list_.tabs().FindTabOfWindow(id_);
   if (index >= 0) list_.tabs().SetTabText(index, shown);
-  if (window_) window_->SetTitle(shown);
+  if (window_) window_->SetTitle(Caption(shown));
 }
 
 void ChildFrame::Protect(std::string password) {
@@ -93,7 +100,10 @@ void ChildFrame::ActivateOtherWindowAtTab(int index) {
 
 int ChildFrame::ShowInTabBar() { return list_.ShowInTabBar(*this); }
 
-void ChildFrame::SetAddressText(const std::string& text) { list_.services().SetAddressText(text); }
+void ChildFrame::SetAddressText(const std::string& text) {
+  list_.services().SetAddressText(text);
+  if (!private_) list_.services().PageVisited(text);
+}
 void ChildFrame::SetMessageText(const std::string& text) { list_.services().SetMessageText(text); }
 void ChildFrame::SetProgress(int percent) { list_.services().SetProgress(percent); }
 void ChildFrame::SetSecure(bool secure) { list_.services().SetSecure(secure); }

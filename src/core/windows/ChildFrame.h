@@ -28,14 +28,20 @@ class ChildFrame : public view::ViewFrame,
  public:
   // `forceActivate`: activated at its first navigation whatever "ActiveNew"
   // says; `tabInsertion`: where its tab goes then (decided when the window is
-  // opened, though the tab is added later).
-  ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion);
+  // opened, though the tab is added later); `privateWindow`: see IsPrivate.
+  ChildFrame(WindowList& list, WindowId id, bool forceActivate, TabInsertion tabInsertion,
+             bool privateWindow = false);
   ~ChildFrame() override;
 
   // Creates the child window and its view; false when either cannot be made.
   bool Create(platform::ChildWindowFactory& factory, bool visible, bool maximised);
 
   WindowId id() const { return id_; }
+  // A private window: its control keeps its browsing data in memory only,
+  // and its pages go into none of the stores that outlive the run (open
+  // pages, undo list, typed addresses, history, form data). Fixed for the
+  // window's life.
+  bool IsPrivate() const { return private_; }
   view::BrowserView& view() { return *view_; }
   // False while the window is being made or taken down.
   bool HasView() const { return view_ != nullptr; }
@@ -143,6 +149,9 @@ class ChildFrame : public view::ViewFrame,
   void OnPopupBarChoice(platform::PopupBarChoice choice) override;
 
  private:
+  // The window's caption for a title: marked when the window is private.
+  std::string Caption(const std::string& title) const;
+
   WindowList& list_;
   WindowId id_;
   std::unique_ptr<platform::ChildWindow> window_;
@@ -150,6 +159,7 @@ class ChildFrame : public view::ViewFrame,
 
   bool forceActivate_;
   TabInsertion tabInsertion_;
+  bool private_;
   bool activatedFromTab_ = false;
   std::string stickyName_;
   ScriptWindow scriptWindow_;

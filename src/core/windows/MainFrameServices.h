@@ -18,7 +18,7 @@ class MainFrameServices {
  public:
   virtual ~MainFrameServices() = default;
   virtual bool IsMainWindowVisible() const = 0;
-  // The address bar.
+  // The address bar (only the text: PageVisited keeps the address).
   virtual void SetAddressText(const std::string& text) = 0;
   virtual void FocusAddressField() = 0;
   // The status bar.
@@ -45,6 +45,9 @@ class MainFrameServices {
   virtual void WindowOpenedFrom(uint64_t /*opener*/, uint64_t /*window*/) {}
   // The system-buttons bar asks its commands' states again.
   virtual void UpdateSystemButtons() {}
+  // The active window shows `url` (a page of a window that is not private):
+  // it is kept for address completion.
+  virtual void PageVisited(const std::string& /*url*/) {}
   // A window's page got its title.
   virtual void PageTitled(const std::string& /*url*/, const std::string& /*title*/) {}
 };

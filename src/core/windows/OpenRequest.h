@@ -31,6 +31,9 @@ struct OpenRequest {
   ChildFrame* opener = nullptr;  // the window asking, or none
   Activation activation = Activation::AsConfigured;
   TabPlacement tab = TabPlacement::AsConfigured;
+  // A private window: its pages are kept out of every store that outlives
+  // the run. A window opened for a private opener is private too.
+  bool privateWindow = false;
 
   // A window showing `address` (a ready blank window serves when there is one).
   static OpenRequest ForAddress(std::string address, Activation activation = Activation::AsConfigured,

@@ -70,7 +70,7 @@ int TabBarModel::AddTab(WindowId window, TabInsertion where, std::optional<std::
   TabItem item;
   item.window = window;
   item.title = text;
-  item.text = CutTabTitle(text, options_.tabSize);
+  item.text = ShownText(item);
   const int index = static_cast<int>(pos);
   InsertAt(index, std::move(item));
 
@@ -128,8 +128,22 @@ void TabBarModel::SetTabText(int index, std::string_view title) {
   if (!Item(index) || items_[static_cast<size_t>(index)].window == kNoWindow) return;
   TabItem& item = items_[static_cast<size_t>(index)];
   item.title = std::string(title);
-  item.text = CutTabTitle(title, options_.tabSize);
+  item.text = ShownText(item);
   if (listener_) listener_->OnTabTextChanged(index);
+}
+
+void TabBarModel::MarkPrivate(int index) {
+  if (!Item(index) || items_[static_cast<size_t>(index)].privateWindow) return;
+  TabItem& item = items_[static_cast<size_t>(index)];
+  item.privateWindow = true;
+  item.text = ShownText(item);
+  if (listener_) listener_->OnTabTextChanged(index);
+}
+
+std::string TabBarModel::ShownText(const TabItem& item) const {
+  std::string text = CutTabTitle(item.title, options_.tabSize);
+  if (item.privateWindow) text = texts_.GetString(messages::kPrivateMark) + " " + text;
+  return text;
 }
 
 int TabBarModel::SetTabIcon(int index, int image) {

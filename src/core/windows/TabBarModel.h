@@ -28,6 +28,7 @@ struct TabItem {
   std::string title;
   std::string text;
   int image = kTabImageNone;
+  bool privateWindow = false;  // the text starts with the private mark
 };
 
 // Styles of the bar. Flat buttons and the tab position are fixed when the
@@ -157,6 +158,9 @@ class TabBarModel {
   // The tab text: `title` cut to "TabSize" bytes (never inside a UTF-8
   // character); the tool tip carries the whole title.
   void SetTabText(int index, std::string_view title);
+  // Marks the tab of a private window: its text starts with "(Private)"
+  // (message 2910) from now on.
+  void MarkPrivate(int index);
   // Sets the state icon; returns the image now on the tab (unchanged for an
   // image outside -1..7), kNoTab when there is no such tab.
   int SetTabIcon(int index, int image);
@@ -232,6 +236,8 @@ class TabBarModel {
 
  private:
   void InsertAt(int index, TabItem item);
+  // What the tab shows for its title: cut to "TabSize", after the private mark.
+  std::string ShownText(const TabItem& item) const;
   void Select(int index, bool notify);
 
   const settings::Options& options_;

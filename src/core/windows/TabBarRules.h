@@ -17,6 +17,9 @@ inline constexpr WindowId kNoWindow = 0;
 // FindTabOfWindow's answer for a window without a tab.
 inline constexpr int kNoTab = -2;
 
+// "(Private)": the mark of a private window, before its tab text and its
+// caption (which the main window's title shows while it is maximised).
+
 // Item height used for the layout while the bar has no tab to measure.
 inline constexpr int kDefaultTabHeight = 21;
 

@@ -22,7 +22,7 @@ constexpr CommandId kCommands[] = {
     CommandId::NewBlank,          CommandId::NewHomePage,           CommandId::NewCurrentPage,
     CommandId::NewWindow,         CommandId::ActivateNewWindow,     CommandId::NewWindowForAddresses,
     CommandId::NewWindowForFavorites, CommandId::NewWindowForHistories, CommandId::NewWindowForLocalFiles,
-    CommandId::NewWindowForLinks, CommandId::StopOpenWindows};
+    CommandId::NewWindowForLinks, CommandId::StopOpenWindows, CommandId::NewPrivateWindow};
 
 std::string LowerExtension(const std::string& path) {
   return base::LowerAscii(std::filesystem::path(path).extension().string());
@@ -78,8 +78,9 @@ std::vector<ChildFrame*> WindowList::WindowsInTabOrder() const {
   return out;
 }
 
-ChildFrame* WindowList::FindReusableBlankWindow() const {
+ChildFrame* WindowList::FindReusableBlankWindow(bool privateWindow) const {
   for (ChildFrame* f : WindowsInTabOrder()) {
+    if (f->IsPrivate() != privateWindow) continue;  // a blank window never changes sides
     const auto& st = f->view().state();
     const std::string& address = st.currentUrl.empty() ? f->PageTitle() : st.currentUrl;
     if (st.progress < 0 && !st.closing && address == "about:blank") return f;
@@ -90,13 +91,15 @@ ChildFrame* WindowList::FindReusableBlankWindow() const {
 ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
   ChildFrame* opener = request.opener;
   const bool force = request.activation == Activation::Force;
+  // Links and pages' windows of a private window stay private.
+  const bool privateWindow = request.privateWindow || (opener && opener->IsPrivate());
   ChildFrame* frame = nullptr;
   bool reused = false;
   if (request.reuse == Reuse::BlankWindow) {
     // The window a page script opened last, when it is still blank.
     if (d_.options.reuseBlankWindows != 0 && opener) {
       const ChildFrame::ScriptWindow& last = opener->LastScriptWindow();
-      if (ChildFrame* remembered = Find(last.window)) {
+      if (ChildFrame* remembered = Find(last.window); remembered && remembered->IsPrivate() == privateWindow) {
         const double seconds = base::ElapsedTicks(last.openedAt, d_.clock.CounterLow32()) /
                                static_cast<double>(d_.clock.CounterFrequency());
         if (!remembered->view().state().closing &&
@@ -108,7 +111,7 @@ ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
       }
     }
     if (!frame) {
-      frame = FindReusableBlankWindow();
+      frame = FindReusableBlankWindow(privateWindow);
       if (frame) {
         reused = true;
         frame->view().ActivateOnNextNavigation();
@@ -125,7 +128,7 @@ ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
     const TabInsertion tabAt = request.tab == TabPlacement::AtEnd || d_.options.tabsNextToCurrent == 0
                                    ? TabInsertion::AtEnd()
                                    : TabInsertion::AfterSelected();
-    auto created = std::make_unique<ChildFrame>(*this, nextId_++, force, tabAt);
+    auto created = std::make_unique<ChildFrame>(*this, nextId_++, force, tabAt, privateWindow);
     if (!created->Create(d_.factory, !hasActive, maximised)) return nullptr;
     frame = created.get();
     frames_.push_back(std::move(created));
@@ -214,6 +217,7 @@ int WindowList::ShowInTabBar(ChildFrame& frame) {
   frame.view().MarkShownInTabBar();
   const int index = tabs_.AddTab(frame.id(), frame.TabInsertionAtOpen(), std::nullopt);
   if (index < 0) return index;
+  if (frame.IsPrivate()) tabs_.MarkPrivate(index);
   if (d_.options.activateNewWindows != 0 || frame.ForceActivate()) {
     ActivateWindow(frame);
     tabs_.SelectTab(index);
@@ -318,8 +322,11 @@ void WindowList::CloseWindow(ChildFrame& frame) {
     tabs_.RemoveTab(index);
     view.SetDuplicateTab(DuplicateTabAfterRemoval(st.duplicateTab, index));
   }
-  undo_.Push(st.currentUrl, frame.PageTitle());
-  NoteUndoChanged();
+  // A private window's page is not offered again (the undo list is saved).
+  if (!frame.IsPrivate()) {
+    undo_.Push(st.currentUrl, frame.PageTitle());
+    NoteUndoChanged();
+  }
   openPagesChanged_ = true;
   if (tabs_.Count() == 0) d_.services.SetAddressText("");
 
@@ -384,6 +391,7 @@ void WindowList::OnChildActivated(ChildFrame& frame, bool active) {
     tabs_.SelectTab(index);
   }
   d_.services.SetAddressText(frame.view().state().currentUrl);
+  if (!frame.IsPrivate()) d_.services.PageVisited(frame.view().state().currentUrl);
   const int progress = frame.view().state().progress;
   d_.services.SetProgress(progress >= 0 ? progress : -1);
 }
@@ -440,14 +448,24 @@ bool WindowList::Execute(int id, const commands::CommandContext&) {
       OpenBrowserWindow({Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force});
       d_.services.FocusAddressField();
       return true;
+    case CommandId::NewPrivateWindow: {
+      OpenRequest request{Reuse::Never, FirstPage::Blank, {}, nullptr, Activation::Force};
+      request.privateWindow = true;
+      OpenBrowserWindow(request);
+      d_.services.FocusAddressField();
+      return true;
+    }
     case CommandId::NewHomePage:
       OpenBrowserWindow({Reuse::BlankWindow, FirstPage::Home, {}, nullptr, Activation::Force});
       d_.services.FocusAddressField();
       return true;
     case CommandId::NewCurrentPage: {
       const std::string address = active_ ? active_->view().state().currentUrl : std::string("about:blank");
-      OpenBrowserWindow(
-          OpenRequest::ForAddress(address.empty() ? std::string("about:blank") : address, Activation::Force));
+      OpenRequest request =
+          OpenRequest::ForAddress(address.empty() ? std::string("about:blank") : address, Activation::Force);
+      // A copy of a private page is private too.
+      request.privateWindow = active_ && active_->IsPrivate();
+      OpenBrowserWindow(request);
       d_.services.FocusAddressField();
       return true;
     }

@@ -158,7 +158,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   void OnTimer(int id) override;
 
  private:
-  ChildFrame* FindReusableBlankWindow() const;
+  ChildFrame* FindReusableBlankWindow(bool privateWindow) const;
   void StartQueueTimer();
   void CopyRulesToBrowseMode();
 
