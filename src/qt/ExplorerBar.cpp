@@ -21,6 +21,7 @@
 #include <map>
 
 #include "CommandToolBar.h"
+#include "FavoriteItemMenu.h"
 #include "FavoritesDialogs.h"
 #include "FavoritesMenus.h"
 #include "QtPlatform.h"
@@ -404,9 +405,7 @@ void FavoritesPane::Activate(QTreeWidgetItem* item) {
 
 bool FavoritesPane::CanDeleteFolder(const std::string& folder) const {
   // Only an empty folder goes without asking (its marker file aside).
-  for (const favorites::DirEntry& e : favorites::ReadFolder(folder))
-    if (e.name != favorites::kFolderMarkerName) return false;
-  return true;
+  return FavoritesFolderIsEmpty(folder);
 }
 
 std::unique_ptr<QMenu> FavoritesPane::ContextMenu(QTreeWidgetItem* item) {
@@ -419,13 +418,14 @@ std::unique_ptr<QMenu> FavoritesPane::ContextMenu(QTreeWidgetItem* item) {
   const bool most = item->data(0, kMostRole).toBool();
   if (folder) {
     commands::Menu m = commands::FavoriteFolderMenu();
-    if (!isRoot) {
-      // The folder's own editing: rename, and delete while it is empty.
-      m.items.push_back(commands::MenuItem::Separator());
-      for (CommandId id : {CommandId::FavRename, CommandId::FavDelete}) {
-        const commands::CommandDescriptor* desc = commands::FindCommand(id);
-        m.items.push_back(commands::MenuItem::Command(ToInt(id), desc ? std::string(desc->menuText) : ""));
-      }
+    // The folder's own editing: a new folder in it, and (below the root)
+    // rename, and delete while it is empty.
+    m.items.push_back(commands::MenuItem::Separator());
+    std::vector<CommandId> edits{CommandId::FavNewFolder};
+    if (!isRoot) edits.insert(edits.end(), {CommandId::FavRename, CommandId::FavDelete});
+    for (CommandId id : edits) {
+      const commands::CommandDescriptor* desc = commands::FindCommand(id);
+      m.items.push_back(commands::MenuItem::Command(ToInt(id), desc ? std::string(desc->menuText) : ""));
     }
     d_.language.TranslateMenu(m, commands::kFavoriteFolderMenuSection);
     AddMenuItems(menu.get(), m.items, {});
@@ -577,6 +577,19 @@ void FavoritesPane::RunCommand(QTreeWidgetItem* item, int id) {
       }
       break;
     case CommandId::FavFolderFind: d_.shell.OpenFolder(path, "find"); break;
+    case CommandId::FavNewFolder: {
+      if (!folder) break;
+      const std::optional<std::string> name =
+          AskFavoriteName(this, CommandText(d_.language, id, commands::kFavoriteFolderMenuSection), QString());
+      if (!name) break;
+      const std::optional<std::string> made = favorites::NewFolder(path, *name);
+      if (!made) break;
+      Refill(item);
+      item->setExpanded(true);
+      if (QTreeWidgetItem* added = ItemOf(*made)) tree_->setCurrentItem(added);
+      Changed();
+      break;
+    }
     case CommandId::FavFolderResetOrder:
       favorites::ResetOrder(d_.registry, d_.favoritesRoot, path);
       if (item->parent()) {

@@ -227,6 +227,7 @@ class ExplorerBar : public QDockWidget, public commands::CommandTarget {
   // Writes "ExpBar" and "ExpWidth" into the options.
   void StoreInto(settings::Options& options) const;
 
+  const ExplorerDeps& deps() const { return d_; }
   FavoritesPane* favoritesPane() const { return favorites_; }
   HistoryPane* historyPane() const { return history_; }
   FolderPane* folderPane() const { return folder_; }
