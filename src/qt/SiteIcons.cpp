@@ -19,6 +19,8 @@ constexpr int kIconSize = 16;
 // A host name is at most this long.
 constexpr qsizetype kMaxHost = 253;
 constexpr qint64 kMaxFileBytes = 256 * 1024;
+// The cache keeps the icons of this many sites.
+constexpr qsizetype kMaxIcons = 500;
 
 }  // namespace
 
@@ -53,8 +55,11 @@ QString SiteIcons::FileOf(const QString& host) const { return folder_ + host + Q
 void SiteIcons::Store(const QUrl& page, const QIcon& icon) {
   const QString host = HostOf(page);
   if (host.isEmpty() || icon.isNull() || folder_.isEmpty()) return;
-  const QImage image = icon.pixmap(kIconSize, kIconSize).toImage();
+  const QImage image = icon.pixmap(kIconSize, kIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) return;
+  // Every page of a site shows the same icon: it is written once.
+  if (auto it = stored_.constFind(host); it != stored_.constEnd() && *it == image) return;
+  stored_.insert(host, image);
   icons_.insert(host, QIcon(QPixmap::fromImage(image)));
   asked_.insert(host);
   emit loaded(host);
@@ -69,7 +74,11 @@ void SiteIcons::Store(const QUrl& page, const QIcon& icon) {
       out.cancelWriting();
       return;
     }
-    out.commit();
+    if (!out.commit()) return;
+    // The cache stays small: the icons of the sites seen longest ago go.
+    const QFileInfoList all =
+        QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden, QDir::Time);
+    for (qsizetype i = kMaxIcons; i < all.size(); ++i) QFile::remove(all[i].filePath());
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -13,7 +14,7 @@ namespace tavi::qt {
 
 // The icons of the sites the user visited, as the page engine showed them:
 // one small picture per host, kept as "<host>.png" in a folder of the
-// profile. Pictures are read and written on a thread of their own; asking
+// profile (the 500 seen last). Pictures are read and written on a thread of their own; asking
 // for one never waits for the disk: the first ask starts the read, and
 // `loaded` tells when it is there.
 class SiteIcons : public QObject {
@@ -45,6 +46,7 @@ class SiteIcons : public QObject {
 
   QString folder_;
   QHash<QString, QIcon> icons_;
+  QHash<QString, QImage> stored_;  // what this run wrote, by host
   QSet<QString> asked_;  // hosts read (or being read) from disk
   QThreadPool disk_;
 };

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
@@ -333,6 +334,36 @@ TEST_F(MenusTest, AFavoriteShowsTheIconItsSiteHadOnceItIsReadFromTheCache) {
   icons.Store(QUrl(QStringLiteral("http://unknown.example/x")), Filled(Qt::red));
   EXPECT_TRUE(IsRed(unknown->icon()) || WaitFor([&] { return IsRed(unknown->icon()); }));
   filler->SetSiteIcons(nullptr);
+}
+
+TEST(SiteIcons, TheCacheKeepsTheSitesSeenLast) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/SiteIcons/");
+  QDir().mkpath(folder);
+  // 505 icons of earlier runs, the oldest first.
+  const QDateTime start = QDateTime::currentDateTime().addDays(-10);
+  for (int i = 0; i < 505; ++i) {
+    QFile f(folder + QStringLiteral("old%1.example.png").arg(i));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();  // written before its time is set
+    ASSERT_TRUE(f.setFileTime(start.addSecs(i), QFileDevice::FileModificationTime));
+  }
+  qt::SiteIcons icons(folder.toStdString());
+  icons.Store(QUrl(QStringLiteral("https://new.example/")), Filled(Qt::red));
+  icons.WaitForDisk();
+  const QStringList left = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+  EXPECT_EQ(left.size(), 500);
+  EXPECT_TRUE(left.contains(QStringLiteral("new.example.png")));
+  EXPECT_TRUE(left.contains(QStringLiteral("old504.example.png")));
+  EXPECT_FALSE(left.contains(QStringLiteral("old5.example.png")));  // among the six oldest
+  // A damaged picture is no icon (and no harm).
+  QFile damaged(folder + QStringLiteral("old504.example.png"));
+  ASSERT_TRUE(damaged.exists());
+  EXPECT_TRUE(icons.Find(QStringLiteral("old504.example")).isNull());
+  icons.WaitForDisk();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(icons.Find(QStringLiteral("old504.example")).isNull());
 }
 
 TEST(SiteIcons, OnlyAPlainHostNamesAFile) {
