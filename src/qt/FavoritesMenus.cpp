@@ -352,6 +352,20 @@ bool FavoritesMenuFiller::ShowItemMenu(QAction* action, const QPoint& global, QW
   return true;
 }
 
+void FavoritesMenuFiller::ShowItemMenuLater(QAction* action, const QPoint& global, QWidget* parent) {
+  // Not from inside the click's own dispatch: the entry's menu and its
+  // dialogs run event loops, in which a rebuild may replace the menu or the
+  // button that was clicked.
+  QPointer<QAction> guardAction(action);
+  QPointer<QWidget> guardParent(parent);
+  QMetaObject::invokeMethod(
+      this,
+      [this, guardAction, guardParent, global] {
+        if (guardAction) ShowItemMenu(guardAction, global, guardParent);
+      },
+      Qt::QueuedConnection);
+}
+
 bool FavoritesMenuFiller::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
@@ -365,7 +379,7 @@ bool FavoritesMenuFiller::eventFilter(QObject* watched, QEvent* event) {
     menu->setActiveAction(action);
     return true;
   }
-  ShowItemMenu(action, mouse->globalPosition().toPoint(), menu->window());
+  ShowItemMenuLater(action, mouse->globalPosition().toPoint(), menu->window());
   return true;
 }
 
@@ -482,7 +496,7 @@ bool FavoritesBar::eventFilter(QObject* watched, QEvent* event) {
         filler_.TargetOf(button->defaultAction())) {
       // The release shows the entry's menu; the press does nothing.
       if (type == QEvent::MouseButtonRelease)
-        filler_.ShowItemMenu(button->defaultAction(), mouse->globalPosition().toPoint(), window());
+        filler_.ShowItemMenuLater(button->defaultAction(), mouse->globalPosition().toPoint(), window());
       return true;
     }
   }

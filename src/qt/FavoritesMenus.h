@@ -155,6 +155,8 @@ class FavoritesMenuFiller : public QObject {
   // Shows the entry menu of `action` at `global` and runs its choice; true
   // when the action is an entry (the click is then used up).
   bool ShowItemMenu(QAction* action, const QPoint& global, QWidget* parent);
+  // The same once the event being handled is done (what a right-click does).
+  void ShowItemMenuLater(QAction* action, const QPoint& global, QWidget* parent);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -112,6 +112,11 @@ class ItemMenuTest : public FavQtTest {
     QAction* action = ActionNamed(menu, text);
     ASSERT_TRUE(action) << text.toStdString();
     QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(action).center());
+    QCoreApplication::processEvents();  // the entry's menu, and what is chosen in it
+  }
+  static void RightClick(QToolButton* button) {
+    QTest::mouseClick(button, Qt::RightButton);
+    QCoreApplication::processEvents();
   }
   void ShowHost() {
     host.popup(QPoint(0, 0));
@@ -226,7 +231,7 @@ TEST_F(ItemMenuTest, RightClicksInAFolderMenuAndOnBarButtonsReachTheirEntries) {
     QTest::keyClicks(d->urlEdit(), QStringLiteral("http://moved.example/"));
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
   });
-  QTest::mouseClick(site, Qt::RightButton);
+  RightClick(site);
   EXPECT_EQ(UrlOf(Path("Favorites/Links/Site.url")), "http://moved.example/");
   EXPECT_EQ(opened.size(), 1u);  // the right-click did not open it
 
@@ -246,14 +251,14 @@ TEST_F(ItemMenuTest, RightClicksInAFolderMenuAndOnBarButtonsReachTheirEntries) {
     menu->close();
   });
   timer->start();
-  QTest::mouseClick(full, Qt::RightButton);
+  RightClick(full);
   EXPECT_FALSE(deleteEnabled);
   EXPECT_TRUE(Exists("Favorites/Links/Full/x.url"));
 
   QToolButton* empty = Button(links, QStringLiteral("Empty"));
   ASSERT_TRUE(empty);
   WhenPopupChoose(QStringLiteral("Delete"));
-  QTest::mouseClick(empty, Qt::RightButton);
+  RightClick(empty);
   EXPECT_FALSE(Exists("Favorites/Links/Empty"));
   EXPECT_TRUE(WaitFor([&] { return !empty->isVisible(); }));
 
@@ -262,7 +267,7 @@ TEST_F(ItemMenuTest, RightClicksInAFolderMenuAndOnBarButtonsReachTheirEntries) {
   ASSERT_TRUE(laterButton);
   WhenPopupChoose(QStringLiteral("New Folder..."));
   WhenModalType(QStringLiteral("Inside"));
-  QTest::mouseClick(laterButton, Qt::RightButton);
+  RightClick(laterButton);
   EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("Favorites/Later/Inside"))).isDir());
   // Nothing dropped down: the right-click is the entry's menu only.
   EXPECT_FALSE(bar.DropDown(laterButton)->isVisible());

@@ -133,6 +133,7 @@ TEST_F(FavoritesE2e, ARightClickOnAFavoriteOfTheMenuOrTheLinksBarDeletesItsFile)
   ASSERT_TRUE(old);
   chooseDelete();
   QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(old).center());
+  QCoreApplication::processEvents();
   EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/Favorites/Old news.url")));
   EXPECT_EQ(frame().windowList().Count(), 1);  // nothing opened
 
@@ -147,6 +148,7 @@ TEST_F(FavoritesE2e, ARightClickOnAFavoriteOfTheMenuOrTheLinksBarDeletesItsFile)
   ASSERT_TRUE(stale);
   chooseDelete();
   QTest::mouseClick(stale, Qt::RightButton);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/Favorites/Links/Stale.url")));
 
   // Once the program has been idle for a while (its event loop waiting),
