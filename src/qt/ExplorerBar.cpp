@@ -25,6 +25,7 @@
 #include "FavoritesDialogs.h"
 #include "FavoritesMenus.h"
 #include "QtPlatform.h"
+#include "SiteIcons.h"
 #include "chrome/LanguagePack.h"
 #include "commands/CommandId.h"
 #include "commands/CommandTable.h"
@@ -229,6 +230,7 @@ FavoritesPane::FavoritesPane(const ExplorerDeps& deps, QWidget* parent) : QWidge
   tree_->dropped = [this](const std::string& dragged, QTreeWidgetItem* target,
                           FavoritesTreeWidget::DropPlace place, bool copy) { Drop(dragged, target, place, copy); };
   tree_->installEventFilter(this);  // F2 renames, Delete deletes
+  if (d_.siteIcons) connect(d_.siteIcons, &SiteIcons::loaded, this, &FavoritesPane::SiteIconLoaded);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -328,9 +330,29 @@ void FavoritesPane::UpdateIcon(QTreeWidgetItem* item) {
   favorites::TreeEntry e;
   e.isFolder = item->data(0, kFolderRole).toBool();
   e.mostFavorite = item->data(0, kMostRole).toBool();
+  QIcon icon;
+  // A favorite of a site whose icon is known shows it (a most favorite with its mark).
+  if (!e.isFolder && d_.siteIcons) {
+    const QIcon site = d_.siteIcons->Find(SiteIcons::HostOf(FromQ(item->data(0, kAddressRole).toString())));
+    if (!site.isNull()) icon = e.mostFavorite ? FavoriteIcons::WithMostMark(site) : site;
+  }
+  if (icon.isNull()) icon = FavoriteIcons::TreeImage(e.Image(e.isFolder && item->isExpanded()));
   filling_ = true;
-  item->setIcon(0, FavoriteIcons::TreeImage(e.Image(e.isFolder && item->isExpanded())));
+  item->setIcon(0, icon);
   filling_ = false;
+}
+
+void FavoritesPane::SiteIconLoaded(const QString& host) {
+  std::vector<QTreeWidgetItem*> pending{rootItem()};
+  while (!pending.empty()) {
+    QTreeWidgetItem* item = pending.back();
+    pending.pop_back();
+    if (!item) continue;
+    for (int i = 0; i < item->childCount(); ++i) pending.push_back(item->child(i));
+    if (!item->data(0, kFolderRole).toBool() &&
+        SiteIcons::HostOf(FromQ(item->data(0, kAddressRole).toString())) == host)
+      UpdateIcon(item);
+  }
 }
 
 void FavoritesPane::UpdateBold() {

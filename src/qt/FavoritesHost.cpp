@@ -104,7 +104,8 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
                     [this](const favorites::PageRef& page) { frame_.favorites().AddToFavorites(page); },
                     {},
                     {},
-                    [this] { frame_.SettingsChanged(); }};
+                    [this] { frame_.SettingsChanged(); },
+                    siteIcons_.get()};
   explorer_ = new ExplorerBar(std::move(deps), &window_);
   window_.addDockWidget(Qt::LeftDockWidgetArea, explorer_);
   explorer_->RegisterWith(ctx_.router);

@@ -133,6 +133,8 @@ const QIcon& FavoriteIcons::Page() {
   return icon;
 }
 
+QIcon FavoriteIcons::WithMostMark(const QIcon& base) { return WithRedMark(base); }
+
 QIcon FavoriteIcons::TreeImage(int image) {
   static const QIcon mostFavorite = WithRedMark(Page());
   static const QIcon mostFolder = WithRedMark(Folder());

@@ -31,6 +31,8 @@ class FavoriteIcons {
   // The icon of a favorites tree image (0 folder, 1 favorite, 2 open folder,
   // 4 most-favorite favorite, 5 most-favorite folder, 6 its open form).
   static QIcon TreeImage(int image);
+  // An icon with the most-favorite mark on it.
+  static QIcon WithMostMark(const QIcon& base);
 };
 
 // Dynamic properties of the favorites actions and menus.
