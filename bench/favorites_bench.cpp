@@ -2,7 +2,9 @@
 //
 //   Eager/*      every folder inside the links folder, so the one-pass build
 //                reads all 5,060 files (the worst case of the worker's build):
-//                snapshot (disk) and build (pure) alone and together.
+//                snapshot (disk) and build (pure) alone and together. A large
+//                tree is read on two threads: process CPU is given, and the
+//                calling thread's own share (Snapshot/EagerCaller).
 //   Lazy/*       the same folders at the top level: the build reads the root
 //                only and leaves the folders to be filled when opened.
 //   Fill1000     opening a folder of 1,000 favorites: its listing and the fill
@@ -130,9 +132,15 @@ void BM_Fill1000(benchmark::State& state) {
   }
 }
 
-BENCHMARK_CAPTURE(Snapshot, Eager, "eager")->Unit(benchmark::kMillisecond);
+// The snapshot may read on a second thread: CPU is the whole process's, and
+// EagerCaller's the calling thread's alone (the worker's share).
+BENCHMARK_CAPTURE(Snapshot, Eager, "eager")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(Snapshot, EagerCaller, "eager")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Build, Eager, "eager")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SnapshotAndBuild, Eager, "eager")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SnapshotAndBuild, Eager, "eager")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK_CAPTURE(SnapshotAndBuild, Lazy, "lazy")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill1000)->Unit(benchmark::kMillisecond);
 

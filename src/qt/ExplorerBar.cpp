@@ -21,9 +21,11 @@
 #include <map>
 
 #include "CommandToolBar.h"
+#include "FavoriteItemMenu.h"
 #include "FavoritesDialogs.h"
 #include "FavoritesMenus.h"
 #include "QtPlatform.h"
+#include "SiteIcons.h"
 #include "chrome/LanguagePack.h"
 #include "commands/CommandId.h"
 #include "commands/CommandTable.h"
@@ -223,6 +225,7 @@ FavoritesPane::FavoritesPane(const ExplorerDeps& deps, QWidget* parent) : QWidge
   tree_->dropped = [this](const std::string& dragged, QTreeWidgetItem* target,
                           FavoritesTreeWidget::DropPlace place, bool copy) { Drop(dragged, target, place, copy); };
   tree_->installEventFilter(this);  // F2 renames, Delete deletes
+  if (d_.siteIcons) connect(d_.siteIcons, &SiteIcons::loaded, this, &FavoritesPane::SiteIconLoaded);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -322,9 +325,29 @@ void FavoritesPane::UpdateIcon(QTreeWidgetItem* item) {
   favorites::TreeEntry e;
   e.isFolder = item->data(0, kFolderRole).toBool();
   e.mostFavorite = item->data(0, kMostRole).toBool();
+  QIcon icon;
+  // A favorite of a site whose icon is known shows it (a most favorite with its mark).
+  if (!e.isFolder && d_.siteIcons) {
+    const QIcon site = d_.siteIcons->Find(SiteIcons::HostOf(FromQ(item->data(0, kAddressRole).toString())));
+    if (!site.isNull()) icon = e.mostFavorite ? FavoriteIcons::WithMostMark(site) : site;
+  }
+  if (icon.isNull()) icon = FavoriteIcons::TreeImage(e.Image(e.isFolder && item->isExpanded()));
   filling_ = true;
-  item->setIcon(0, FavoriteIcons::TreeImage(e.Image(e.isFolder && item->isExpanded())));
+  item->setIcon(0, icon);
   filling_ = false;
+}
+
+void FavoritesPane::SiteIconLoaded(const QString& host) {
+  std::vector<QTreeWidgetItem*> pending{rootItem()};
+  while (!pending.empty()) {
+    QTreeWidgetItem* item = pending.back();
+    pending.pop_back();
+    if (!item) continue;
+    for (int i = 0; i < item->childCount(); ++i) pending.push_back(item->child(i));
+    if (!item->data(0, kFolderRole).toBool() &&
+        SiteIcons::HostOf(FromQ(item->data(0, kAddressRole).toString())) == host)
+      UpdateIcon(item);
+  }
 }
 
 void FavoritesPane::UpdateBold() {
@@ -399,9 +422,7 @@ void FavoritesPane::Activate(QTreeWidgetItem* item) {
 
 bool FavoritesPane::CanDeleteFolder(const std::string& folder) const {
   // Only an empty folder goes without asking (its marker file aside).
-  for (const favorites::DirEntry& e : favorites::ReadFolder(folder))
-    if (e.name != favorites::kFolderMarkerName) return false;
-  return true;
+  return FavoritesFolderIsEmpty(folder);
 }
 
 std::unique_ptr<QMenu> FavoritesPane::ContextMenu(QTreeWidgetItem* item) {
@@ -414,13 +435,14 @@ std::unique_ptr<QMenu> FavoritesPane::ContextMenu(QTreeWidgetItem* item) {
   const bool most = item->data(0, kMostRole).toBool();
   if (folder) {
     commands::Menu m = commands::FavoriteFolderMenu();
-    if (!isRoot) {
-      // The folder's own editing: rename, and delete while it is empty.
-      m.items.push_back(commands::MenuItem::Separator());
-      for (CommandId id : {CommandId::FavRename, CommandId::FavDelete}) {
-        const commands::CommandDescriptor* desc = commands::FindCommand(id);
-        m.items.push_back(commands::MenuItem::Command(ToInt(id), desc ? std::string(desc->menuText) : ""));
-      }
+    // The folder's own editing: a new folder in it, and (below the root)
+    // rename, and delete while it is empty.
+    m.items.push_back(commands::MenuItem::Separator());
+    std::vector<CommandId> edits{CommandId::FavNewFolder};
+    if (!isRoot) edits.insert(edits.end(), {CommandId::FavRename, CommandId::FavDelete});
+    for (CommandId id : edits) {
+      const commands::CommandDescriptor* desc = commands::FindCommand(id);
+      m.items.push_back(commands::MenuItem::Command(ToInt(id), desc ? std::string(desc->menuText) : ""));
     }
     d_.language.TranslateMenu(m, commands::kFavoriteFolderMenuSection);
     AddMenuItems(menu.get(), m.items, {});
@@ -572,6 +594,19 @@ void FavoritesPane::RunCommand(QTreeWidgetItem* item, int id) {
       }
       break;
     case CommandId::FavFolderFind: d_.shell.OpenFolder(path, "find"); break;
+    case CommandId::FavNewFolder: {
+      if (!folder) break;
+      const std::optional<std::string> name =
+          AskFavoriteName(this, CommandText(d_.language, id, commands::kFavoriteFolderMenuSection), QString());
+      if (!name) break;
+      const std::optional<std::string> made = favorites::NewFolder(path, *name);
+      if (!made) break;
+      Refill(item);
+      item->setExpanded(true);
+      if (QTreeWidgetItem* added = ItemOf(*made)) tree_->setCurrentItem(added);
+      Changed();
+      break;
+    }
     case CommandId::FavFolderResetOrder:
       favorites::ResetOrder(d_.registry, d_.favoritesRoot, path);
       if (item->parent()) {

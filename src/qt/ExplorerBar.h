@@ -38,6 +38,7 @@ class Shell;
 namespace tavi::qt {
 
 class CommandToolBar;
+class SiteIcons;
 
 // What the explorer bar's panes use of the program.
 struct ExplorerDeps {
@@ -73,6 +74,8 @@ struct ExplorerDeps {
   std::function<void(const std::string&)> addShortcut;
   // A setting changed ("StartFolder").
   std::function<void()> settingsChanged;
+  // The sites' icons shown on the favorites (null: the theme's page icon).
+  SiteIcons* siteIcons = nullptr;
 };
 
 // Where an address picked in a pane goes: the active window or a new one, by
@@ -144,6 +147,7 @@ class FavoritesPane : public QWidget {
   void Refill(QTreeWidgetItem* folderItem);
   QTreeWidgetItem* AddEntry(QTreeWidgetItem* parent, const favorites::TreeEntry& entry);
   void UpdateIcon(QTreeWidgetItem* item);
+  void SiteIconLoaded(const QString& host);
   void UpdateBold();
   void Changed();
   void AddToGroup(QTreeWidgetItem* item, int commandId);
@@ -227,6 +231,7 @@ class ExplorerBar : public QDockWidget, public commands::CommandTarget {
   // Writes "ExpBar" and "ExpWidth" into the options.
   void StoreInto(settings::Options& options) const;
 
+  const ExplorerDeps& deps() const { return d_; }
   FavoritesPane* favoritesPane() const { return favorites_; }
   HistoryPane* historyPane() const { return history_; }
   FolderPane* folderPane() const { return folder_; }

@@ -4,9 +4,14 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "AppContext.h"
 #include "ExplorerBar.h"
+#include "FavoriteItemMenu.h"
+#include "SiteIcons.h"
+#include "WebEngineControl.h"
 #include "FavoritesDialogs.h"
 #include "FavoritesMenus.h"
 #include "FavoritesWorker.h"
@@ -41,7 +46,10 @@ FavoritesHost::~FavoritesHost() {
   if (explorer_) delete explorer_.data();
   if (linksBar_) delete linksBar_.data();
   if (favoritesBar_) delete favoritesBar_.data();
+  if (filler_) filler_->SetSiteIcons(nullptr);
   filler_.reset();
+  itemMenu_.reset();
+  siteIcons_.reset();
   builder_.reset();
 }
 
@@ -53,7 +61,10 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
   filler_ = std::make_unique<FavoritesMenuFiller>(FavoritesMenuFiller::Deps{
       frame_.favoritesMenu(), ctx_.router, context,
       [this] { return favorites::BuildSettingsFrom(ctx_.options, ctx_.language); }, [this] { return ShowHidden(); },
-      favorites::RegistryOrderSource(ctx_.registry)});
+      favorites::RegistryOrderSource(ctx_.registry), [this] { return ctx_.options.singleColumnMenus != 0; }});
+  // The sites' icons, from the profile's small cache.
+  siteIcons_ = std::make_unique<SiteIcons>(ctx_.paths.profileFolder + "SiteIcons/");
+  filler_->SetSiteIcons(siteIcons_.get());
   connect(builder_.get(), &FavoritesBuilder::installed, filler_.get(), [this] {
     filler_->Render();
     // A bar with nothing on it (no links folder, no folders) takes no row.
@@ -94,11 +105,16 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
                     [this](const favorites::PageRef& page) { frame_.favorites().AddToFavorites(page); },
                     {},
                     {},
-                    [this] { frame_.SettingsChanged(); }};
+                    [this] { frame_.SettingsChanged(); },
+                    siteIcons_.get()};
   explorer_ = new ExplorerBar(std::move(deps), &window_);
   window_.addDockWidget(Qt::LeftDockWidgetArea, explorer_);
   explorer_->RegisterWith(ctx_.router);
   explorer_->Restore(ctx_.options.expBar, ctx_.options.expWidth);
+  // A right-click on an entry of the menus and bars: what the pane's menus
+  // offer for one entry.
+  itemMenu_ = std::make_unique<FavoriteItemMenu>(explorer_->deps(), [this] { FavoritesChanged(); });
+  filler_->SetItemMenu(itemMenu_.get());
 
   // The first build now; later ones when the favorites changed and the
   // program has been idle for a while.
@@ -120,6 +136,14 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
 void FavoritesHost::MenusRebuilt(MenuBuilder& menus) {
   if (!filler_) return;
   if (QMenu* menu = menus.Popup(commands::popup::kFavorites)) filler_->AttachMenu(menu, kFixedFavoritesItems);
+}
+
+void FavoritesHost::WatchPage(WebEngineControl& control) {
+  QWebEnginePage* page = control.page();
+  if (!page) return;
+  connect(page, &QWebEnginePage::iconChanged, this, [this, page](const QIcon& icon) {
+    if (siteIcons_ && !icon.isNull()) siteIcons_->Store(page->url(), icon);
+  });
 }
 
 void FavoritesHost::StoreExplorerBar() {

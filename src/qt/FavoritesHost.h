@@ -20,6 +20,9 @@ namespace tavi::qt {
 
 struct AppContext;
 class ExplorerBar;
+class FavoriteItemMenu;
+class SiteIcons;
+class WebEngineControl;
 class FavoritesBar;
 class FavoritesBuilder;
 class FavoritesMenuFiller;
@@ -39,6 +42,9 @@ class FavoritesHost : public QObject, public app::FavoritesUi {
   void Attach(ToolbarHost& bars);
   // The menu bar was filled again: the Favorites menu takes the build.
   void MenusRebuilt(MenuBuilder& menus);
+  // The icons the control's pages show are kept for the favorites of their sites.
+  void WatchPage(WebEngineControl& control);
+  SiteIcons* siteIcons() const { return siteIcons_.get(); }
   // Writes the explorer bar's state into the options (before the save pass).
   void StoreExplorerBar();
   ExplorerBar* explorerBar() const { return explorer_; }
@@ -68,6 +74,8 @@ class FavoritesHost : public QObject, public app::FavoritesUi {
   platform::HistoryListing* history_;
   std::unique_ptr<FavoritesBuilder> builder_;
   std::unique_ptr<FavoritesMenuFiller> filler_;
+  std::unique_ptr<FavoriteItemMenu> itemMenu_;
+  std::unique_ptr<SiteIcons> siteIcons_;
   QPointer<FavoritesBar> linksBar_;
   QPointer<FavoritesBar> favoritesBar_;
   QPointer<ExplorerBar> explorer_;

@@ -159,7 +159,10 @@ void MainWindow::AttachModels() {
   });
   address_->Attach(frame_.address());
   pageRequests_ = std::make_unique<PageRequestsHost>(frame_.pages(), ctx_.language);
-  factory_->SetControlSetup([this](WebEngineControl& control) { pageRequests_->Attach(control); });
+  factory_->SetControlSetup([this](WebEngineControl& control) {
+    pageRequests_->Attach(control);
+    favorites_->WatchPage(control);
+  });
 
   tabBar_ = new TabBarWidget(list.tabs());
   connect(tabBar_, &TabBarWidget::tabMenuRequested, this, &MainWindow::ShowTabMenu);

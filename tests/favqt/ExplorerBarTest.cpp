@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QPixmap>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include "ExplorerBar.h"
 #include "FavQtSupport.h"
 #include "HistoryListingStore.h"
+#include "SiteIcons.h"
 #include "fakes/FakeFrameUi.h"
 #include "fakes/FakeHistoryListing.h"
 #include "fakes/FakeRegistry.h"
@@ -143,6 +145,31 @@ TEST_F(ExplorerTest, TheFavoritesPaneShowsTheFolderInMenuOrderAndAClickOpensTheF
   EXPECT_TRUE(best->isChecked());
   EXPECT_EQ(Children(pane.rootItem()), (std::vector<std::string>{"Docs", "A"}));
   router.Unregister(commands);
+}
+
+TEST_F(ExplorerTest, AFavoriteInThePaneShowsItsSitesIconOnceItIsRead) {
+  const std::string cache = Path("Profile/SiteIcons/");
+  QPixmap green(16, 16);
+  green.fill(Qt::green);
+  {
+    qt::SiteIcons earlier(cache);
+    earlier.Store(QUrl(QStringLiteral("http://green.example/")), QIcon(green));
+    earlier.WaitForDisk();
+  }
+  Favorite("Green.url", "http://green.example/page");
+  Favorite("Plain.url", "http://plain.example/");
+  qt::SiteIcons icons(cache);
+  deps->siteIcons = &icons;
+  qt::FavoritesPane pane(*deps);
+  const auto centre = [](QTreeWidgetItem* item) { return item->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8); };
+  QTreeWidgetItem* site = Child(pane.rootItem(), QStringLiteral("Green"));
+  QTreeWidgetItem* plain = Child(pane.rootItem(), QStringLiteral("Plain"));
+  ASSERT_TRUE(site && plain);
+  EXPECT_TRUE(WaitFor([&] { return centre(site) == QColor(Qt::green); }));
+  icons.WaitForDisk();
+  QCoreApplication::processEvents();
+  EXPECT_NE(centre(plain), QColor(Qt::green));
+  EXPECT_FALSE(plain->icon(0).isNull());
 }
 
 TEST_F(ExplorerTest, DroppingAFavoriteReordersItsFolderOrMovesItIntoAnother) {

@@ -1,14 +1,20 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QImage>
+#include <QPixmap>
+#include <QUrl>
+#include <QScreen>
 #include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
 #include <memory>
+#include <set>
 
 #include "FavQtSupport.h"
 #include "FavoritesMenus.h"
 #include "FavoritesWorker.h"
+#include "SiteIcons.h"
 #include "app/FileRegistry.h"
 #include "commands/CommandRouter.h"
 #include "favorites/FavoritesCommands.h"
@@ -47,6 +53,7 @@ class MenusTest : public FavQtTest {
         .settings = [this] { return favorites::BuildSettingsFrom(options, language); },
         .showHidden = [] { return false; },
         .order = {},
+        .singleMenu = [this] { return singleMenu; },
     });
     host.addAction(QStringLiteral("&Add To Favorites..."));
     host.addAction(QStringLiteral("Organize Favorites..."));
@@ -80,6 +87,7 @@ class MenusTest : public FavQtTest {
   QMenu host{QStringLiteral("Favorites")};
   std::vector<std::string> navigated, opened, started;
   std::vector<std::vector<std::string>> openedAll;
+  bool singleMenu = false;
 };
 
 OrderEntry FileEntry(uint32_t position, const std::string& name) {
@@ -209,6 +217,167 @@ TEST_F(MenusTest, AFolderOutsideTheLinksFolderIsReadWhenItsMenuIsAboutToShow) {
   ActionNamed(later, QStringLiteral("Open Most Favorites"))->trigger();
   ASSERT_EQ(openedAll.size(), 1u);
   EXPECT_EQ(openedAll[0], std::vector<std::string>{"http://a.example/"});
+}
+
+TEST_F(MenusTest, AFolderTallerThanTheScreenIsSplitIntoColumnsUnlessSingleMenuIsOn) {
+  for (int i = 0; i < 1000; ++i) Favorite("Many/entry " + std::to_string(1000 + i) + ".url", "http://e.example/");
+  for (int i = 0; i < 70; ++i) Favorite("Some/page " + std::to_string(100 + i) + ".url", "http://s.example/");
+  Favorite("Few/one.url", "http://one.example/");
+  qt::FavoritesBuilder builder(model);
+  Build(builder);
+  filler->AttachMenu(&host, 4);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+  enum class Layout { OneColumn, Columns, Scrolls };
+  struct Case {
+    bool singleMenu;
+    const char* folder;
+    Layout layout;
+  };
+  for (const Case& c : {
+           Case{true, "Many", Layout::Scrolls},
+           // 1,000 entries in columns would be far wider than this screen:
+           // they scroll rather than run off its side out of reach.
+           Case{false, "Many", Layout::Scrolls},
+           Case{false, "Some", Layout::Columns},
+           Case{true, "Some", Layout::Scrolls},
+           Case{false, "Few", Layout::OneColumn},
+       }) {
+    SCOPED_TRACE(std::string(c.folder) + (c.singleMenu ? " SingleMenu" : " columns"));
+    singleMenu = c.singleMenu;
+    filler->Render();
+    auto* menu = dynamic_cast<qt::FavoritesMenu*>(Submenu(&host, QString::fromLatin1(c.folder)));
+    ASSERT_TRUE(menu);
+    menu->popup(screen.topLeft());
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    // Never taller or wider than the screen.
+    EXPECT_LE(menu->height(), screen.height());
+    EXPECT_LE(menu->width(), screen.width());
+    std::set<int> lefts;
+    for (QAction* a : menu->actions()) lefts.insert(menu->actionGeometry(a).left());
+    QAction* last = menu->actions().back();
+    switch (c.layout) {
+      case Layout::Columns:
+        // Side by side, each entry in sight.
+        EXPECT_GT(menu->columns(), 1);
+        EXPECT_EQ(static_cast<int>(lefts.size()), menu->columns());
+        for (QAction* a : menu->actions())
+          ASSERT_TRUE(menu->rect().contains(menu->actionGeometry(a))) << a->text().toStdString();
+        break;
+      case Layout::OneColumn:
+        EXPECT_EQ(lefts.size(), 1u);
+        EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(last)));
+        break;
+      case Layout::Scrolls:
+        // One column; the last entry is below the visible part until the
+        // menu scrolls to it.
+        EXPECT_EQ(menu->columns(), 1);
+        EXPECT_EQ(lefts.size(), 1u);
+        EXPECT_GT(menu->actionGeometry(last).bottom(), menu->height());
+        QTest::keyClick(menu, Qt::Key_End);
+        EXPECT_EQ(menu->activeAction(), last);
+        EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(last)));
+        break;
+    }
+    menu->hide();
+  }
+}
+
+QIcon Filled(const QColor& color) {
+  QPixmap pix(16, 16);
+  pix.fill(color);
+  return QIcon(pix);
+}
+
+bool IsRed(const QIcon& icon) {
+  const QImage image = icon.pixmap(16, 16).toImage();
+  return !image.isNull() && HasRedPixel(image, QRect(7, 7, 2, 2));
+}
+
+TEST_F(MenusTest, AFavoriteShowsTheIconItsSiteHadOnceItIsReadFromTheCache) {
+  const std::string cache = Path("Profile/SiteIcons/");
+  {
+    // A page of the site showed its icon in an earlier run.
+    qt::SiteIcons icons(cache);
+    icons.Store(QUrl(QStringLiteral("http://Site.Example/some/page.html")), Filled(Qt::red));
+    icons.WaitForDisk();
+  }
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(cache + "site.example.png")));
+  Favorite("Site.url", "https://site.example/other");
+  Favorite("Unknown.url", "http://unknown.example/");
+  Favorite("Links/Bar site.url", "http://site.example/");
+  qt::SiteIcons icons(cache);
+  filler->SetSiteIcons(&icons);
+  qt::FavoritesBuilder builder(model);
+  Build(builder);
+  filler->AttachMenu(&host, 4);
+  qt::FavoritesBar links(qt::FavoritesBar::Kind::Links, *filler);
+  filler->AttachBar(&links);
+
+  QAction* site = ActionNamed(&host, QStringLiteral("Site"));
+  QAction* unknown = ActionNamed(&host, QStringLiteral("Unknown"));
+  ASSERT_TRUE(site && unknown);
+  // The menu is there before the picture is read; then the item shows it.
+  EXPECT_TRUE(WaitFor([&] { return IsRed(site->icon()); }));
+  QAction* barSite = nullptr;
+  for (QAction* a : links.actions())
+    if (a->text() == QStringLiteral("Bar site")) barSite = a;
+  ASSERT_TRUE(barSite);
+  EXPECT_TRUE(WaitFor([&] { return IsRed(barSite->icon()); }));
+  // No icon known: the theme's page icon stays.
+  icons.WaitForDisk();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(IsRed(unknown->icon()));
+  EXPECT_FALSE(unknown->icon().isNull());
+
+  // A newly shown icon reaches the items of its site at once.
+  icons.Store(QUrl(QStringLiteral("http://unknown.example/x")), Filled(Qt::red));
+  EXPECT_TRUE(IsRed(unknown->icon()) || WaitFor([&] { return IsRed(unknown->icon()); }));
+  filler->SetSiteIcons(nullptr);
+}
+
+TEST(SiteIcons, TheCacheKeepsTheSitesSeenLast) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/SiteIcons/");
+  QDir().mkpath(folder);
+  // 505 icons of earlier runs, the oldest first.
+  const QDateTime start = QDateTime::currentDateTime().addDays(-10);
+  for (int i = 0; i < 505; ++i) {
+    QFile f(folder + QStringLiteral("old%1.example.png").arg(i));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();  // written before its time is set
+    ASSERT_TRUE(f.setFileTime(start.addSecs(i), QFileDevice::FileModificationTime));
+  }
+  qt::SiteIcons icons(folder.toStdString());
+  icons.Store(QUrl(QStringLiteral("https://new.example/")), Filled(Qt::red));
+  icons.WaitForDisk();
+  const QStringList left = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+  EXPECT_EQ(left.size(), 500);
+  EXPECT_TRUE(left.contains(QStringLiteral("new.example.png")));
+  EXPECT_TRUE(left.contains(QStringLiteral("old504.example.png")));
+  EXPECT_FALSE(left.contains(QStringLiteral("old5.example.png")));  // among the six oldest
+  // A damaged picture is no icon (and no harm).
+  QFile damaged(folder + QStringLiteral("old504.example.png"));
+  ASSERT_TRUE(damaged.exists());
+  EXPECT_TRUE(icons.Find(QStringLiteral("old504.example")).isNull());
+  icons.WaitForDisk();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(icons.Find(QStringLiteral("old504.example")).isNull());
+}
+
+TEST(SiteIcons, OnlyAPlainHostNamesAFile) {
+  struct Case {
+    const char* address;
+    const char* host;
+  };
+  for (const Case& c : {Case{"http://Example.ORG/a", "example.org"}, Case{"https://a-b.example:8080/", "a-b.example"},
+                        Case{"http://xn--bcher-kva.example/", "xn--bcher-kva.example"},
+                        Case{"http://b\xC3\xBC" "cher.example/", "xn--bcher-kva.example"}, Case{"file:///etc/passwd", ""},
+                        Case{"http://../x", ""}, Case{"http://[::1]/", ""}, Case{"about:blank", ""},
+                        Case{"http://a_b.example/", ""}, Case{"", ""}}) {
+    EXPECT_EQ(qt::SiteIcons::HostOf(std::string(c.address)).toStdString(), c.host) << c.address;
+  }
 }
 
 TEST_F(MenusTest, TheBuildRunsOnAWorkerAndTheLatestRequestWins) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -96,6 +101,107 @@ TEST_F(FavoritesE2e, AFavoritesFolderOnDiskFillsTheMenuAndTheLinksBarAndOpensIts
   ASSERT_TRUE(button) << "the Links Bar lacks the favorite";
   button->trigger();
   ASSERT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("FromBar")); })) << qPrintable(Titles().join(','));
+}
+
+TEST_F(FavoritesE2e, ARightClickOnAFavoriteOfTheMenuOrTheLinksBarDeletesItsFile) {
+  WriteFavorite(QStringLiteral("Old news.url"), http.pageUrl(QStringLiteral("Old")));
+  WriteFavorite(QStringLiteral("Links/Stale.url"), http.pageUrl(QStringLiteral("Stale")));
+  Start("", {http.pageUrl(QStringLiteral("First"))});
+  ASSERT_TRUE(WaitFor([&] { return win().favoritesHost().builder()->installedCount() > 0; }));
+  const int builds = win().favoritesHost().builder()->installedCount();
+  // Chooses "Delete" in the entry's menu once it is up.
+  const auto chooseDelete = [] {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QAction* del = popup ? ActionNamed(popup, QStringLiteral("Delete")) : nullptr;
+      if (!del) return;
+      timer->stop();
+      timer->deleteLater();
+      QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(del).center());
+    });
+    timer->start();
+  };
+
+  // The Favorites menu, opened from the menu bar.
+  QMenu* menu = win().menuBuilder()->Popup(tavi::commands::popup::kFavorites);
+  ASSERT_TRUE(menu);
+  menu->popup(win().mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  QAction* old = ActionNamed(menu, QStringLiteral("Old news"));
+  ASSERT_TRUE(old);
+  chooseDelete();
+  QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(old).center());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/Favorites/Old news.url")));
+  EXPECT_EQ(frame().windowList().Count(), 1);  // nothing opened
+
+  // The Links Bar's button.
+  tavi::qt::FavoritesBar* links = nullptr;
+  for (auto* bar : win().findChildren<tavi::qt::FavoritesBar*>())
+    if (bar->kind() == tavi::qt::FavoritesBar::Kind::Links) links = bar;
+  ASSERT_TRUE(links);
+  QToolButton* stale = nullptr;
+  for (QToolButton* b : links->Buttons())
+    if (b->text() == QStringLiteral("Stale")) stale = b;
+  ASSERT_TRUE(stale);
+  chooseDelete();
+  QTest::mouseClick(stale, Qt::RightButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/Favorites/Links/Stale.url")));
+
+  // Once the program has been idle for a while (its event loop waiting),
+  // the menus are built again without them.
+  const auto idleUntil = [](const std::function<bool()>& done) {
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired()) {
+      QEventLoop loop;
+      QTimer::singleShot(50, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    return done();
+  };
+  ASSERT_TRUE(idleUntil([&] { return win().favoritesHost().builder()->installedCount() > builds; }));
+  EXPECT_FALSE(ActionNamed(menu, QStringLiteral("Old news")));
+  bool staleShown = false;
+  for (QToolButton* b : links->Buttons()) staleShown = staleShown || b->text() == QStringLiteral("Stale");
+  EXPECT_FALSE(staleShown);
+}
+
+TEST_F(FavoritesE2e, AVisitedSitesIconIsKeptAndShownOnItsFavorites) {
+  // A page of the site whose icon is a red square.
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  http.pages[QStringLiteral("/iconic")] =
+      QStringLiteral("<html><head><title>Iconic</title><link rel=\"icon\" href=\"data:image/png;base64,") +
+      QString::fromLatin1(png.toBase64()) + QStringLiteral("\"></head><body>icon</body></html>");
+  WriteFavorite(QStringLiteral("Links/Same site.url"), http.pageUrl(QStringLiteral("Other")));
+  Start("", {http.url(QStringLiteral("/iconic"))});
+  ASSERT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("Iconic")); }));
+
+  // The icon is kept in the profile for the site's host.
+  const QString cached = home.path() + QStringLiteral("/Profile/SiteIcons/127.0.0.1.png");
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(cached); }));
+  // The Links Bar's favorite of the same site shows it.
+  ASSERT_TRUE(WaitFor([&] { return win().favoritesHost().builder()->installedCount() > 0; }));
+  tavi::qt::FavoritesBar* links = nullptr;
+  for (auto* bar : win().findChildren<tavi::qt::FavoritesBar*>())
+    if (bar->kind() == tavi::qt::FavoritesBar::Kind::Links) links = bar;
+  ASSERT_TRUE(links);
+  const auto buttonIsRed = [&] {
+    for (QToolButton* b : links->Buttons()) {
+      if (b->text() != QStringLiteral("Same site")) continue;
+      const QColor c = b->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+      return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    }
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(buttonIsRed));
 }
 
 TEST_F(FavoritesE2e, SavedWindowsComeBackAsAGroupInOrderAndAsTheStartupGroup) {

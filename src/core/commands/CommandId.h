@@ -233,6 +233,9 @@ enum class CommandId : int {
   FavFolderSetMostFavorite = 32954,
   FavFolderFind = 32957,
   FavFolderResetOrder = 32981,
+  // a favorites menu item's or bar button's own menu (and "New Folder" of the tree)
+  FavOpen = 33504,
+  FavNewFolder = 33502,
   // history tree
   HistoryFolderDelete = 32994,
   HistoryUrlAddToFavorites = 32996,

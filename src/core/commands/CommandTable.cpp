@@ -250,6 +250,8 @@ constexpr std::array kCommands{
     D(C::FavFolderSetMostFavorite, M, "Set As Most Favorite Folder"),
     D(C::FavFolderFind, M, "Find..."),
     D(C::FavFolderResetOrder, M, "Reset Order"),
+    D(C::FavOpen, M, "&Open"),
+    D(C::FavNewFolder, M, "&New Folder..."),
     D(C::HistoryFolderDelete, M, "&Delete"),
     D(C::HistoryUrlAddToFavorites, M, "&Add to Favorites..."),
     D(C::HistoryUrlDelete, M, "&Delete"),

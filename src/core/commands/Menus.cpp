@@ -233,6 +233,16 @@ Menu FavoriteFolderMenu() {
                Cmd(C::FavFolderSetMostFavorite), Cmd(C::FavFolderFind), Cmd(C::FavFolderResetOrder)}};
 }
 
+Menu FavoriteEntryMenu() {
+  return Menu{{Cmd(C::FavOpen), Cmd(C::FavOpenInNewWindow), Cmd(C::FavCopyAddress), Sep(), Cmd(C::FavRename),
+               Cmd(C::FavDelete), Sep(), Cmd(C::FavProperties)}};
+}
+
+Menu FavoriteEntryFolderMenu() {
+  return Menu{{Cmd(C::FavFolderOpenAll), Cmd(C::FavFolderOpenMost), Sep(), Cmd(C::FavNewFolder), Cmd(C::FavRename),
+               Cmd(C::FavDelete)}};
+}
+
 Menu HistoryFolderMenu() { return Menu{{Cmd(C::HistoryFolderDelete)}}; }
 
 Menu HistoryUrlMenu() {

@@ -57,6 +57,11 @@ Menu TabMenu(bool tabsAtTop = false);
 // Context menus of the favorites tree: a favorite, a folder.
 Menu FavoriteItemMenu();
 Menu FavoriteFolderMenu();
+// The right-click menu of an entry of a favorites menu, the Links Bar or the
+// Favorites Bar: of a favorite, of a folder. Translated with the sections of
+// the two menus above.
+Menu FavoriteEntryMenu();
+Menu FavoriteEntryFolderMenu();
 // Context menus of the history tree: a period or site folder, a page.
 Menu HistoryFolderMenu();
 Menu HistoryUrlMenu();

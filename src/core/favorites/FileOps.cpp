@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace tavi::favorites {
@@ -206,27 +207,53 @@ std::vector<DirEntry> OpenFolder::Entries() {
   return out;
 }
 
-std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::size_t cap) const {
-  if (!dir_) return std::nullopt;
+int OpenFolder::OpenFile(const std::string& name) const {
+  if (!dir_) return -1;
+  const int dirFd = ::dirfd(static_cast<DIR*>(dir_));
   // O_NONBLOCK: a FIFO put in a file's place must not make the read wait.
-  const int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // O_NOATIME spares the file system an access-time update; only a file's
+  // owner may ask for it, so after the first refusal it is not asked again.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  static std::atomic<bool> noAtime{true};
+  if (noAtime.load(std::memory_order_relaxed)) {
+    const int fd = ::openat(dirFd, name.c_str(), kFlags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) return fd;
+    noAtime.store(false, std::memory_order_relaxed);
+  }
+  return ::openat(dirFd, name.c_str(), kFlags);
+}
+
+std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::size_t cap) const {
+  const int fd = OpenFile(name);
   if (fd < 0) return std::nullopt;
-  std::string out;
-  out.resize(std::min<std::size_t>(cap, 4096));
-  std::size_t have = 0;
-  while (have < cap) {
-    if (have == out.size()) out.resize(std::min(cap, out.size() * 2));
-    const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
+  // Favorites are small: most are read whole by the first read, and a read
+  // of a regular file that returns less than asked has reached its end.
+  char first[4096];
+  const std::size_t want = std::min(cap, sizeof first);
+  ssize_t n;
+  do n = ::read(fd, first, want);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out(first, static_cast<std::size_t>(n));
+  if (static_cast<std::size_t>(n) == want) {
+    std::size_t have = out.size();
+    while (have < cap) {
+      if (have == out.size()) out.resize(std::min(cap, std::max<std::size_t>(out.size() * 2, 4096)));
+      const ssize_t m = ::read(fd, out.data() + have, out.size() - have);
+      if (m < 0 && errno == EINTR) continue;
+      if (m < 0) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      if (m == 0) break;
+      have += static_cast<std::size_t>(m);
     }
-    if (n == 0) break;
-    have += static_cast<std::size_t>(n);
+    out.resize(have);
   }
   ::close(fd);
-  out.resize(have);
   return out;
 }
 

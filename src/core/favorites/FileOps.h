@@ -75,6 +75,9 @@ class OpenFolder {
   std::optional<std::string> ReadFile(const std::string& name, std::size_t cap) const;
 
  private:
+  // A file of the folder opened for reading (-1 when it cannot be).
+  int OpenFile(const std::string& name) const;
+
   void* dir_ = nullptr;  // DIR*
 };
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "favorites/FileOps.h"
@@ -20,12 +22,11 @@ bool IsPlainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-}  // namespace
-
-FolderListing ListFolder(const std::string& path, bool showHidden) {
+// The folder's entries; ".url" files are listed by name only (ReadUrlFiles
+// reads them).
+FolderListing ListNames(OpenFolder& folder, const std::string& path, bool showHidden) {
   FolderListing out;
-  out.path = WithSlash(path);
-  OpenFolder folder(out.path);
+  out.path = path;
   if (!folder.ok()) return out;
   out.readable = true;
   for (DirEntry& e : folder.Entries()) {
@@ -35,17 +36,88 @@ FolderListing ListFolder(const std::string& path, bool showHidden) {
     } else if (e.kind == PathKind::File) {
       ListedFile f;
       f.isUrl = base::EndsWithIgnoreCase(e.name, ".url");
-      if (f.isUrl) {
-        if (auto text = folder.ReadFile(e.name, kMaxShortcutFileBytes)) {
-          ShortcutInfo info = ParseInternetShortcut(*text);
-          f.url = std::move(info.url);
-          f.mostFavorite = info.mostFavorite;
-        }
-      }
       f.name = std::move(e.name);
       out.files.push_back(std::move(f));
     }
   }
+  return out;
+}
+
+void ReadUrlFiles(const OpenFolder& folder, FolderListing& listing) {
+  for (ListedFile& f : listing.files) {
+    if (!f.isUrl) continue;
+    if (auto text = folder.ReadFile(f.name, kMaxShortcutFileBytes)) {
+      ShortcutInfo info = ParseInternetShortcut(*text);
+      f.url = std::move(info.url);
+      f.mostFavorite = info.mostFavorite;
+    }
+  }
+}
+
+std::size_t UrlFileCount(const FolderListing& listing) {
+  std::size_t n = 0;
+  for (const ListedFile& f : listing.files) n += f.isUrl ? 1 : 0;
+  return n;
+}
+
+// Reads the ".url" files of the listed folders [first, last).
+void ReadUrlFilesOf(std::vector<FolderListing>& folders, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (!folders[i].readable || UrlFileCount(folders[i]) == 0) continue;
+    OpenFolder folder(folders[i].path);
+    ReadUrlFiles(folder, folders[i]);
+  }
+}
+
+// Below this many ".url" files a second thread costs more than it saves.
+constexpr std::size_t kFilesForTwoThreads = 400;
+
+// Reads the ".url" files of the listed folders from `first` on (each folder
+// opened again: a tree may have more folders than a process may hold open).
+// A large tree is read on two threads, each taking whole folders, about half
+// the files.
+void ReadAllUrlFiles(std::vector<FolderListing>& folders, std::size_t first) {
+  std::size_t total = 0;
+  for (std::size_t i = first; i < folders.size(); ++i) total += UrlFileCount(folders[i]);
+  std::size_t split = folders.size();
+  if (total >= kFilesForTwoThreads) {
+    std::size_t counted = 0;
+    for (split = first; split < folders.size() && counted < total / 2; ++split) counted += UrlFileCount(folders[split]);
+  }
+  if (split <= first || split >= folders.size()) {
+    ReadUrlFilesOf(folders, first, folders.size());
+    return;
+  }
+  bool secondDone = false;
+  try {
+    std::thread second([&folders, &secondDone, split] {
+      try {
+        ReadUrlFilesOf(folders, split, folders.size());
+        secondDone = true;
+      } catch (...) {
+      }
+    });
+    try {
+      ReadUrlFilesOf(folders, first, split);
+    } catch (...) {
+      second.join();
+      throw;
+    }
+    second.join();
+  } catch (const std::system_error&) {
+    // No second thread: everything is read here.
+    ReadUrlFilesOf(folders, first, split);
+  }
+  if (!secondDone) ReadUrlFilesOf(folders, split, folders.size());
+}
+
+}  // namespace
+
+FolderListing ListFolder(const std::string& path, bool showHidden) {
+  const std::string p = WithSlash(path);
+  OpenFolder folder(p);
+  FolderListing out = ListNames(folder, p, showHidden);
+  ReadUrlFiles(folder, out);
   return out;
 }
 
@@ -102,10 +174,14 @@ FavoritesSnapshot TakeSnapshot(const SnapshotRequest& request, const OrderSource
     const std::string path = std::move(pending.back());
     pending.pop_back();
     if (!firstVisit(path)) continue;
-    FolderListing listing = ListFolder(snap.root, path, request.showHidden, order);
+    // The tree's folders first (names only), then the files' contents.
+    OpenFolder folder(WithSlash(path));
+    FolderListing listing = ListNames(folder, WithSlash(path), request.showHidden);
+    if (order && listing.readable) listing.order = order(RelativeFolder(snap.root, listing.path));
     for (auto it = listing.folders.rbegin(); it != listing.folders.rend(); ++it) pending.push_back(listing.path + *it + "/");
     snap.folders.push_back(std::move(listing));
   }
+  ReadAllUrlFiles(snap.folders, 1);  // the root's are read
   return snap;
 }
 

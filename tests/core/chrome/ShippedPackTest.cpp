@@ -145,8 +145,15 @@ void ExpectEveryKeyHits(const PackDocument& document, const std::string& section
 TEST_F(ShippedPackTest, MenuKeysReachTheProgramsMenus) {
   ExpectEveryKeyHits(document, commands::kMainMenuSection, commands::MainMenu().items);
   ExpectEveryKeyHits(document, commands::kTabMenuSection, commands::TabMenu().items);
-  ExpectEveryKeyHits(document, commands::kFavoriteItemMenuSection, commands::FavoriteItemMenu().items);
-  ExpectEveryKeyHits(document, commands::kFavoriteFolderMenuSection, commands::FavoriteFolderMenu().items);
+  // The favorites' sections also translate the entry menus of the favorites menus and bars.
+  const auto both = [](commands::Menu a, const commands::Menu& b) {
+    a.items.insert(a.items.end(), b.items.begin(), b.items.end());
+    return a.items;
+  };
+  ExpectEveryKeyHits(document, commands::kFavoriteItemMenuSection,
+                     both(commands::FavoriteItemMenu(), commands::FavoriteEntryMenu()));
+  ExpectEveryKeyHits(document, commands::kFavoriteFolderMenuSection,
+                     both(commands::FavoriteFolderMenu(), commands::FavoriteEntryFolderMenu()));
   ExpectEveryKeyHits(document, commands::kSpeedMenuSection, commands::SpeedMenu().items);
 }
 

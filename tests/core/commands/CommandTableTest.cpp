@@ -12,8 +12,9 @@ namespace tavi::commands {
 namespace {
 
 std::vector<Menu> AllMenus() {
-  return {MainMenu(),         TabMenu(false),   TabMenu(true), FavoriteItemMenu(), FavoriteFolderMenu(),
-          HistoryFolderMenu(), HistoryUrlMenu(), SpeedMenu(),   FontMenu(),         EncodingMenu()};
+  return {MainMenu(),          TabMenu(false),     TabMenu(true),          FavoriteItemMenu(),
+          FavoriteFolderMenu(), FavoriteEntryMenu(), FavoriteEntryFolderMenu(), HistoryFolderMenu(),
+          HistoryUrlMenu(),     SpeedMenu(),        FontMenu(),             EncodingMenu()};
 }
 
 void ForEachCommandItem(const std::vector<MenuItem>& items, const std::function<void(const MenuItem&)>& f) {

@@ -259,6 +259,42 @@ TEST_F(FavoritesBuildTest, OrderValueOfTheRootAndAFolderLinkLoop) {
             "fav 4992 a\n");
 }
 
+TEST_F(FavoritesBuildTest, ALargeLinksTreeReadsAsEachFolderDoesAlone) {
+  // Enough files for the reading to be shared out, in folders of different
+  // sizes; every tenth a most favorite, some not ".url" files, a big one.
+  int n = 0;
+  for (int f = 0; f < 12; ++f) {
+    const std::string folder = At("Links/F" + std::to_string(f) + "/");
+    for (int i = 0; i < 10 + 9 * f; ++i, ++n)
+      PutUrl(folder + "p" + std::to_string(i) + ".url", "http://e/" + std::to_string(n), n % 10 == 0);
+    Put(folder + "notes.txt", "text");
+  }
+  // Longer than one read: the address after 6,000 bytes is found.
+  Put(At("Links/F3/big.url"), "[Other]\r\n" + std::string(6000, ';') + "\r\n[InternetShortcut]\r\nURL=http://big/\r\n");
+  SnapshotRequest request;
+  request.root = root();
+  const FavoritesSnapshot snap = TakeSnapshot(request, nullptr);
+  ASSERT_EQ(snap.folders.size(), 14u);  // the root, Links and its 12 folders
+  std::size_t files = 0, most = 0;
+  for (const FolderListing& listing : snap.folders) {
+    const FolderListing alone = ListFolder(listing.path, false);
+    EXPECT_EQ(listing.folders, alone.folders) << listing.path;
+    EXPECT_EQ(listing.files, alone.files) << listing.path;
+    for (const ListedFile& f : listing.files) {
+      files += f.isUrl ? 1 : 0;
+      most += f.mostFavorite ? 1 : 0;
+      if (f.isUrl) EXPECT_FALSE(f.url.empty()) << listing.path << f.name;
+    }
+  }
+  EXPECT_EQ(files, static_cast<std::size_t>(n) + 1);
+  EXPECT_EQ(most, static_cast<std::size_t>((n + 9) / 10));
+  const FolderListing* f3 = snap.Find(At("Links/F3/"));
+  ASSERT_TRUE(f3);
+  bool big = false;
+  for (const ListedFile& f : f3->files) big = big || (f.name == "big.url" && f.url == "http://big/");
+  EXPECT_TRUE(big);
+}
+
 TEST_F(FavoritesBuildTest, LinksFolderName) {
   std::filesystem::create_directories(At("Links"));
   std::filesystem::create_directories(At("Mine"));
