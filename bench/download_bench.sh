@@ -8,7 +8,8 @@
 # program folder of its own, "don't ask" into a scratch folder), and prints
 # MB/s for both. Tavi's time runs from its start to the final file's
 # appearance (the partial file is renamed when the download has ended), so it
-# includes the program's start-up.
+# includes the program's start-up; the transfer figure runs from the first
+# bytes in the save folder (the partial file) to the final file.
 set -eu
 
 BUILD=${1:?usage: download_bench.sh BUILD_DIR [SIZE_MB]}
@@ -52,11 +53,14 @@ T0=$(now)
 QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}" \
   "$TAVI" --home "$WORK/home" "$URL" >/dev/null 2>&1 &
 TAVI_PID=$!
+TF=
 while [ ! -f "$WORK/saved/big.bin" ]; do
   kill -0 "$TAVI_PID" 2>/dev/null || { echo "tavi ended before the download did" >&2; exit 1; }
-  sleep 0.05
+  if [ -z "$TF" ] && [ -n "$(find "$WORK/saved" -type f -size +0 2>/dev/null | head -n 1)" ]; then TF=$(now); fi
+  sleep 0.02
 done
 T1=$(now)
 [ "$(stat -c %s "$WORK/saved/big.bin")" = "$BYTES" ] || { echo "tavi saved a file of the wrong size" >&2; exit 1; }
 cmp -s "$WORK/saved/big.bin" "$WORK/www/big.bin" || { echo "tavi saved different bytes" >&2; exit 1; }
 echo "tavi: $(rate "$BYTES" "$(python3 -c "print($T1-$T0)")")"
+[ -n "$TF" ] && echo "tavi transfer: $(rate "$BYTES" "$(python3 -c "print($T1-$TF)")")"
