@@ -63,4 +63,4 @@ T1=$(now)
 [ "$(stat -c %s "$WORK/saved/big.bin")" = "$BYTES" ] || { echo "tavi saved a file of the wrong size" >&2; exit 1; }
 cmp -s "$WORK/saved/big.bin" "$WORK/www/big.bin" || { echo "tavi saved different bytes" >&2; exit 1; }
 echo "tavi: $(rate "$BYTES" "$(python3 -c "print($T1-$T0)")")"
-[ -n "$TF" ] && echo "tavi transfer: $(rate "$BYTES" "$(python3 -c "print($T1-$TF)")")"
+if [ -n "$TF" ]; then echo "tavi transfer: $(rate "$BYTES" "$(python3 -c "print($T1-$TF)")")"; fi
