@@ -40,6 +40,9 @@ struct Options {
   int newWindow2 = 0;
   int maxWins = 0;
   int interval = 0;
+  // Windows opened in the background by resume, a group or a folder load
+  // their page when first shown.
+  int loadTabsWhenShown = 0;
   // [BModes]: the "User Default" browse mode
   int bmActiveNewWindow = 0;
   int bmAlwaysNewWindow = 0;

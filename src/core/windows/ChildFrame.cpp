@@ -38,6 +38,11 @@ void ChildFrame::SetPageTitle(const std::string& title) {
   if (view_) list_.services().PageTitled(view_->state().currentUrl, title);
 }
 
+void ChildFrame::SetKnownTitle(const std::string& title) {
+  pageTitle_ = title;
+  if (window_) window_->SetTitle(stickyName_.empty() ? title : stickyName_);
+}
+
 void ChildFrame::SetStickyName(const std::string& name) {
   stickyName_ = name;
   std::string shown = name;
