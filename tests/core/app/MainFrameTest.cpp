@@ -204,6 +204,37 @@ TEST_F(MainFrameTest, ResumedPagesWaitInTheBackgroundAndAnExitBeforeTheyAreShown
   }
 }
 
+TEST_F(MainFrameTest, AStartupGroupAndAStartupFolderLoadOnlyTheirFirstPageUntilTheOthersAreShown) {
+  home.Write("tavi/groups/Work.cgp",
+             "[TabsetGroup]\r\nblank1=http://g1.example/\r\nblank2=http://g2.example/\r\nblank3=http://g3.example/\r\n");
+  for (const char* name : {"a", "b", "c"})
+    home.Write(std::string("tavi/Start/") + name + ".url",
+               std::string("[InternetShortcut]\r\nURL=http://") + name + ".example/\r\n");
+  struct Case {
+    std::string mode;
+    size_t loadedAtOnce;
+  } cases[] = {{"goHome=5\r\nStartGroup=Work\r\n", 1},
+               {"goHome=3\r\nStartFolder=" + programFolder() + "Start\r\n", 1},
+               {"goHome=5\r\nStartGroup=Work\r\nLoadTabsWhenShown=0\r\n", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\n" + c.mode);
+    auto frame = Make();
+    ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+    std::vector<std::string> loaded;
+    for (int round = 0; round < 5; ++round) {
+      RunPosted();
+      for (const std::string& url : Navigations()) loaded.push_back(url);
+      for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
+      RunPosted();
+      timers.Advance(20);  // the open queue
+    }
+    EXPECT_EQ(frame->windowList().tabs().Count(), 3);
+    EXPECT_EQ(loaded.size(), c.loadedAtOnce);
+    ASSERT_TRUE(frame->RunCommand(ToInt(CommandId::Exit)));
+  }
+}
+
 TEST_F(MainFrameTest, TheExitQuestionAnsweredNoChangesNothing) {
   home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nConfirmExit=1\r\n");
   auto frame = Make();
