@@ -225,16 +225,20 @@ TEST_F(FavoritesE2e, SavedWindowsComeBackAsAGroupInOrderAndAsTheStartupGroup) {
   ASSERT_NE(trip, 0);
   ASSERT_TRUE(frame().RunCommand(trip));
   ASSERT_TRUE(WaitFor([&] { return Titles().size() == 3; })) << qPrintable(Titles().join(','));
-  ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "Two", "Three"}); })) << qPrintable(Titles().join(','));
+  // The first page loads; the others wait in the background, their tabs
+  // showing their addresses, until they are shown ("LoadTabsWhenShown").
+  ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "", ""}); })) << qPrintable(Titles().join(','));
+  EXPECT_EQ(frame().windowList().tabs().Item(2)->title, pages[2].toStdString());
   QStringList asked;
   for (const QString& r : http.requests)
     if (r.startsWith(QStringLiteral("/page"))) asked << r;
-  EXPECT_EQ(asked, (QStringList{"/page?title=One", "/page?title=Two", "/page?title=Three"}));
+  EXPECT_EQ(asked, (QStringList{"/page?title=One"}));
   win().close();
   app.reset();
 
   // "Startup Group" opens it at the next start.
-  WriteSettings("ConfirmExit=0\r\nNextTab=0\r\ngoHome=5\r\nStartGroup=Trip\r\n");
+  // Every page at once with the switch off.
+  WriteSettings("ConfirmExit=0\r\nNextTab=0\r\ngoHome=5\r\nStartGroup=Trip\r\nLoadTabsWhenShown=0\r\n");
   Start(QByteArray(), {});
   ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "Two", "Three"}); })) << qPrintable(Titles().join(','));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -216,6 +217,24 @@ TEST_F(OptionsE2e, AnOutOfRangeWidthIsRefusedWithTheFieldNamedAndTheDialogStaysO
     dialog.reject();
   });
   EXPECT_EQ(win().frame().options().maxTabWidth, 82);
+}
+
+TEST_F(OptionsE2e, TheWindowPageSwitchesLoadingBackgroundTabsWhenShown) {
+  Start({});
+  OpenOptionsFromTheMenu([&](tavi::qt::OptionsDialog& dialog) {
+    ClickPage(dialog, QStringLiteral("Window"));
+    auto* box = qobject_cast<QCheckBox*>(Control(dialog, "LoadTabsWhenShown"));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("Load background tabs when shown"));
+    EXPECT_TRUE(box->isChecked()) << "on by default";
+    Click(box, QPoint(6, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    ClickOk(dialog);
+  });
+  EXPECT_EQ(win().frame().options().loadTabsWhenShown, 0);
+  // The save pass writes it at the next idle time.
+  EXPECT_TRUE(WaitFor([&] { return StoredSettings().GetInt("Settings", "LoadTabsWhenShown", -1) == 0; }));
 }
 
 TEST_F(OptionsE2e, AboutShowsTheVersionAndTheProgramFolder) {

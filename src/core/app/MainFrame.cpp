@@ -689,6 +689,7 @@ void MainFrame::OpenFirstWindows() {
   in.running = runningAtStart_;
   in.startupMode = options_.startupMode;
   in.lastVisit = settings_.GetBinary(kSettingsSection, "lastvisit").value_or(std::vector<uint8_t>{});
+  in.lastVisitTitles = settings_.GetBinary(kSettingsSection, kLastVisitTitlesKey).value_or(std::vector<uint8_t>{});
   in.startFolder = options_.startFolder;
   in.startGroup = options_.startGroup;
   if (runningAtStart_ != 0)
@@ -776,7 +777,7 @@ void MainFrame::CreateFavorites() {
         windows_->OpenBrowserWindow(windows::OpenRequest::ForAddress(url, windows::Activation::Force));
       },
       [this](const std::string& path) { StartProgram(path); },
-      [this](const std::vector<std::string>& urls) { windows_->OpenAll(urls, 0); },
+      [this](const std::vector<std::string>& urls) { windows_->OpenAll(urls, 0, false, windows::FirstLoad::WhenShown); },
       [this] {
         std::vector<favorites::OpenPage> pages;
         for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
@@ -869,7 +870,7 @@ std::vector<OpenPage> MainFrame::OpenPages() const {
   std::vector<OpenPage> pages;
   // Private windows are not resumed: their pages never reach the settings.
   for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
-    if (!f->IsPrivate()) pages.push_back({f->view().state().currentUrl, f->view().state().closing});
+    if (!f->IsPrivate()) pages.push_back({f->view().state().currentUrl, f->view().state().closing, f->PageTitle()});
   return pages;
 }
 
@@ -1121,7 +1122,13 @@ void MainFrame::OpenAddress(const std::string& address, windows::Activation acti
   windows_->OpenBrowserWindow(windows::OpenRequest::ForAddress(address, activation, tab));
 }
 
-void MainFrame::OpenAddresses(const std::vector<std::string>& addresses) { windows_->OpenAll(addresses, 0, true); }
+void MainFrame::OpenSavedPage(const std::string& address, const std::string& title) {
+  windows_->OpenBrowserWindow(windows::OpenRequest::ForBackgroundAddress(address, title, windows::TabPlacement::AtEnd));
+}
+
+void MainFrame::OpenAddresses(const std::vector<std::string>& addresses) {
+  windows_->OpenAll(addresses, 0, true, windows::FirstLoad::Now);
+}
 
 void MainFrame::PostCommand(int id) {
   s_.poster.Post([this, id] { RunCommand(id); });

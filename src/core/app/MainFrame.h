@@ -212,6 +212,7 @@ class MainFrame : public windows::MainFrameServices,
 
   // StartupHost
   void OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) override;
+  void OpenSavedPage(const std::string& address, const std::string& title) override;
   void OpenAddresses(const std::vector<std::string>& addresses) override;
   void PostCommand(int id) override;
   void SendCommand(int id) override;

@@ -19,6 +19,35 @@ std::vector<uint8_t> LastVisitBytes(const std::vector<std::string>& addresses) {
   return bytes;
 }
 
+namespace {
+
+// A title on one line of its own: line breaks and tabs become spaces.
+std::string OneLine(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> LastVisitTitleBytes(const std::vector<OpenPage>& pages) {
+  std::vector<uint8_t> bytes;
+  for (const OpenPage& p : pages) {
+    if (p.currentUrl.empty() || p.title.empty() || p.currentUrl.find_first_of("\t\n") != std::string::npos) continue;
+    const std::string line = p.currentUrl + '\t' + OneLine(p.title) + '\n';
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  bytes.push_back(0);
+  return bytes;
+}
+
+void WriteLastVisit(settings::IniDocument& store, const std::vector<std::string>& addresses,
+                    const std::vector<OpenPage>& pages) {
+  store.PutBinary("Settings", "lastvisit", LastVisitBytes(addresses));
+  store.PutBinary("Settings", kLastVisitTitlesKey, LastVisitTitleBytes(pages));
+}
+
 bool PeriodicSave::OnTick(bool tabsChanged, const std::function<std::vector<OpenPage>()>& pages,
                           settings::IniDocument& store, const std::function<void()>& flush) {
   const bool due = ticks_ == kPeriodicSaveTicks;
@@ -27,10 +56,13 @@ bool PeriodicSave::OnTick(bool tabsChanged, const std::function<std::vector<Open
   // user works in another program must not lose the pages.
   if (!due || !tabsChanged) return false;
   std::vector<std::string> addresses;
+  std::vector<OpenPage> kept;
   for (const OpenPage& p : pages())
-    if (!p.currentUrl.empty() && !p.closing) addresses.push_back(p.currentUrl);
-  const std::vector<uint8_t> bytes = LastVisitBytes(addresses);
-  store.PutBinary("Settings", "lastvisit", bytes);
+    if (!p.currentUrl.empty() && !p.closing) {
+      addresses.push_back(p.currentUrl);
+      kept.push_back(p);
+    }
+  WriteLastVisit(store, addresses, kept);
   if (flush) flush();
   return true;
 }
@@ -69,11 +101,12 @@ bool CloseMainWindow(ExitHost& host, settings::IniDocument& store, platform::Fra
   settings::Store<&O::proxyInUse>(store, host.ProxyInUse());
   host.SaveBarRecords(store);
   // 8. Every tab in order, an empty address giving an empty line.
+  const std::vector<OpenPage> pages = host.OpenPages();
   std::vector<std::string> addresses;
-  for (const OpenPage& p : host.OpenPages()) addresses.push_back(p.currentUrl);
+  for (const OpenPage& p : pages) addresses.push_back(p.currentUrl);
   // 9.-10.
   host.CloseAllWindows();
-  store.PutBinary("Settings", "lastvisit", LastVisitBytes(addresses));
+  WriteLastVisit(store, addresses, pages);
   // 12.-19.
   host.CloseUtilities();
   host.SaveUndoList(store);

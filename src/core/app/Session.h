@@ -26,7 +26,17 @@ std::vector<uint8_t> LastVisitBytes(const std::vector<std::string>& addresses);
 struct OpenPage {
   std::string currentUrl;
   bool closing = false;
+  std::string title;  // the page's title, as far as it is known
 };
+
+// Where the titles of the saved pages are kept, beside "lastvisit" (which
+// holds the addresses only): one "address<TAB>title" line per page that has
+// a title, in the same binary form.
+inline constexpr std::string_view kLastVisitTitlesKey = "LastVisitTitles";
+std::vector<uint8_t> LastVisitTitleBytes(const std::vector<OpenPage>& pages);
+// Writes "lastvisit" and the titles beside it.
+void WriteLastVisit(settings::IniDocument& store, const std::vector<std::string>& addresses,
+                    const std::vector<OpenPage>& pages);
 
 // The periodic save of the open pages on the status timer: every 40th tick,
 // when the tabs changed, the list of open pages (without empty addresses and

@@ -61,13 +61,35 @@ std::vector<std::string> SplitLastVisit(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host) {
-  ResumePages(SplitLastVisit(lastVisit), host);
+std::map<std::string, std::string> SplitLastVisitTitles(const std::vector<uint8_t>& bytes) {
+  std::map<std::string, std::string> titles;
+  std::string line;
+  auto take = [&] {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos && tab > 0 && tab + 1 < line.size())
+      titles.emplace(line.substr(0, tab), line.substr(tab + 1));
+    line.clear();
+  };
+  for (uint8_t b : bytes) {
+    if (b == 0) break;
+    if (b == '\n') take();
+    else line += static_cast<char>(b);
+  }
+  take();
+  return titles;
 }
 
-void ResumePages(const std::vector<std::string>& pages, StartupHost& host) {
-  for (const std::string& address : pages)
-    host.OpenAddress(address, windows::Activation::AsConfigured, windows::TabPlacement::AtEnd);
+void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, const std::vector<uint8_t>& titles,
+                       StartupHost& host) {
+  ResumePages(SplitLastVisit(lastVisit), SplitLastVisitTitles(titles), host);
+}
+
+void ResumePages(const std::vector<std::string>& pages, const std::map<std::string, std::string>& titles,
+                 StartupHost& host) {
+  for (const std::string& address : pages) {
+    const auto it = titles.find(address);
+    host.OpenSavedPage(address, it == titles.end() ? std::string() : it->second);
+  }
 }
 
 std::string PagesMark(const std::vector<uint8_t>& lastVisit) {
@@ -112,7 +134,7 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
     ui.PaintNow();
     const std::optional<std::vector<std::string>> chosen = in.choosePages(stored);
     if (chosen && !chosen->empty()) {
-      ResumePages(*chosen, host);
+      ResumePages(*chosen, SplitLastVisitTitles(in.lastVisitTitles), host);
       return {true};
     }
     if (mode == StartupMode::Resume) return {};
@@ -122,7 +144,7 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
                            platform::MsgIcon::Question) == platform::MsgAnswer::Yes;
   }
   if (resume || mode == StartupMode::Resume) {
-    ResumeLastVisited(in.lastVisit, host);
+    ResumeLastVisited(in.lastVisit, in.lastVisitTitles, host);
     return {!stored.empty()};
   }
   switch (mode) {

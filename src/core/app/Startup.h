@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class StartupHost {
   // A window showing `address` (a ready blank window serves when there is one).
   virtual void OpenAddress(const std::string& address, windows::Activation activation,
                            windows::TabPlacement tab) = 0;
+  // A saved page opened again at the end of the tabs, with the title known
+  // for it (empty: none); in the background it waits to be shown.
+  virtual void OpenSavedPage(const std::string& address, const std::string& title) = 0;
   // Several addresses in order: the first at once, the others appended to the
   // tabs through the open queue, so the first page loads without waiting.
   virtual void OpenAddresses(const std::vector<std::string>& addresses) = 0;
@@ -69,6 +73,7 @@ struct FirstWindowsInput {
   int running = 0;                          // "Running" (0 for a later instance)
   StartupMode startupMode = StartupMode::HomePage;  // "goHome"
   std::vector<uint8_t> lastVisit;           // "lastvisit"
+  std::vector<uint8_t> lastVisitTitles;     // "LastVisitTitles"
   std::string startFolder;                  // "StartFolder"
   std::string startGroup;                   // "StartGroup"
   // Runs in a row that ended without a normal exit after resuming these same
@@ -106,9 +111,16 @@ struct FirstWindowsResult {
 FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& host, platform::FrameUi& ui,
                       const std::function<std::string(int)>& getString);
 
-// Reopens the saved addresses in order, each appended at the end of the tabs.
-void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, StartupHost& host);
-void ResumePages(const std::vector<std::string>& pages, StartupHost& host);
+// The titles kept beside "lastvisit": address to title (the first line of an
+// address counts).
+std::map<std::string, std::string> SplitLastVisitTitles(const std::vector<uint8_t>& bytes);
+
+// Reopens the saved addresses in order, each appended at the end of the tabs
+// with its saved title.
+void ResumeLastVisited(const std::vector<uint8_t>& lastVisit, const std::vector<uint8_t>& titles,
+                       StartupHost& host);
+void ResumePages(const std::vector<std::string>& pages, const std::map<std::string, std::string>& titles,
+                 StartupHost& host);
 
 // Steps after the first windows: full screen, the deferred start-up message,
 // "Running" = 1 written to disk, and the welcome page on a version's first start.

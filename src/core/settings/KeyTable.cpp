@@ -79,6 +79,7 @@ const KeySpec kKeys[] = {
     {kS, "NewWindow2", 0, L, P, I<&O::gestureNewWindowPage>, Choice(Pg::Window, 1109, "New window of the mouse gesture opens:", kNewWindowKinds)},
     {kS, "MaxWins", 100, S, P, I<&O::maxWins>, Number(Pg::Window, 1110, "Max Windows Open once (0 = no limit):", 0, 10000, kRestart)},
     {kS, "Interval", 0, L, P, I<&O::interval>, Number(Pg::Window, 1111, "Interval between Windows open (seconds):", 0, 3600)},
+    {kS, "LoadTabsWhenShown", 1, L, P, I<&O::loadTabsWhenShown>, Check(Pg::Window, 1112, "Load background tabs when shown")},
     {"BModes", "ActiveNewWindow", CopyOf{kS, "ActiveNew"}, L, P, I<&O::userModeActivateNew>},
     {"BModes", "AlwaysNewWindow", CopyOf{kS, "AddressInNewWindow"}, L, P, I<&O::userModeAddressInNewWindow>},
     {"BModes", "Seq", CopyOf{kS, "Sequence"}, L, P, I<&O::userModeAfterClose>},

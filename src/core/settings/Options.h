@@ -69,6 +69,9 @@ struct Options {
   NewWindowPage gestureNewWindowPage = NewWindowPage::Blank;  // the mouse gesture's new window
   int maxWins = 0;
   int interval = 0;
+  // Windows opened in the background by resume, a group or a folder load
+  // their page when first shown.
+  bool loadTabsWhenShown = false;
   // [BModes]: the "User Default" browse mode
   bool userModeActivateNew = false;
   bool userModeAddressInNewWindow = false;

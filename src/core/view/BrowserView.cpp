@@ -36,6 +36,7 @@ BrowserView::~BrowserView() { control_.SetEvents(nullptr); }
 
 void BrowserView::InitialNavigate(FirstPage page, const std::string& address) {
   if (page == FirstPage::None) return;
+  state_.loadWhenShown = false;
   state_.programNavigation = true;
   if (page == FirstPage::Address && !address.empty()) {
     state_.currentUrl = address;
@@ -53,6 +54,7 @@ void BrowserView::NavigateTo(const std::string& address, const platform::Navigat
                            bool onlyIfRewritten) {
   state_.currentUrl = address;
   state_.programNavigation = true;
+  state_.loadWhenShown = false;
   std::string text = TrimSpaces(address);
   if (auto searched = ApplyDefaultSearch(text, options_.useDefaultSearch != 0, host_.tools.DefaultSearchTemplate())) {
     text = std::move(*searched);
@@ -85,11 +87,13 @@ void BrowserView::GoForwardBy(int n) {
 }
 
 void BrowserView::Refresh() {
+  if (state_.loadWhenShown) return;  // nothing loaded yet: it loads fresh when shown
   control_.RefreshCompletely();
   state_.progress = ProgressState::kLoadingStart;
 }
 
 void BrowserView::RefreshNormal() {
+  if (state_.loadWhenShown) return;
   control_.Refresh();
   state_.progress = ProgressState::kLoadingStart;
 }
@@ -111,6 +115,10 @@ void BrowserView::InheritFrom(const BrowserView& opener) {
 }
 
 void BrowserView::SetCurrentAddress(const std::string& address) { state_.currentUrl = address; }
+void BrowserView::LoadWhenShown() {
+  state_.loadWhenShown = true;
+  state_.progress = ProgressState::kIdle;
+}
 void BrowserView::MarkLoading() { state_.progress = ProgressState::kLoadingStart; }
 void BrowserView::ActivateOnNextNavigation() { state_.activateOnNavigate = true; }
 void BrowserView::MarkShownInTabBar() { state_.inTabBar = true; }
@@ -193,7 +201,9 @@ bool BrowserView::IsBusy() const { return control_.Busy(); }
 
 void BrowserView::OnActivate(bool active) {
   state_.active = active;
-  if (active) MarkSeen();
+  if (!active) return;
+  MarkSeen();
+  if (state_.loadWhenShown && !state_.closing) InitialNavigate(FirstPage::Address, state_.currentUrl);
 }
 
 std::string BrowserView::Location() const { return control_.LocationURL(); }

@@ -103,6 +103,9 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
     bool closing = false;       // being closed: events do nothing more
     bool filtered = false;      // a filter refused this window's address
     bool inTabBar = false;      // shown, with its tab
+    // Opened in the background: `currentUrl` is loaded when the window is
+    // first activated; nothing has been loaded before.
+    bool loadWhenShown = false;
     bool programNavigation = true;  // the next BeforeNavigate2 is the program's own
     bool openedByPage = false;  // created for a page's NewWindow2
     int duplicateCheckPending = 0;
@@ -162,6 +165,9 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
   void InheritFrom(const BrowserView& opener);
   // The address the window is for, before a navigation reports one.
   void SetCurrentAddress(const std::string& address);
+  // The window waits in the background: its address (`currentUrl`) loads
+  // at its first activation, or at the first navigation asked of it.
+  void LoadWhenShown();
   // A load the program starts in the window (`progress` 0).
   void MarkLoading();
   // A reused window is activated at its next navigation (as "ActiveNew" or
@@ -225,7 +231,7 @@ class BrowserView : public platform::BrowserEvents, public filter::FilterWindow 
 
   // --- Window state --------------------------------------------------------
   // The child frame's activation: sets `active`; activation also marks the
-  // page as seen.
+  // page as seen and starts the load of a window that waited to be shown.
   void OnActivate(bool active);
   // Applies [Settings] "BGColor" to the page (no-op without a document).
   void ApplyPageBackground();

@@ -45,6 +45,11 @@ std::string ChildFrame::Caption(const std::string& title) const {
   return list_.services().GetString(messages::kPrivateMark) + " " + title;
 }
 
+void ChildFrame::SetKnownTitle(const std::string& title) {
+  pageTitle_ = title;
+  if (window_) window_->SetTitle(stickyName_.empty() ? title : stickyName_);
+}
+
 void ChildFrame::SetStickyName(const std::string& name) {
   stickyName_ = name;
   std::string shown = name;

@@ -52,6 +52,14 @@ class ChildFrame : public view::ViewFrame,
   // The page's title (as the page last reported it).
   const std::string& PageTitle() const { return pageTitle_; }
   TabInsertion TabInsertionAtOpen() const { return tabInsertion_; }
+  // The window got its tab when it was opened, before any navigation (it
+  // waited in the background to be shown).
+  bool TabCameAtOpen() const { return tabCameAtOpen_; }
+  void NoteTabCameAtOpen() { tabCameAtOpen_ = true; }
+
+  // The title known for the page before it loads (a saved session, a
+  // favorite): kept as the page title until the page gives its own.
+  void SetKnownTitle(const std::string& title);
 
   // "Set Sticky Name": the name replaces the page title on the tab and the
   // window; an empty name gives the title back.
@@ -160,6 +168,7 @@ class ChildFrame : public view::ViewFrame,
   bool forceActivate_;
   TabInsertion tabInsertion_;
   bool private_;
+  bool tabCameAtOpen_ = false;
   bool activatedFromTab_ = false;
   std::string stickyName_;
   ScriptWindow scriptWindow_;

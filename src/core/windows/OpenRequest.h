@@ -22,6 +22,15 @@ enum class TabPlacement {
   AtEnd,
 };
 
+// When the window of a request loads its first page.
+enum class FirstLoad {
+  Now,
+  // When the window is first shown, if it opens in the background and
+  // "LoadTabsWhenShown" is on; until then its tab shows the address (or the
+  // known title) and nothing is loaded.
+  WhenShown,
+};
+
 // A request for a browser window: the one value WindowList::OpenBrowserWindow
 // takes.
 struct OpenRequest {
@@ -34,11 +43,23 @@ struct OpenRequest {
   // A private window: its pages are kept out of every store that outlives
   // the run. A window opened for a private opener is private too.
   bool privateWindow = false;
+  FirstLoad load = FirstLoad::Now;
+  // The page's title as known before it loads (a saved session, a favorite).
+  std::string title = {};
 
   // A window showing `address` (a ready blank window serves when there is one).
   static OpenRequest ForAddress(std::string address, Activation activation = Activation::AsConfigured,
                                 TabPlacement tab = TabPlacement::AsConfigured) {
-    return {Reuse::BlankWindow, FirstPage::Address, std::move(address), nullptr, activation, tab};
+    return {Reuse::BlankWindow, FirstPage::Address, std::move(address), nullptr, activation, tab, FirstLoad::Now, {}};
+  }
+  // One of several addresses opened together (saved pages, a group, a
+  // folder): a window that opens in the background waits to be shown.
+  static OpenRequest ForBackgroundAddress(std::string address, std::string title = {},
+                                         TabPlacement tab = TabPlacement::AsConfigured) {
+    OpenRequest r = ForAddress(std::move(address), Activation::AsConfigured, tab);
+    r.load = FirstLoad::WhenShown;
+    r.title = std::move(title);
+    return r;
   }
 };
 

@@ -40,4 +40,8 @@ bool IsProgramAddress(const std::string& address) {
          (address.compare(address.size() - 4, 4, ".EXE") == 0 || address.compare(address.size() - 4, 4, ".exe") == 0);
 }
 
+bool WaitsToBeShown(const WaitToLoadInput& in) {
+  return in.requestAllows && in.loadTabsWhenShown != 0 && in.activeNew == 0 && !in.forced && in.anotherWindowActive;
+}
+
 }  // namespace tavi::windows

@@ -37,6 +37,18 @@ int NewWindowCommandFor(settings::NewWindowPage page);
 // than 0.25 s ago.
 bool ReuseBlankPopup(const std::string& locationUrl, double secondsSinceOpened);
 
+// Whether a window opened for an address waits to be shown before it loads:
+// the request allows it, "LoadTabsWhenShown" is on, the window opens in the
+// background (not forced, "ActiveNew" off) while another window is active.
+struct WaitToLoadInput {
+  bool requestAllows = false;  // FirstLoad::WhenShown with an address
+  int loadTabsWhenShown = 0;
+  int activeNew = 0;
+  bool forced = false;
+  bool anotherWindowActive = false;  // an active window that is not this one
+};
+bool WaitsToBeShown(const WaitToLoadInput& in);
+
 // Open-queue timing: the timer period in milliseconds, and how many
 // addresses one tick takes.
 int QueuePeriodMs(int intervalSeconds);

@@ -150,8 +150,51 @@ ChildFrame* WindowList::OpenBrowserWindow(const OpenRequest& request) {
     const int index = tabs_.FindTabOfWindow(frame->id());
     if (index >= 0) tabs_.SelectTab(index);
   }
+  const bool waits = WaitsToBeShown({request.load == FirstLoad::WhenShown && request.firstPage == FirstPage::Address &&
+                                         !request.address.empty(),
+                                     d_.options.loadTabsWhenShown, d_.options.activateNewWindows, force,
+                                     active_ != nullptr && active_ != frame});
+  if (waits) {
+    view.LoadWhenShown();
+    ShowWaitingInTabBar(*frame, request.title);
+    return frame;
+  }
   view.InitialNavigate(request.firstPage, request.address);
   return frame;
+}
+
+TabInsertion WindowList::TabPlaceAtFirstNavigation(const ChildFrame& frame) const {
+  const TabInsertion at = frame.TabInsertionAtOpen();
+  if (at.kind != TabInsertion::Kind::AtEnd) return at;
+  // Windows opened after this one that waited for their first navigation
+  // already have their tabs at the end: this one goes in front of them, in
+  // the order the windows were opened.
+  const std::vector<WindowId> order = tabs_.Windows();
+  for (size_t i = 0; i < order.size(); ++i) {
+    const ChildFrame* f = Find(order[i]);
+    if (f && f->TabCameAtOpen() && f->id() > frame.id()) return TabInsertion::After(static_cast<int>(i) - 1);
+  }
+  return at;
+}
+
+int WindowList::ShowWaitingInTabBar(ChildFrame& frame, const std::string& title) {
+  frame.SetKnownTitle(title);
+  const std::string& shown = title.empty() ? frame.view().state().currentUrl : title;
+  int index = tabs_.FindTabOfWindow(frame.id());
+  if (index >= 0) {
+    tabs_.SetTabText(index, shown);
+  } else {
+    // The window itself stays hidden until it is activated.
+    frame.view().MarkShownInTabBar();
+    frame.NoteTabCameAtOpen();
+    index = tabs_.AddTab(frame.id(), frame.TabInsertionAtOpen(), shown);
+    if (index < 0) return index;
+    if (d_.options.flatButtonTabs != 0) tabs_.PostRelayout(false);
+  }
+  frame.view().NoteTabIcon(tabs_.SetTabIcon(index, view::TabImage::kNone));
+  tabs_.PostRefreshTips();
+  openPagesChanged_ = true;
+  return index;
 }
 
 void WindowList::ActivateWindow(ChildFrame& frame) {
@@ -215,7 +258,7 @@ int WindowList::ShowInTabBar(ChildFrame& frame) {
   ChildFrame* previous = active_;
   frame.window().Show();
   frame.view().MarkShownInTabBar();
-  const int index = tabs_.AddTab(frame.id(), frame.TabInsertionAtOpen(), std::nullopt);
+  const int index = tabs_.AddTab(frame.id(), TabPlaceAtFirstNavigation(frame), std::nullopt);
   if (index < 0) return index;
   if (frame.IsPrivate()) tabs_.MarkPrivate(index);
   if (d_.options.activateNewWindows != 0 || frame.ForceActivate()) {
@@ -241,11 +284,21 @@ int WindowList::FindDuplicateWindow(const std::string& address, const ChildFrame
   return -1;
 }
 
-void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit, bool append) {
-  const size_t take = limit > 0 ? std::min<size_t>(static_cast<size_t>(limit), addresses.size()) : addresses.size();
+void WindowList::OpenAll(const std::vector<std::string>& addresses, int limit, bool append, FirstLoad load) {
+  std::vector<Page> pages;
+  pages.reserve(addresses.size());
+  for (const std::string& a : addresses) pages.push_back({a, {}});
+  OpenAll(pages, limit, append, load);
+}
+
+void WindowList::OpenAll(const std::vector<Page>& pages, int limit, bool append, FirstLoad load) {
+  const size_t take = limit > 0 ? std::min<size_t>(static_cast<size_t>(limit), pages.size()) : pages.size();
   if (take == 0) return;
-  OpenBrowserWindow(OpenRequest::ForAddress(addresses[0]));
-  for (size_t i = 1; i < take; ++i) queue_.push_back({addresses[i], append});
+  OpenRequest first = OpenRequest::ForAddress(pages[0].address);
+  first.load = load;
+  first.title = pages[0].title;
+  OpenBrowserWindow(first);
+  for (size_t i = 1; i < take; ++i) queue_.push_back({pages[i].address, pages[i].title, append, load});
   if (take > 1) StartQueueTimer();
 }
 
@@ -266,8 +319,11 @@ void WindowList::OnTimer(int id) {
       if (IsProgramAddress(next.address)) {
         d_.services.StartProgram(next.address);
       } else {
-        OpenBrowserWindow(OpenRequest::ForAddress(
-            next.address, Activation::AsConfigured, next.append ? TabPlacement::AtEnd : TabPlacement::AsConfigured));
+        OpenRequest request = OpenRequest::ForAddress(next.address, Activation::AsConfigured,
+                                                      next.append ? TabPlacement::AtEnd : TabPlacement::AsConfigured);
+        request.load = next.load;
+        request.title = next.title;
+        OpenBrowserWindow(request);
       }
     }
   }

@@ -76,6 +76,9 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   void ActivateWindow(ChildFrame& frame);
   // The first navigation of a window: shows it and gives it its tab.
   int ShowInTabBar(ChildFrame& frame);
+  // A window that waits to be shown before it loads gets its tab now, with
+  // the known title (or its address), and stays in the background.
+  int ShowWaitingInTabBar(ChildFrame& frame, const std::string& title);
 
   // Every window, hidden ones included, in creation order.
   std::vector<ChildFrame*> AllWindows() const;
@@ -93,7 +96,16 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   // queue. `limit` 0 = all (groups); favorites folders pass "MaxWins".
   // `append`: the queued ones go to the end of the tabs, in order, whatever
   // "NextTab" says (addresses of the command line).
-  void OpenAll(const std::vector<std::string>& addresses, int limit, bool append = false);
+  // `load`: FirstLoad::WhenShown lets the windows that open in the
+  // background wait to be shown before they load ("LoadTabsWhenShown").
+  void OpenAll(const std::vector<std::string>& addresses, int limit, bool append = false,
+               FirstLoad load = FirstLoad::Now);
+  // The same with a known title per page (empty: none).
+  struct Page {
+    std::string address;
+    std::string title;
+  };
+  void OpenAll(const std::vector<Page>& pages, int limit, bool append, FirstLoad load);
   size_t QueuedCount() const { return queue_.size(); }
   bool QueueTimerRunning() const { return queueTimer_ != 0; }
   void StopOpenQueue();
@@ -159,6 +171,7 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
 
  private:
   ChildFrame* FindReusableBlankWindow(bool privateWindow) const;
+  TabInsertion TabPlaceAtFirstNavigation(const ChildFrame& frame) const;
   void StartQueueTimer();
   void CopyRulesToBrowseMode();
 
@@ -172,7 +185,9 @@ class WindowList : public TabBarHost, public commands::CommandTarget, public pla
   ChildFrame* active_ = nullptr;
   struct Queued {
     std::string address;
+    std::string title;
     bool append = false;
+    FirstLoad load = FirstLoad::Now;
   };
   std::deque<Queued> queue_;
   int queueTimer_ = 0;

@@ -123,7 +123,9 @@ TEST_F(MainFrameTest, TheExitSequenceStoresThePagesAndEndsTheRun) {
 }
 
 TEST_F(MainFrameTest, TwoCrashesAfterResumingTheSamePagesBringThePagePickerAndANormalExitForgetsThem) {
-  home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nRunning=1\r\n");
+  // Every resumed page loads at once here (none waits to be shown).
+  home.Write("tavi/Config/vorn.ini",
+             "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=0\r\nRunning=1\r\nLoadTabsWhenShown=0\r\n");
   {
     settings::IniDocument doc = StoredSettings();
     const std::string pages = "http://x.example/\nhttp://crash.example/\n";
@@ -160,6 +162,76 @@ TEST_F(MainFrameTest, TwoCrashesAfterResumingTheSamePagesBringThePagePickerAndAN
     const settings::IniDocument after = StoredSettings();
     EXPECT_FALSE(after.GetString("Settings", "ResumedPages").size());
     EXPECT_EQ(after.GetInt("Settings", "ResumeCrashes", -1), -1) << "a normal exit clears the count";
+  }
+}
+
+TEST_F(MainFrameTest, ResumedPagesWaitInTheBackgroundAndAnExitBeforeTheyAreShownKeepsThem) {
+  home.Write("tavi/Config/vorn.ini",
+             "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=2\r\nConfirmExit=0\r\n");
+  {
+    settings::IniDocument doc = StoredSettings();
+    const std::string pages = "http://one.example/\nhttp://two.example/\nhttp://three.example/\n";
+    const std::string titles = "http://two.example/\tSecond page\n";
+    doc.PutBinary("Settings", "lastvisit", std::vector<uint8_t>(pages.begin(), pages.end()));
+    doc.PutBinary("Settings", kLastVisitTitlesKey, std::vector<uint8_t>(titles.begin(), titles.end()));
+    ASSERT_TRUE(doc.Flush());
+  }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    auto frame = Make();
+    ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+    RunPosted();
+    // Only the first page loads; the others have their tabs with the saved
+    // title or their address.
+    EXPECT_EQ(Navigations(), std::vector<std::string>{"http://one.example/"});
+    for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
+    RunPosted();
+    windows::TabBarModel& tabs = frame->windowList().tabs();
+    ASSERT_EQ(tabs.Count(), 3);
+    EXPECT_EQ(tabs.Item(1)->title, "Second page");
+    EXPECT_EQ(tabs.Item(2)->title, "http://three.example/");
+    // The periodic save while they wait keeps them too.
+    for (int tick = 0; tick <= kPeriodicSaveTicks; ++tick) frame->OnTimer(kStatusTimer);
+    EXPECT_EQ(SplitLastVisit(*StoredSettings().GetBinary("Settings", "lastvisit")),
+              (std::vector<std::string>{"http://one.example/", "http://two.example/", "http://three.example/"}));
+    // Exit before they were shown: every page and the known title stay.
+    ASSERT_TRUE(frame->RunCommand(ToInt(CommandId::Exit)));
+    const settings::IniDocument stored = StoredSettings();
+    EXPECT_EQ(SplitLastVisit(*stored.GetBinary("Settings", "lastvisit")),
+              (std::vector<std::string>{"http://one.example/", "http://two.example/", "http://three.example/"}));
+    EXPECT_EQ(SplitLastVisitTitles(*stored.GetBinary("Settings", kLastVisitTitlesKey)).at("http://two.example/"),
+              "Second page");
+  }
+}
+
+TEST_F(MainFrameTest, AStartupGroupAndAStartupFolderLoadOnlyTheirFirstPageUntilTheOthersAreShown) {
+  home.Write("tavi/groups/Work.cgp",
+             "[TabsetGroup]\r\nblank1=http://g1.example/\r\nblank2=http://g2.example/\r\nblank3=http://g3.example/\r\n");
+  for (const char* name : {"a", "b", "c"})
+    home.Write(std::string("tavi/Start/") + name + ".url",
+               std::string("[InternetShortcut]\r\nURL=http://") + name + ".example/\r\n");
+  struct Case {
+    std::string mode;
+    size_t loadedAtOnce;
+  } cases[] = {{"goHome=5\r\nStartGroup=Work\r\n", 1},
+               {"goHome=3\r\nStartFolder=" + programFolder() + "Start\r\n", 1},
+               {"goHome=5\r\nStartGroup=Work\r\nLoadTabsWhenShown=0\r\n", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    home.Write("tavi/Config/vorn.ini", "[Settings]\r\nLanguage=English\r\nVersion=50552\r\n" + c.mode);
+    auto frame = Make();
+    ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+    std::vector<std::string> loaded;
+    for (int round = 0; round < 5; ++round) {
+      RunPosted();
+      for (const std::string& url : Navigations()) loaded.push_back(url);
+      for (auto* w : desktop.window->factory.windows) w->control.LoadRequested();
+      RunPosted();
+      timers.Advance(20);  // the open queue
+    }
+    EXPECT_EQ(frame->windowList().tabs().Count(), 3);
+    EXPECT_EQ(loaded.size(), c.loadedAtOnce);
+    ASSERT_TRUE(frame->RunCommand(ToInt(CommandId::Exit)));
   }
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+
 #include "app/Session.h"
+#include "app/Startup.h"
 #include "fakes/FakeFrameUi.h"
 #include "settings/IniDocument.h"
 
@@ -123,4 +127,26 @@ TEST(Session, PeriodicSaveEveryFortiethTickWhenTheTabsChanged) {
   IniDocument other;
   for (int tick = 0; tick <= 40; ++tick) EXPECT_FALSE(quiet.OnTick(false, pages, other, {}));
   EXPECT_EQ(other.SectionCount(), 0u);
+}
+
+TEST(Session, TitlesOfTheSavedPagesAreKeptBesideTheAddressesAndComeBackAtResume) {
+  RecordingExit host;
+  host.pages = {{"http://a/", false, "Line\none\ttab"},
+                {"http://untitled/", false, ""},
+                {"http://b/", false, "Bee"},
+                {"http://odd/\tx", false, "Odd"}};
+  IniDocument store;
+  FakeFrameUi ui;
+  ASSERT_TRUE(CloseMainWindow(host, store, ui, 0, Text));
+  const auto bytes = store.GetBinary("Settings", kLastVisitTitlesKey);
+  ASSERT_TRUE(bytes);
+  // One line per titled page: a title of several lines stays on its own line,
+  // an address that cannot be written in a line is left out (not misread).
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()),
+            std::string("http://a/\tLine one tab\nhttp://b/\tBee\n\0", 38));
+  const auto titles = SplitLastVisitTitles(*bytes);
+  EXPECT_EQ(titles, (std::map<std::string, std::string>{{"http://a/", "Line one tab"}, {"http://b/", "Bee"}}));
+  // Damaged records give no title, never a wrong one.
+  for (const char* damaged : {"", "no tab here\n", "\tno address\n", "http://x/\t\n"})
+    EXPECT_TRUE(SplitLastVisitTitles(std::vector<uint8_t>(damaged, damaged + strlen(damaged))).empty()) << damaged;
 }

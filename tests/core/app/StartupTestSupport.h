@@ -47,6 +47,10 @@ class RecordingHost : public app::StartupHost, public app::HandOffTarget, public
     log.push_back(std::string(activation == windows::Activation::Force ? "open! " : "open ") + a +
                   (next ? " [next]" : " [end]"));
   }
+  // A saved page: always at the end, with its title when one was saved.
+  void OpenSavedPage(const std::string& a, const std::string& title) override {
+    log.push_back("open " + a + " [end]" + (title.empty() ? std::string() : " \"" + title + "\""));
+  }
   void OpenAddresses(const std::vector<std::string>& all) override {
     std::string line = "open all";
     for (const std::string& a : all) line += " " + a;

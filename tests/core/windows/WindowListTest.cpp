@@ -22,6 +22,7 @@ using windows::Activation;
 using windows::FirstPage;
 using windows::OpenRequest;
 using windows::Reuse;
+using windows::FirstLoad;
 
 namespace {
 
@@ -226,6 +227,81 @@ TEST_F(WindowListTest, QueuedAddressesOfTheCommandLineAreAppendedInOrder) {
   LoadAll();
   EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://1/", "http://2/", "http://3/", "http://4/"}));
   EXPECT_EQ(options.tabsNextToCurrent, 1);
+}
+
+TEST_F(WindowListTest, BackgroundPagesWaitUntilTheirTabIsClicked) {
+  list().OpenAll(std::vector<WindowList::Page>{{"http://a/", ""}, {"http://b/", "Bee"}, {"http://c/", ""}}, 0, true,
+                 FirstLoad::WhenShown);
+  timers.Advance(20);
+  ASSERT_EQ(factory.windows.size(), 3u);
+  ChildFrame* a = list().AllWindows()[0];
+  ChildFrame* b = list().AllWindows()[1];
+  ChildFrame* c = list().AllWindows()[2];
+  // The first one became the active window and loads; the others wait with
+  // their tab (title or address), hidden and never navigated.
+  EXPECT_EQ(ControlOf(a).navigations.size(), 1u);
+  for (ChildFrame* waiting : {b, c}) {
+    EXPECT_TRUE(ControlOf(waiting).navigations.empty());
+    EXPECT_FALSE(WindowOf(waiting).IsVisible());
+    EXPECT_TRUE(waiting->view().state().loadWhenShown);
+  }
+  LoadAll();
+  EXPECT_EQ(TabUrls(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/"}));
+  EXPECT_EQ(list().tabs().Item(1)->title, "Bee");
+  EXPECT_EQ(b->PageTitle(), "Bee");
+  EXPECT_EQ(list().tabs().Item(2)->title, "http://c/");
+  EXPECT_TRUE(ControlOf(b).navigations.empty()) << "nothing loads them but showing them";
+  // Refresh All leaves a waiting window waiting.
+  b->view().Refresh();
+  EXPECT_EQ(ControlOf(b).refreshCompletelyCalls, 0);
+
+  // A click on its tab shows the window, which loads its page now, once.
+  list().tabs().OnTabClicked(1);
+  poster.RunPosted();
+  EXPECT_EQ(list().ActiveWindow(), b);
+  ASSERT_EQ(ControlOf(b).navigations.size(), 1u);
+  EXPECT_EQ(ControlOf(b).navigations[0].url, "http://b/");
+  EXPECT_EQ(services.address, "http://b/");
+  LoadAll();
+  EXPECT_EQ(list().tabs().Count(), 3) << "its tab is not added a second time";
+  list().ActivateWindow(*a);
+  list().ActivateWindow(*b);
+  EXPECT_TRUE(ControlOf(b).navigations.empty()) << "a second activation loads nothing again";
+  EXPECT_TRUE(ControlOf(c).navigations.empty());
+}
+
+TEST_F(WindowListTest, WindowsLoadAtOnceWhenTheyDoNotOpenInTheBackgroundOrTheSwitchIsOff) {
+  struct Case {
+    const char* name;
+    int loadTabsWhenShown, activeNew;
+    FirstLoad load;
+    bool waits;
+  } cases[] = {
+      {"background, switch on", 1, 0, FirstLoad::WhenShown, true},
+      {"switch off", 0, 0, FirstLoad::WhenShown, false},
+      {"new windows are activated", 1, 1, FirstLoad::WhenShown, false},
+      {"a request that loads now (command line, links)", 1, 0, FirstLoad::Now, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_.reset();
+    factory.windows.clear();
+    options.loadTabsWhenShown = c.loadTabsWhenShown;
+    options.activateNewWindows = c.activeNew;
+    list().OpenBrowserWindow(OpenRequest::ForAddress("http://current/", Activation::Force));
+    LoadAll();
+    OpenRequest r = OpenRequest::ForAddress("http://next/");
+    r.load = c.load;
+    ChildFrame* next = list().OpenBrowserWindow(r);
+    EXPECT_EQ(ControlOf(next).navigations.empty(), c.waits);
+    EXPECT_EQ(next->view().state().loadWhenShown, c.waits);
+  }
+  // A forced window is never left waiting.
+  OpenRequest forced = OpenRequest::ForAddress("http://forced/", Activation::Force);
+  forced.load = FirstLoad::WhenShown;
+  options.activateNewWindows = 0;
+  options.loadTabsWhenShown = 1;
+  EXPECT_EQ(ControlOf(list().OpenBrowserWindow(forced)).navigations.size(), 1u);
 }
 
 TEST_F(WindowListTest, BlankWindowsAreReused) {
