@@ -188,7 +188,7 @@ TEST_F(InternetOptionsE2e, TheDialogStoresTheStartPageAndTheThirdPartyCookieChoi
     Type(field, QStringLiteral("not an address"));
     Click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], app->frame().language().GetString(messages::kStartPageInvalid));
+    EXPECT_EQ(boxes[0], app->frame().language().GetString(tavi::messages::kStartPageInvalid));
     ASSERT_TRUE(dialog.isVisible());
     field->selectAll();
     Type(field, start);

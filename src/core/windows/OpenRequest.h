@@ -50,7 +50,7 @@ struct OpenRequest {
   // A window showing `address` (a ready blank window serves when there is one).
   static OpenRequest ForAddress(std::string address, Activation activation = Activation::AsConfigured,
                                 TabPlacement tab = TabPlacement::AsConfigured) {
-    return {Reuse::BlankWindow, FirstPage::Address, std::move(address), nullptr, activation, tab, FirstLoad::Now, {}};
+    return {Reuse::BlankWindow, FirstPage::Address, std::move(address), nullptr, activation, tab, false, FirstLoad::Now, {}};
   }
   // One of several addresses opened together (saved pages, a group, a
   // folder): a window that opens in the background waits to be shown.

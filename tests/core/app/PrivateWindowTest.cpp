@@ -136,7 +136,7 @@ TEST_F(PrivateWindowTest, APrivateWindowsPagesReachNoStoreThatOutlivesTheRun) {
   };
   const Store stores[] = {
       {"open pages at exit (lastvisit)", lastVisitText, "http://normal.example/"},
-      {"crash-loop resume mark", stored.GetString("Settings", std::string(kResumedPagesKey)), ""},
+      {"crash-loop resume mark", stored.GetString("Settings", "ResumedPages"), ""},
       {"undo list (settings file)", StoredText("Config/vorn.ini"), "http://normal.example/closed"},
       {"typed addresses", typed, "http://normal.example/"},
       {"history", history, "http://normal.example/"},
