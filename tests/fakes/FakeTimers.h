@@ -1,7 +1,10 @@
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/Poster.h"
 #include "platform/Timers.h"
@@ -55,21 +58,34 @@ class FakeTimers : public platform::Timers {
   long long nowMs_ = 0;
 };
 
-// Posted tasks wait until RunPosted().
+// Posted tasks wait until RunPosted(). Like the program's poster, Post may be
+// called from any thread (background jobs post their results back).
 class FakePoster : public platform::Poster {
  public:
-  void Post(std::function<void()> task) override { queue_.push_back(std::move(task)); }
-  size_t Pending() const { return queue_.size(); }
+  void Post(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  size_t Pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
   // Runs queued tasks (and those they post) until the queue is empty.
   void RunPosted() {
-    while (!queue_.empty()) {
-      auto task = std::move(queue_.front());
-      queue_.erase(queue_.begin());
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return;
+        task = std::move(queue_.front());
+        queue_.erase(queue_.begin());
+      }
       task();
     }
   }
 
  private:
+  mutable std::mutex mutex_;
   std::vector<std::function<void()>> queue_;
 };
 

@@ -5,6 +5,7 @@ namespace tavi::platform {
 
 // Posts a task to the user-interface thread's queue: it runs after the current
 // handler returns, in posting order. Stands in for posted window messages.
+// Post may be called from any thread.
 class Poster {
  public:
   virtual ~Poster() = default;
