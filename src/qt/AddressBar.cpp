@@ -160,7 +160,14 @@ void AddressBar::ToggleDropDown() {
 
 void AddressBar::OnAddressTextSet(const std::string& text, bool) {
   // The field's icon is the typed-address image at all times.
-  field_->lineEdit()->setText(ToQ(text));
+  QLineEdit* edit = field_->lineEdit();
+  // The field was given to the user (Alt+D, a new window) and nothing is typed
+  // yet: the address that arrives now stays selected, so typing replaces it
+  // instead of being added to it.
+  const QWidget* focus = edit->window()->focusWidget();
+  const bool waitingForTyping = (focus == edit || focus == field_) && edit->selectedText() == edit->text();
+  edit->setText(ToQ(text));
+  if (waitingForTyping) edit->selectAll();
 }
 
 void AddressBar::OnAddressItemsChanged() {

@@ -65,6 +65,28 @@ class AddressE2e : public tavi::e2e::ProgramTest {
   }
 };
 
+// Ctrl+N gives the new window's field to the user; its blank page's address
+// arrives afterwards and must not end up in front of what the user types.
+TEST_F(AddressE2e, TypingIntoANewWindowsFieldReplacesItsBlankAddress) {
+  Start();
+  const std::size_t before = win().windowList().Count();
+  win().activateWindow();
+  win().windowArea()->setFocus();
+  QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+  QCoreApplication::sendEvent(win().windowArea(), &ctrlN);
+  ASSERT_TRUE(WaitFor([&] { return win().windowList().Count() == before + 1 && edit()->text() == "about:blank"; }))
+      << edit()->text().toStdString();
+  const QString address = http.pageUrl(QStringLiteral("Typed"));
+  for (QChar c : address) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(edit(), &press);
+  }
+  EXPECT_EQ(edit()->text().toStdString(), address.toStdString());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(edit(), &enter);
+  EXPECT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Typed"); })) << ActiveUrl().toStdString();
+}
+
 TEST_F(AddressE2e, AnAliasLoadsItsAddress) {
   WriteConfig(QStringLiteral("vorn.ini"), "[Settings]\r\nLanguage=English\r\nVersion=50552\r\ngoHome=6\r\n[Alias]\r\nA0=local\r\nU0=" +
                                               http.pageUrl(QStringLiteral("Aliased")).toUtf8() + "\r\n");
