@@ -189,7 +189,13 @@ TEST_F(KeyboardE2e, EveryAcceleratorReachesItsCommandFromThePageTheFieldAndTheWi
       fired.clear();
       ambiguous.clear();
       const QKeyCombination combination = sequence[0];
-      Press(combination.key(), combination.keyboardModifiers());
+      // The text a keyboard sends with the chord: Ctrl+letter gives its
+      // control character (Ctrl+J a line feed).
+      QString text;
+      if (combination.keyboardModifiers() == Qt::ControlModifier && combination.key() >= Qt::Key_A &&
+          combination.key() <= Qt::Key_Z)
+        text = QString(QChar(combination.key() - Qt::Key_A + 1));
+      Press(combination.key(), combination.keyboardModifiers(), text);
       const bool own = std::find(place.ownKeys.begin(), place.ownKeys.end(), entry.id) != place.ownKeys.end();
       if (own) continue;
       EXPECT_EQ(fired, std::vector<int>{entry.id})
