@@ -19,6 +19,7 @@
 
 #include "DownloadManager.h"
 #include "E2eSupport.h"
+#include "MenuDriving.h"
 #include "InternetOptionsDialog.h"
 #include "MainWindow.h"
 #include "TaviApp.h"
@@ -29,19 +30,14 @@
 #include "windows/WindowList.h"
 #include "commands/MessageId.h"
 
+using tavi::e2e::Click;
+using tavi::e2e::FindAction;
+using tavi::e2e::RunDialogFromMenu;
 using tavi::e2e::WaitFor;
 using tavi::qt::TaviApp;
 
 namespace {
 
-void Click(QWidget* widget, QPoint at = QPoint(-1, -1)) {
-  if (at == QPoint(-1, -1)) at = widget->rect().center();
-  const QPointF global = widget->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &release);
-}
 void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -50,11 +46,6 @@ void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModi
 }
 void Type(QWidget* target, const QString& text) {
   for (QChar c : text) Press(target, Qt::Key_unknown, Qt::NoModifier, QString(c));
-}
-QAction* FindAction(const QList<QAction*>& actions, const QString& text) {
-  for (QAction* a : actions)
-    if (a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == text) return a;
-  return nullptr;
 }
 
 // A server on 127.0.0.1 that sets cookies and records the cookies each
@@ -145,25 +136,8 @@ class InternetOptionsE2e : public tavi::e2e::ProgramTest {
   // Tools > "Internet Options..." with mouse clicks; `inDialog` runs while
   // the dialog is open.
   void OpenFromTheMenu(const std::function<void(tavi::qt::InternetOptionsDialog&)>& inDialog) {
-    QMenuBar* bar = win().menuBar();
-    QAction* tools = FindAction(bar->actions(), QStringLiteral("Tools"));
-    ASSERT_TRUE(tools && tools->menu());
-    Click(bar, bar->actionGeometry(tools).center());
-    QMenu* menu = tools->menu();
-    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-    QAction* item = FindAction(menu->actions(), QStringLiteral("Internet Options..."));
-    ASSERT_TRUE(item);
-    ASSERT_TRUE(item->isEnabled());
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      WaitFor([] { return qobject_cast<tavi::qt::InternetOptionsDialog*>(QApplication::activeModalWidget()); });
-      auto* dialog = qobject_cast<tavi::qt::InternetOptionsDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      ran = true;
-      inDialog(*dialog);
-    });
-    Click(menu, menu->actionGeometry(item).center());
-    ASSERT_TRUE(WaitFor([&] { return ran && !QApplication::activeModalWidget(); }));
+    RunDialogFromMenu<tavi::qt::InternetOptionsDialog>(win().menuBar(), QStringLiteral("Tools"),
+                                                       QStringLiteral("Internet Options..."), inDialog);
   }
   tavi::platform::Registry& registry() { return app->frame().registry(); }
 

@@ -20,6 +20,7 @@
 #include "AddressBar.h"
 #include "AddressBarHost.h"
 #include "E2eSupport.h"
+#include "MenuDriving.h"
 #include "MainWindow.h"
 #include "OptionsDialog.h"
 #include "TabBarWidget.h"
@@ -36,17 +37,12 @@ using tavi::qt::TaviApp;
 namespace {
 
 using tavi::commands::CommandId;
+using tavi::e2e::Click;
+using tavi::e2e::FindAction;
+using tavi::e2e::RunDialogFromMenu;
 using tavi::commands::ToInt;
 
-// Real input: a left click at a point of a widget, a key, typed text.
-void Click(QWidget* widget, QPoint at = QPoint(-1, -1)) {
-  if (at == QPoint(-1, -1)) at = widget->rect().center();
-  const QPointF global = widget->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &release);
-}
+// Real input: a key, typed text.
 void Key(QWidget* widget, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &press);
@@ -58,12 +54,6 @@ void Type(QWidget* widget, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QCoreApplication::sendEvent(widget, &press);
   }
-}
-
-QAction* FindAction(const QList<QAction*>& actions, const QString& text) {
-  for (QAction* a : actions)
-    if (a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == text) return a;
-  return nullptr;
 }
 
 // The options dialog, the About box and the skins in the real program.
@@ -83,25 +73,8 @@ class OptionsE2e : public tavi::e2e::ProgramTest {
   // Opens "Options" > "Tavi Options..." with mouse clicks; `inDialog` runs
   // while the dialog is open.
   void OpenOptionsFromTheMenu(std::function<void(tavi::qt::OptionsDialog&)> inDialog) {
-    QMenuBar* bar = win().menuBar();
-    QAction* options = FindAction(bar->actions(), QStringLiteral("Options"));
-    ASSERT_TRUE(options && options->menu());
-    Click(bar, bar->actionGeometry(options).center());
-    QMenu* menu = options->menu();
-    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-    QAction* item = FindAction(menu->actions(), QStringLiteral("Tavi Options..."));
-    ASSERT_TRUE(item);
-    ASSERT_TRUE(item->isEnabled());
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      WaitFor([] { return qobject_cast<tavi::qt::OptionsDialog*>(QApplication::activeModalWidget()) != nullptr; });
-      auto* dialog = qobject_cast<tavi::qt::OptionsDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      ran = true;
-      inDialog(*dialog);
-    });
-    Click(menu, menu->actionGeometry(item).center());
-    ASSERT_TRUE(WaitFor([&] { return ran && !QApplication::activeModalWidget(); }));
+    RunDialogFromMenu<tavi::qt::OptionsDialog>(win().menuBar(), QStringLiteral("Options"),
+                                               QStringLiteral("Tavi Options..."), inDialog);
   }
   // Clicks a page's item in the tree.
   static void ClickPage(tavi::qt::OptionsDialog& dialog, const QString& caption) {
