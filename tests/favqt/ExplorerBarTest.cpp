@@ -25,33 +25,21 @@
 namespace tavi::favqt {
 namespace {
 
-class ExplorerTest : public FavQtTest {
+class ExplorerTest : public ExplorerFakesTest {
  protected:
   void SetUp() override {
-    FavQtTest::SetUp();
-    deps = std::make_unique<qt::ExplorerDeps>(qt::ExplorerDeps{
-        .options = options,
-        .language = language,
-        .registry = registry,
-        .frameUi = frameUi,
-        .shell = shell,
-        .router = router,
-        .context = [] { return commands::CommandContext{}; },
-        .rebuild = rebuild,
-        .groups = groups,
-        .favoritesRoot = root,
-        .showHidden = [] { return false; },
-        .history = &history,
-        .hasActiveWindow = [this] { return activeWindow; },
-        .navigateActive = [this](const std::string& a) { navigated.push_back(a); },
-        .openWindow = [this](const std::string& a) { opened.push_back(a); },
-        .startFile = [this](const std::string& a) { started.push_back(a); },
-        .openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); },
-        .ctrlHeld = [] { return false; },
-        .runGroupUrl = [](favorites::GroupUrlDialogModel&) { return true; },
-        .addFavorite = [this](const favorites::PageRef& p) { addedFavorites.push_back(p.url); },
-        .settingsChanged = [this] { ++settingsChanges; },
-    });
+    ExplorerFakesTest::SetUp();
+    deps = std::make_unique<qt::ExplorerDeps>(ExplorerDepsOnFakes());
+    deps->history = &history;
+    deps->hasActiveWindow = [this] { return activeWindow; };
+    deps->navigateActive = [this](const std::string& a) { navigated.push_back(a); };
+    deps->openWindow = [this](const std::string& a) { opened.push_back(a); };
+    deps->startFile = [this](const std::string& a) { started.push_back(a); };
+    deps->openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); };
+    deps->ctrlHeld = [] { return false; };
+    deps->runGroupUrl = [](favorites::GroupUrlDialogModel&) { return true; };
+    deps->addFavorite = [this](const favorites::PageRef& p) { addedFavorites.push_back(p.url); };
+    deps->settingsChanged = [this] { ++settingsChanges; };
   }
 
   static std::vector<std::string> Children(QTreeWidgetItem* item) {
@@ -92,13 +80,7 @@ class ExplorerTest : public FavQtTest {
     return names;
   }
 
-  fakes::FakeRegistry registry;
-  fakes::FakeFrameUi frameUi;
   fakes::FakeHistoryListing history;
-  RecordingShell shell;
-  commands::CommandRouter router;
-  favorites::RebuildTrigger rebuild;
-  favorites::GroupsFolder groups{Path("groups")};
   std::unique_ptr<qt::ExplorerDeps> deps;
   bool activeWindow = true;
   std::vector<std::string> navigated, opened, started, addedFavorites;

@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "ExplorerBar.h"
 #include "MenuBuilder.h"
+#include "fakes/FakeFrameUi.h"
+#include "fakes/FakeRegistry.h"
+#include "favorites/GroupFile.h"
 #include "chrome/LanguagePack.h"
 #include "platform/Shell.h"
 #include "settings/KeyTable.h"
@@ -108,6 +112,34 @@ class RecordingShell : public platform::Shell {
   std::string PicturesFolder() const override { return "/tmp"; }
   void OpenFolder(const std::string& path, const std::string& verb) override { opened.push_back(verb + " " + path); }
   std::vector<std::string> opened;
+};
+
+// The fakes the favorites pane and the entries' menus work on, and the
+// pane's dependencies on them; a test adds the callbacks it records.
+class ExplorerFakesTest : public FavQtTest {
+ protected:
+  qt::ExplorerDeps ExplorerDepsOnFakes() {
+    return qt::ExplorerDeps{
+        .options = options,
+        .language = language,
+        .registry = registry,
+        .frameUi = frameUi,
+        .shell = shell,
+        .router = router,
+        .context = [] { return commands::CommandContext{}; },
+        .rebuild = rebuild,
+        .groups = groups,
+        .favoritesRoot = root,
+        .showHidden = [] { return false; },
+    };
+  }
+
+  fakes::FakeRegistry registry;
+  fakes::FakeFrameUi frameUi;
+  RecordingShell shell;
+  commands::CommandRouter router;
+  favorites::RebuildTrigger rebuild;
+  favorites::GroupsFolder groups{Path("groups")};
 };
 
 }  // namespace tavi::favqt

@@ -27,10 +27,10 @@ std::string UrlOf(const std::string& file) {
 
 // The Favorites menu, the Links Bar and the Favorites Bar as the main window
 // wires them, with the entries' right-click menu.
-class ItemMenuTest : public FavQtTest {
+class ItemMenuTest : public ExplorerFakesTest {
  protected:
   void SetUp() override {
-    FavQtTest::SetUp();
+    ExplorerFakesTest::SetUp();
     commandsTarget = std::make_unique<favorites::FavoritesCommands>(favorites::FavoritesCommands::Deps{
         .options = options,
         .menu = model,
@@ -50,24 +50,11 @@ class ItemMenuTest : public FavQtTest {
         .showHidden = [] { return false; },
         .order = {},
     });
-    itemMenu = std::make_unique<qt::FavoriteItemMenu>(
-        qt::ExplorerDeps{
-            .options = options,
-            .language = language,
-            .registry = registry,
-            .frameUi = frameUi,
-            .shell = shell,
-            .router = router,
-            .context = [] { return commands::CommandContext{}; },
-            .rebuild = rebuild,
-            .groups = groups,
-            .favoritesRoot = root,
-            .showHidden = [] { return false; },
-            .openWindow = [this](const std::string& a) { opened.push_back(a); },
-            .startFile = [this](const std::string& a) { started.push_back(a); },
-            .openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); },
-        },
-        [this] { ++changes; });
+    qt::ExplorerDeps deps = ExplorerDepsOnFakes();
+    deps.openWindow = [this](const std::string& a) { opened.push_back(a); };
+    deps.startFile = [this](const std::string& a) { started.push_back(a); };
+    deps.openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); };
+    itemMenu = std::make_unique<qt::FavoriteItemMenu>(deps, [this] { ++changes; });
     filler->SetItemMenu(itemMenu.get());
     host.addAction(QStringLiteral("&Add To Favorites..."));
     host.addAction(QStringLiteral("Organize Favorites..."));
@@ -129,12 +116,6 @@ class ItemMenuTest : public FavQtTest {
   }
   bool Exists(const std::string& relative) const { return QFileInfo::exists(QString::fromStdString(Path(relative))); }
 
-  fakes::FakeRegistry registry;
-  fakes::FakeFrameUi frameUi;
-  RecordingShell shell;
-  commands::CommandRouter router;
-  favorites::RebuildTrigger rebuild;
-  favorites::GroupsFolder groups{Path("groups")};
   favorites::FavoritesMenuModel model;
   std::unique_ptr<favorites::FavoritesCommands> commandsTarget;
   std::unique_ptr<qt::FavoritesMenuFiller> filler;
@@ -275,19 +256,7 @@ TEST_F(ItemMenuTest, RightClicksInAFolderMenuAndOnBarButtonsReachTheirEntries) {
 
 TEST_F(ItemMenuTest, ThePanesFolderMenuMakesANewFolder) {
   Favorite("Docs/a.url", "http://a.example/");
-  qt::ExplorerDeps deps{
-      .options = options,
-      .language = language,
-      .registry = registry,
-      .frameUi = frameUi,
-      .shell = shell,
-      .router = router,
-      .context = [] { return commands::CommandContext{}; },
-      .rebuild = rebuild,
-      .groups = groups,
-      .favoritesRoot = root,
-      .showHidden = [] { return false; },
-  };
+  qt::ExplorerDeps deps = ExplorerDepsOnFakes();
   qt::FavoritesPane pane(deps);
   pane.resize(300, 400);
   pane.show();
