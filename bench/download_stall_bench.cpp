@@ -25,6 +25,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "MainWindow.h"
 #include "TaviApp.h"
@@ -81,6 +85,11 @@ class AttachmentServer : public QObject {
   std::atomic<quint16> port_{0};
 };
 
+std::vector<std::string>& ProgramFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
 void Download(benchmark::State& state) {
   const qint64 bytes = state.range(0) * 1024 * 1024;
   QThread thread;
@@ -90,6 +99,10 @@ void Download(benchmark::State& state) {
   QMetaObject::invokeMethod(server, [server] { server->Listen(); }, Qt::BlockingQueuedConnection);
 
   QTemporaryDir home;
+  // Removed by main once the engine has ended: a closed profile is still
+  // written in the background until then.
+  home.setAutoRemove(false);
+  ProgramFolders().push_back(home.path().toStdString());
   const QString saved = home.path() + QStringLiteral("/saved");
   QDir().mkpath(home.path() + QStringLiteral("/Config"));
   QDir().mkpath(saved);
@@ -159,11 +172,17 @@ BENCHMARK(Download)->Arg(256)->Arg(1024)->Iterations(1)->UseManualTime()->Unit(b
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qt::PrepareProcess();
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  for (const std::string& folder : ProgramFolders()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
   return 0;
 }

@@ -114,6 +114,7 @@ inline void ExpectNoWarnings() {
 // profile in the background, so a first attempt may find new files.
 inline void RemoveProgramFolder(QTemporaryDir& home) {
   home.setAutoRemove(false);
+  testsupport::RemoveAgainAtExit(home.path());
   for (int i = 0; i < 30 && !QDir(home.path()).removeRecursively(); ++i) WaitFor([] { return false; }, 100);
 }
 

@@ -198,10 +198,16 @@ TEST_F(SystemE2e, TheToolsMenuStartsTheAddressBookAndMailProgramsAndDisablesAMis
   ClickAt(menu, menu->actionGeometry(book).center());
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(out); }, 10000));
   QFile result(out);
-  ASSERT_TRUE(WaitFor([&] { return result.open(QIODevice::ReadOnly) && !result.readAll().isEmpty(); }, 10000));
-  result.close();
-  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-  EXPECT_EQ(result.readAll(), QByteArray("--open two words a;b\n"));
+  // The shell makes the file before it writes the line: read it afresh until
+  // the line is there.
+  QByteArray line;
+  ASSERT_TRUE(WaitFor([&] {
+    result.close();
+    if (!result.open(QIODevice::ReadOnly)) return false;
+    line = result.readAll();
+    return line.endsWith('\n');
+  }, 10000));
+  EXPECT_EQ(line, QByteArray("--open two words a;b\n"));
 
   menu = openTools();
   ASSERT_TRUE(menu);

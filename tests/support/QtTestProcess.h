@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace tavi::testsupport {
 
@@ -26,8 +31,39 @@ inline bool IsEngineNoise(const QString& text) {
   return text.startsWith(QLatin1String("js:"));
 }
 
+namespace detail {
+struct FoldersToSweep {
+  std::mutex mutex;
+  std::vector<std::string> paths;
+};
+inline FoldersToSweep& Sweep() {
+  static FoldersToSweep folders;
+  return folders;
+}
+inline void SweepFolders() {
+  std::lock_guard lock(Sweep().mutex);
+  for (const std::string& path : Sweep().paths) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+}
+}  // namespace detail
+
+// A closed engine profile is still written in the background until the
+// application has ended, so a program folder a test removed may come back
+// with a file or two; such folders are removed once more when the process
+// exits (after QApplication, which ends the engine).
+inline void RemoveAgainAtExit(const QString& path) {
+  std::lock_guard lock(detail::Sweep().mutex);
+  detail::Sweep().paths.push_back(path.toStdString());
+}
+
 // Offscreen, and as root the engine without its sandbox; before QApplication.
+// Also arranges the exit sweep of RemoveAgainAtExit's folders.
 inline void PrepareQtTestEnvironment() {
+  // The list exists before the handler is registered, so it outlives it.
+  detail::Sweep();
+  std::atexit(&detail::SweepFolders);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (::getuid() == 0) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
