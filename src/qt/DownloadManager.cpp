@@ -236,6 +236,11 @@ bool DownloadManager::TakeOver(QWebEngineDownloadRequest* request) {
   return false;
 }
 
+QString DownloadManager::WaitingName(uint64_t id) const {
+  const auto it = running_.find(id);
+  return it == running_.end() || it->second.asked ? QString() : it->second.suggested;
+}
+
 void DownloadManager::OnDownloadRequested(QWebEngineDownloadRequest* request) {
   if (!request || request->isSavePageDownload() || request->state() != QWebEngineDownloadRequest::DownloadRequested)
     return;
@@ -294,7 +299,10 @@ void DownloadManager::OnDownloadRequested(QWebEngineDownloadRequest* request) {
   request->setDownloadFileName(QFileInfo(*partial).fileName());
   request->accept();
   Track(id, request);
-  if (window_ && window_->isVisible()) window_->Select(id);
+  if (window_) {
+    if (!asked) window_->RefreshRows();  // the row shows the name it will be offered under
+    if (window_->isVisible()) window_->Select(id);
+  }
   if (!asked && !asking_) QTimer::singleShot(0, this, [this] { AskNext(); });
 }
 
@@ -628,7 +636,8 @@ void DownloadsWindow::Select(uint64_t id) {
 
 void DownloadsWindow::Fill(QTreeWidgetItem* item, const view::DownloadRecord& r) {
   const view::DownloadList& list = manager_.list();
-  QString name = r.path.empty() ? QUrl(ToQ(r.url)).fileName() : QFileInfo(ToQ(r.path)).fileName();
+  QString name = r.path.empty() ? manager_.WaitingName(r.id) : QFileInfo(ToQ(r.path)).fileName();
+  if (name.isEmpty()) name = QUrl(ToQ(r.url)).fileName();
   if (name.isEmpty()) name = ToQ(r.url);
   item->setText(0, name);
   item->setToolTip(0, ToQ(r.path.empty() ? r.url : r.path));

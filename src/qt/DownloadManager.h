@@ -93,6 +93,9 @@ class DownloadManager : public QObject, public view::DownloadListener {
   void WatchOffTheRecord(QWebEngineProfile* profile);
 
   view::DownloadList& list() { return list_; }
+  // The name a download waiting for its question will be offered under;
+  // empty when it is not waiting.
+  QString WaitingName(uint64_t id) const;
   DownloadsWindow* window();
   void ShowWindow();
   // The folder downloads go to without a question.

@@ -272,6 +272,11 @@ TEST_F(PageCommandsE2e, ManyDownloadsAtOnceAskOneQuestionAndTheRestFollowItsAnsw
     ++questions;
     // The question stays open, as a user's does, while the other downloads arrive.
     WaitFor([&] { return downloads().list().Records().size() == static_cast<size_t>(kCount); });
+    // The waiting rows show the name they will be offered under, not the
+    // address's last part.
+    QTreeWidget* rows = downloads().window()->tree();
+    EXPECT_EQ(rows->topLevelItemCount(), kCount);
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) EXPECT_EQ(rows->topLevelItem(i)->text(0), QStringLiteral("same.txt"));
     return chosen + QLatin1Char('/') + name;
   });
   // Every window asks for a file at once (the engine lets a page start only
