@@ -84,15 +84,19 @@ TEST_F(TaviE2e, FirstStartWritesDefaultSettingsAndOpensHomeAndWelcome) {
     ASSERT_EQ(::stat((home.path() + QLatin1String(folder)).toLocal8Bit().constData(), &st), 0) << folder;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
   }
-  // Start-up mode 1 posts "Home Page"; the first start of a version adds the welcome page.
-  EXPECT_TRUE(WaitFor([&] { return app->mainWindow()->views().size() == 2; }));
-  EXPECT_TRUE(WaitFor([&] { return Titles().contains(QStringLiteral("Welcome to Tavi")); }));
+  // Start-up mode 1 posts "Home Page", which is the welcome page until the
+  // user sets a start page: it is shown once, not a second time for the
+  // version's first start.
+  EXPECT_TRUE(WaitFor([&] { return Titles() == QStringList{QStringLiteral("Welcome to Tavi")}; }))
+      << qPrintable(Titles().join(','));
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(app->mainWindow()->views().size(), 1u);
   EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TaviE2e, SecondStartHandsItsAddressOverAndEnds) {
   ASSERT_EQ(StartHere(), TaviApp::Outcome::Running);
-  WaitFor([&] { return app->mainWindow()->views().size() == 2; });
+  WaitFor([&] { return Titles().contains(QStringLiteral("Welcome to Tavi")); });
   QProcess* second = RunTavi({http.pageUrl(QStringLiteral("HandedOver"))});
   ASSERT_TRUE(WaitFor([&] { return second->state() == QProcess::NotRunning; }, 30000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);

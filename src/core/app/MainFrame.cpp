@@ -698,6 +698,7 @@ void MainFrame::OpenFirstWindows() {
   in.choosePages = [this](const std::vector<std::string>& pages) { return ui_->ChoosePagesToResume(pages); };
   const FirstWindowsResult result =
       ::tavi::app::OpenFirstWindows(in, *this, s_.ui, [this](int n) { return language_->GetString(n); });
+  homePageAtStart_ = result.homePage;
   // What this start resumed, for the guard at the next start (written to disk
   // with "Running" right after).
   if (result.resumed) {
@@ -713,7 +714,9 @@ void MainFrame::OpenFirstWindows() {
 void MainFrame::FinishStart() {
   FinishInput finish;
   finish.firstStartOfVersion = firstStartOfVersion_;
-  finish.welcomeAddress = WelcomeAddress();
+  // Without a start page of the user's the home page is the welcome page:
+  // a start that opens the home page does not show it twice.
+  if (!homePageAtStart_ || HomePage() != WelcomeAddress()) finish.welcomeAddress = WelcomeAddress();
   FinishStartup(finish, settings_, *this, s_.ui);
 }
 

@@ -313,6 +313,7 @@ class MainFrame : public windows::MainFrameServices,
   platform::InstanceChannel* channel_ = nullptr;
   bool firstInstance_ = false;
   bool firstStartOfVersion_ = false;
+  bool homePageAtStart_ = false;  // the start-up opens the home page
   int runningAtStart_ = 0;
   uint32_t trayIconId_ = 0;
   settings::LoadResult loaded_;

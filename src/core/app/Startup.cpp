@@ -149,7 +149,9 @@ FirstWindowsResult OpenFirstWindows(const FirstWindowsInput& in, StartupHost& ho
   }
   switch (mode) {
     case StartupMode::Blank: host.PostCommand(commands::ToInt(commands::CommandId::NewBlank)); break;
-    case StartupMode::HomePage: host.PostCommand(commands::ToInt(commands::CommandId::NewHomePage)); break;
+    case StartupMode::HomePage:
+      host.PostCommand(commands::ToInt(commands::CommandId::NewHomePage));
+      return {false, true};
     case StartupMode::StartupFavorites: host.OpenStartupFavorites(in.startFolder, false); break;
     case StartupMode::MostFavorites: host.OpenStartupFavorites(in.startFolder, true); break;
     case StartupMode::StartupGroup: host.OpenStartupGroup(in.startGroup); break;

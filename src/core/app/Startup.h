@@ -104,6 +104,7 @@ int CrashesAfterResume(int storedCrashes, const std::string& resumedMark, const 
 // What the first windows were.
 struct FirstWindowsResult {
   bool resumed = false;  // the stored pages (all or some) were opened again
+  bool homePage = false;  // the start-up mode opens the home page
 };
 
 // Opens the first windows: the argument, the resume question after a crash,

@@ -66,7 +66,7 @@ class MainFrameTest : public ::testing::Test, protected FrameFakes {
   int exitCode = -1;
 };
 
-TEST_F(MainFrameTest, AFirstStartSetsUpTheFolderAsksTheLanguageAndOpensTheHomeAndWelcomePages) {
+TEST_F(MainFrameTest, AFirstStartSetsUpTheFolderAsksTheLanguageAndOpensTheWelcomePageOnce) {
   auto frame = Make();
   ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
   // The program folder: private settings and engine folders, the shipped files.
@@ -87,16 +87,28 @@ TEST_F(MainFrameTest, AFirstStartSetsUpTheFolderAsksTheLanguageAndOpensTheHomeAn
   EXPECT_EQ(StoredSettings().GetInt("Settings", "Running", 0), 1);
   EXPECT_EQ(StoredSettings().GetString("Settings", "Language"), "English");
 
-  // Start-up mode 1 posts "Home Page"; a version's first start adds the welcome page.
+  // Start-up mode 1 posts "Home Page", which is the welcome page while no
+  // start page is set: the version's first start does not add it again.
   RunPosted();
-  EXPECT_EQ(desktop.window->factory.windows.size(), 2u);
-  EXPECT_EQ(Navigations(), std::vector<std::string>{"file://" + programFolder() + "welcome.html"});
+  ASSERT_EQ(desktop.window->factory.windows.size(), 1u);
+  EXPECT_EQ(desktop.window->factory.windows[0]->control.goHomeCalls, 1);
+  EXPECT_TRUE(Navigations().empty());
   // The deferred work ran: the lists are read and the status timer runs.
   EXPECT_TRUE(frame->DeferredStartupDone());
   EXPECT_TRUE(desktop.window->listsLoaded);
   EXPECT_TRUE(timers.IsRunning(*frame, kStatusTimer));
   // The user agent carries the registry's token.
   EXPECT_NE(desktop.userAgent.find("Vorn"), std::string::npos) << desktop.userAgent;
+}
+
+TEST_F(MainFrameTest, AFirstStartWithAStartPageOfTheUsersOpensItAndTheWelcomePage) {
+  home.Write("tavi/Config/registry.ini",
+             "[Software\\\\Microsoft\\\\Internet Explorer\\\\Main]\r\nvStart Page=s:http://home.example/\r\n");
+  auto frame = Make();
+  ASSERT_EQ(Start(*frame, {}), StartOutcome::Running);
+  RunPosted();
+  ASSERT_EQ(desktop.window->factory.windows.size(), 2u);
+  EXPECT_EQ(Navigations(), std::vector<std::string>{"file://" + programFolder() + "welcome.html"});
 }
 
 TEST_F(MainFrameTest, TheExitSequenceStoresThePagesAndEndsTheRun) {
