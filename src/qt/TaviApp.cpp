@@ -97,6 +97,7 @@ struct TaviApp::State : public app::Desktop {
   std::unique_ptr<QtBrowserStores> stores;
   std::unique_ptr<QtEngineSettings> engineSettings;
   std::unique_ptr<QtResourceFetcher> fetcher;
+  std::unique_ptr<QtResourceFetcher> privateFetcher;  // made with the private profile
   std::unique_ptr<ContentFilterInterceptor> interceptor;
   // Private windows' profile: nothing of it is written to disk.
   std::unique_ptr<QWebEngineProfile> privateProfile;
@@ -165,13 +166,14 @@ struct TaviApp::State : public app::Desktop {
       return offlineHook->IsOffline() && system::RefusedWhileOffline(address);
     });
     fetcher->SetUserAgent(FromQ(engine.httpUserAgent()));
-    return {*proxy, *internet, *stores, *fetcher, *engineSettings};
+    return {*proxy, *internet, *stores, *fetcher, *engineSettings, [this] { return PrivateFetcher(); }};
   }
   std::string EngineUserAgent() const override { return FromQ(profile->profile()->httpUserAgent()); }
   void SetEngineUserAgent(const std::string& agent) override {
     profile->profile()->setHttpUserAgent(ToQ(agent));
     if (privateProfile) privateProfile->setHttpUserAgent(ToQ(agent));
     fetcher->SetUserAgent(agent);
+    if (privateFetcher) privateFetcher->SetUserAgent(agent);
   }
   bool RegisterWithDesktop(const std::string& entryPath, const std::string& entryText,
                            const std::vector<app::IconFile>& icons) override {
@@ -235,8 +237,16 @@ struct TaviApp::State : public app::Desktop {
     if (interceptor && requestHooks->Contains(interceptor.get())) interceptor->Install(*privateProfile);
     requestHooks->Install(*privateProfile);
     if (proxy) proxy->AddProfile(*privateProfile);
+    // Follows the session's cookies from its first page on.
+    OfflineInterceptor* offlineHook = offline.get();
+    privateFetcher = std::make_unique<QtResourceFetcher>(*privateProfile, [offlineHook](const std::string& address) {
+      return offlineHook && offlineHook->IsOffline() && system::RefusedWhileOffline(address);
+    });
+    privateFetcher->SetUserAgent(FromQ(privateProfile->httpUserAgent()));
     return privateProfile.get();
   }
+  // Saved pages' resources of the private windows: their session's cookies.
+  output::ResourceFetcher* PrivateFetcher() { return privateFetcher.get(); }
   // The last private window closed: its cookies, cache and visited links go.
   void DropPrivateData() {
     if (!privateProfile) return;
@@ -280,6 +290,7 @@ TaviApp::~TaviApp() {
   s_->worker.WaitIdle();
   if (s_->profile) s_->profile->profile()->setUrlRequestInterceptor(nullptr);
   if (s_->privateProfile) s_->privateProfile->setUrlRequestInterceptor(nullptr);
+  s_->privateFetcher.reset();  // before the profile whose cookies it follows
   s_->privateProfile.reset();
   s_->requestHooks.reset();
   s_->fetcher.reset();

@@ -14,6 +14,9 @@
 #include "AddressBarHost.h"
 #include "E2eSupport.h"
 #include "MainWindow.h"
+#include "OutputHost.h"
+#include "app/MainFrame.h"
+#include "commands/CommandId.h"
 #include "TabBarWidget.h"
 #include "TaviApp.h"
 #include "windows/ChildFrame.h"
@@ -163,6 +166,33 @@ TEST_F(PrivateWindowE2e, APrivateWindowsCookieIsGoneAfterItClosesAndNothingOfItI
 }  // namespace
 
 namespace {
+
+TEST_F(PrivateWindowE2e, QuickSaveOfAPrivatePageFetchesItsPicturesWithThePrivateCookiesOnly) {
+  http.pages[QStringLiteral("/ordinary")] = QStringLiteral(
+      "<html><head><title>Ordinary</title><script>"
+      "document.cookie = 'ordinary=1; max-age=86400; path=/';</script></head><body>o</body></html>");
+  http.pages[QStringLiteral("/gallery")] = QStringLiteral(
+      "<html><head><title>Gallery</title><script>document.cookie = 'tavisecret=s3cr3t; path=/';</script></head>"
+      "<body><img src=\"/pic.png\"></body></html>");
+  http.pages[QStringLiteral("/pic.png")] = QStringLiteral("PIC");
+  WriteSettings("ConfirmExit=0\r\n");
+  ASSERT_EQ(StartProgram({http.url(QStringLiteral("/ordinary")).toStdString()}), TaviApp::Outcome::Running);
+  win().resize(900, 700);
+  ASSERT_TRUE(WaitFor([&] { return Title() == QStringLiteral("Ordinary"); }));
+  NewPrivateWindow();
+  Go(http.url(QStringLiteral("/gallery")), QStringLiteral("Gallery"));
+
+  const QString target = home.path() + QStringLiteral("/out/gallery.htm");
+  QDir().mkpath(home.path() + QStringLiteral("/out"));
+  win().outputHost().SetDialogs({{}, [&](const QString&, const QString&) -> std::optional<QString> { return target; }});
+  const qsizetype before = http.requests.size();
+  ASSERT_TRUE(app->frame().RunCommand(tavi::commands::ToInt(tavi::commands::CommandId::QuickSave)));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(home.path() + QStringLiteral("/out/gallery_files/pic.png")); }));
+  ASSERT_GT(http.requests.size(), before);
+  const QString cookie = CookieSentFor(QStringLiteral("/pic.png"));
+  EXPECT_TRUE(cookie.contains(QStringLiteral("tavisecret=s3cr3t"))) << qPrintable(cookie);
+  EXPECT_FALSE(cookie.contains(QStringLiteral("ordinary=1"))) << qPrintable(cookie);
+}
 
 TEST_F(PrivateWindowE2e, TheContentFilterAppliesInAPrivateWindow) {
   WriteSettings("ConfirmExit=0\r\nUseUrlFilter=1\r\n");

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ struct EngineServices {
   platform::BrowserStores& stores;    // cookies, cache, visited links
   output::ResourceFetcher& fetcher;   // a page's resources, with the profile's cookies
   platform::EngineSettingsTarget& settings;  // cookies, cache, encoding, fonts, languages
+  // A page's resources with the private windows' session (its cookies);
+  // nothing while no private window was opened.
+  std::function<output::ResourceFetcher*()> privateFetcher;
 };
 
 // The process around the program: its environment and the steps of the

@@ -816,7 +816,7 @@ void MainFrame::CreateOutput() {
       [this](const std::string& address) {
         OpenAddress(address, windows::Activation::Force, windows::TabPlacement::AsConfigured);
       },
-      [this] { SettingsChanged(); }});
+      [this] { SettingsChanged(); }, engine_->privateFetcher});
   output_->RegisterWith(router_);
   windowSaves_ = std::make_unique<WindowSaveCommands>(*this, *windowCommands_);
   windows_->SetTabCommandHandler(windowSaves_.get());

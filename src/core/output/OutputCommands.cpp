@@ -184,10 +184,28 @@ void OutputCommands::ReadPage(uint64_t window, bool withImages,
   });
 }
 
-void OutputCommands::StartQuickSaveJob(QuickSaveInput input, std::function<void(const QuickSaveResult&)> ended) {
+namespace {
+// Fetches nothing: a private page's resources when its session has no fetcher.
+class NoFetcher : public ResourceFetcher {
+ public:
+  FetchedResource Fetch(const std::string&, const std::string&, std::stop_token) override { return {}; }
+};
+}  // namespace
+
+ResourceFetcher& OutputCommands::FetcherFor(bool privateWindow) {
+  static NoFetcher none;
+  if (!privateWindow) return d_.fetcher;
+  if (d_.privateFetcher)
+    if (ResourceFetcher* fetcher = d_.privateFetcher()) return *fetcher;
+  return none;
+}
+
+void OutputCommands::StartQuickSaveJob(QuickSaveInput input, ResourceFetcher& fetcher,
+                                       std::function<void(const QuickSaveResult&)> ended) {
   const uint64_t job = nextJob_++;
   std::weak_ptr<bool> alive = alive_;
-  d_.jobs.Start([this, alive, job, input = std::move(input), ended = std::move(ended)](std::stop_token stop) {
+  ResourceFetcher* from = &fetcher;
+  d_.jobs.Start([this, alive, job, from, input = std::move(input), ended = std::move(ended)](std::stop_token stop) {
     // Only the posted steps touch the commands: the job owns its input.
     auto post = [this, alive](std::function<void()> step) {
       d_.poster.Post([alive, step = std::move(step)] {
@@ -196,7 +214,7 @@ void OutputCommands::StartQuickSaveJob(QuickSaveInput input, std::function<void(
       });
     };
     const QuickSaveResult result = RunQuickSave(
-        input, d_.fetcher,
+        input, *from,
         [this, job, post](const QuickSaveProgress& p) { post([this, job, p] { d_.ui.SaveProgress(job, p.done, p.total); }); },
         stop);
     post([this, job, result, ended] {
@@ -222,11 +240,13 @@ void OutputCommands::QuickSave(const OutputPage& page) {
     return;
   }
   const std::string address = page.url;
+  const bool privateWindow = page.privateWindow;
   ReadPage(page.window, true,
-           [this, address, target = std::move(*target)](std::string html, std::vector<std::string> images) {
+           [this, address, privateWindow, target = std::move(*target)](std::string html,
+                                                                      std::vector<std::string> images) {
              QuickSaveInput input{std::move(html), address, std::move(images), target};
              const std::string file = target.pageFile;
-             StartQuickSaveJob(std::move(input), [this, file](const QuickSaveResult& r) {
+             StartQuickSaveJob(std::move(input), FetcherFor(privateWindow), [this, file](const QuickSaveResult& r) {
                if (!r.pageWritten) LogWarning("cannot write " + file);
              });
            });
@@ -269,9 +289,11 @@ void OutputCommands::AutoSave(const OutputPage& page) {
       return;
     case AutoSaveJob::Action::QuickSave: {
       const std::string address = page.url;
-      ReadPage(window, true, [this, window, job, address](std::string html, std::vector<std::string> images) {
+      const bool privateWindow = page.privateWindow;
+      ReadPage(window, true, [this, window, job, address, privateWindow](std::string html,
+                                                                        std::vector<std::string> images) {
         QuickSaveInput input{std::move(html), address, std::move(images), job.quickSave};
-        StartQuickSaveJob(std::move(input),
+        StartQuickSaveJob(std::move(input), FetcherFor(privateWindow),
                           [this, window, job](const QuickSaveResult& r) { AutoSaveDone(window, job, r.pageWritten); });
       });
       return;
@@ -283,8 +305,9 @@ void OutputCommands::AutoSave(const OutputPage& page) {
       return;
     case AutoSaveJob::Action::CopyImage: {
       const std::string address = page.url;
-      d_.jobs.Start([this, alive, window, job, address](std::stop_token stop) {
-        const bool ok = CopyPageImage(address, job.file, d_.fetcher, stop);
+      ResourceFetcher* from = &FetcherFor(page.privateWindow);
+      d_.jobs.Start([this, alive, window, job, address, from](std::stop_token stop) {
+        const bool ok = CopyPageImage(address, job.file, *from, stop);
         d_.poster.Post([this, alive, window, job, ok] {
           const std::shared_ptr<bool> a = alive.lock();
           if (a && *a) AutoSaveDone(window, job, ok);

@@ -122,6 +122,10 @@ class OutputCommands : public commands::CommandTarget {
     // Opens an address in a browser window (a click in the Links List).
     std::function<void(const std::string&)> openAddress;
     std::function<void()> settingsChanged;
+    // The fetcher of the private windows' session (their cookies); nothing
+    // while there is none. A private page's resources are never fetched with
+    // `fetcher`, the stored profile's.
+    std::function<ResourceFetcher*()> privateFetcher;
   };
 
   explicit OutputCommands(Deps deps);
@@ -182,7 +186,10 @@ class OutputCommands : public commands::CommandTarget {
                 std::function<void(std::string html, std::vector<std::string> images)> then);
   // Runs a Quick Save job in the background; `ended` runs on the
   // user-interface thread with its result.
-  void StartQuickSaveJob(QuickSaveInput input, std::function<void(const QuickSaveResult&)> ended);
+  void StartQuickSaveJob(QuickSaveInput input, ResourceFetcher& fetcher,
+                         std::function<void(const QuickSaveResult&)> ended);
+  // The fetcher for a page of a private window or of an ordinary one.
+  ResourceFetcher& FetcherFor(bool privateWindow);
   void AutoSaveDone(uint64_t window, const AutoSaveJob& job, bool ok);
   void RunMail(const std::vector<std::string>& command);
   void StorePictureResult(const PictureResult& result, const std::string& what);

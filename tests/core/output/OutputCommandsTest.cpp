@@ -58,6 +58,7 @@ class InlineJobs : public BackgroundJobs {
 struct Window {
   std::string url;
   std::string title;
+  bool privateWindow = false;
   fakes::FakeBrowserControl control;
 };
 
@@ -86,7 +87,8 @@ class OutputCommandsTest : public ::testing::Test {
         dir.File("Config") + "/", dir.File("urllist.htm"), dir.File("tmp"),
         [this] { return PageOf(active); }, [this](uint64_t id) { return PageOf(id); },
         [this](uint64_t id) { marked.push_back(id); }, [this](const std::string& t) { status = t; },
-        [this](const std::string& a) { opened.push_back(a); }, [this] { ++settingsChanges; }});
+        [this](const std::string& a) { opened.push_back(a); }, [this] { ++settingsChanges; },
+        [this]() -> ResourceFetcher* { return privateSession ? &privateFetcher : nullptr; }});
   }
 
   void Open(uint64_t id, const std::string& url, const std::string& title) {
@@ -99,7 +101,7 @@ class OutputCommandsTest : public ::testing::Test {
   std::optional<OutputPage> PageOf(uint64_t id) {
     auto it = windows.find(id);
     if (it == windows.end()) return std::nullopt;
-    return OutputPage{id, it->second->url, it->second->title, &it->second->control};
+    return OutputPage{id, it->second->url, it->second->title, &it->second->control, it->second->privateWindow};
   }
   fakes::FakeBrowserControl& Control(uint64_t id = kFirst) { return windows.at(id)->control; }
 
@@ -121,6 +123,8 @@ class OutputCommandsTest : public ::testing::Test {
   RecordingLog log;
   fakes::FakeOutputUi ui;
   fakes::FakeResourceFetcher fetcher;
+  fakes::FakeResourceFetcher privateFetcher;  // the private windows' session
+  bool privateSession = true;
   InlineJobs jobs;
   std::map<uint64_t, std::unique_ptr<Window>> windows;
   uint64_t active = kFirst;
@@ -175,6 +179,43 @@ TEST_F(OutputCommandsTest, QuickSaveWritesThePageBesideItsResourcesAndReportsPro
   EXPECT_EQ(steps.back(), (std::pair<std::size_t, std::size_t>{5, 5}));
   EXPECT_EQ(ui.ended, std::vector<uint64_t>{ui.progress.begin()->first});
   EXPECT_TRUE(marked.empty()) << "only Auto Save marks the tab";
+}
+
+TEST_F(OutputCommandsTest, APrivateWindowsPageIsSavedWithItsOwnSessionNeverTheStoredProfiles) {
+  windows[kFirst]->privateWindow = true;
+  Control().SetDocumentHtml("<p>private</p><img src=\"/img/a.gif\">");
+  const std::string image = "http://www.example.com/img/a.gif";
+  fetcher.Serve(image, "STORED");
+  privateFetcher.Serve(image, "PRIVATE");
+  std::filesystem::create_directories(dir.File("out"));
+
+  // Quick Save, and Auto Save as Quick Save.
+  ui.quickSaveAnswer = dir.File("out/page.htm");
+  ASSERT_TRUE(Run(CommandId::QuickSave));
+  Settle();
+  EXPECT_EQ(ReadFile(dir.File("out/page_files/a.gif")), "PRIVATE");
+  options.autoSave = 3;
+  ASSERT_TRUE(RunFor(CommandId::AutoSave));
+  Settle();
+  EXPECT_EQ(ReadFile(dir.File("saved/page_files/a.gif")), "PRIVATE");
+  EXPECT_EQ(privateFetcher.Requests().size(), 2u);
+  EXPECT_TRUE(fetcher.Requests().empty());
+
+  // Without the private session's fetcher the page is saved without fetching
+  // anything, never with the stored profile's cookies.
+  privateSession = false;
+  ui.quickSaveAnswer = dir.File("out/again.htm");
+  ASSERT_TRUE(Run(CommandId::QuickSave));
+  Settle();
+  EXPECT_NE(ReadFile(dir.File("out/again.htm")).find("<p>private</p>"), std::string::npos);
+  EXPECT_TRUE(fetcher.Requests().empty());
+
+  // An ordinary window's page still uses the stored profile's fetcher.
+  windows[kFirst]->privateWindow = false;
+  ui.quickSaveAnswer = dir.File("out/ordinary.htm");
+  ASSERT_TRUE(Run(CommandId::QuickSave));
+  Settle();
+  EXPECT_EQ(ReadFile(dir.File("out/ordinary_files/a.gif")), "STORED");
 }
 
 TEST_F(OutputCommandsTest, QuickSaveOfALocalPageIsSaveAsAndACancelledDialogWritesNothing) {
