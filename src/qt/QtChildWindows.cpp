@@ -56,8 +56,18 @@ QtChildWindow::~QtChildWindow() {
   }
   control_.reset();  // the page and its view before the window around them
   if (sub_) {
-    if (QMdiArea* area = sub_->mdiArea()) area->removeSubWindow(sub_);
+    QMdiArea* area = sub_->mdiArea();
+    // The area restores the active window when a maximised one goes; the
+    // windows stay maximised as the user left them. (The next window is
+    // usually activated before this one goes.)
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    const bool keepMaximised = active == sub_ ? sub_->isVisible() && sub_->isMaximized()
+                                              : active && active->isMaximized();
+    if (area) area->removeSubWindow(sub_);
     delete sub_.data();
+    if (area && keepMaximised)
+      if (QMdiSubWindow* next = area->activeSubWindow(); next && next->isVisible() && !next->isMaximized())
+        next->showMaximized();
   }
 }
 

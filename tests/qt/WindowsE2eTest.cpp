@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QWebEngineView>
@@ -63,6 +65,33 @@ class WindowsE2e : public tavi::e2e::ProgramTest {
 };
 
 const char kBigLink[] = "<a id=l href='/page?title=Target' style='display:block;width:600px;height:400px'>go</a>";
+
+TEST_F(WindowsE2e, ClosingTheActiveMaximisedWindowLeavesTheNextOneMaximised) {
+  Start({}, http.pageUrl(QStringLiteral("First")));
+  ASSERT_TRUE(WaitFor([&] { return TabTitles() == QStringList{QStringLiteral("First")}; }));
+  QMdiArea* area = win().windowArea();
+  const auto activeMaximised = [&] { return area->activeSubWindow() && area->activeSubWindow()->isMaximized(); };
+  ASSERT_TRUE(activeMaximised());
+  const auto press = [&](Qt::Key key) {
+    win().activateWindow();
+    area->setFocus();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(area, &down);
+    QCoreApplication::sendEvent(area, &up);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    press(Qt::Key_N);  // a new window, maximised like the active one
+    ASSERT_TRUE(WaitFor([&] { return list().Count() == 2 && list().tabs().Count() == 2; })) << list().Count();
+    ASSERT_TRUE(WaitFor(activeMaximised));
+    press(Qt::Key_W);  // closed: the window left is still maximised
+    ASSERT_TRUE(WaitFor([&] { return list().Count() == 1; })) << list().Count();
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(activeMaximised());
+    EXPECT_EQ(TabTitles(), QStringList{QStringLiteral("First")});
+  }
+}
 
 TEST_F(WindowsE2e, PageLoadsAndTitlesItsTab) {
   Start({}, http.pageUrl(QStringLiteral("Loaded")));
