@@ -570,9 +570,8 @@ void FavoritesPane::RunCommand(QTreeWidgetItem* item, int id) {
       const bool mostOnly = id == ToInt(CommandId::FavFolderOpenMost);
       const std::vector<favorites::TreeEntry> entries = favorites::ReadTreeFolder(
           d_.favoritesRoot, path, Hidden(), d_.options.openMostFavorites != 0, Order());
-      const std::vector<std::string> addresses =
-          favorites::TreeOpenAddresses(entries, mostOnly, d_.options.maxWins);
-      if (!addresses.empty() && d_.openAll) d_.openAll(addresses);
+      const std::vector<favorites::NamedPage> pages = favorites::TreeOpenPages(entries, mostOnly, d_.options.maxWins);
+      if (!pages.empty() && d_.openAll) d_.openAll(pages);
       break;
     }
     case CommandId::FavFolderSetStartup:

@@ -61,7 +61,7 @@ struct ExplorerDeps {
   std::function<void(const std::string&)> navigateActive;
   std::function<void(const std::string&)> openWindow;
   std::function<void(const std::string&)> startFile;
-  std::function<void(const std::vector<std::string>&)> openAll;
+  std::function<void(const std::vector<favorites::NamedPage>&)> openAll;
   // Ctrl is held (QGuiApplication's modifiers when empty).
   std::function<bool()> ctrlHeld;
   // The URL in Group dialog for "&Add to Group" (GroupUrlDialog::Run when empty).

@@ -171,9 +171,9 @@ FavoriteItemMenu::Result FavoriteItemMenu::Run(const FavoriteTarget& target, int
     case CommandId::FavFolderOpenMost: {
       const std::vector<favorites::TreeEntry> entries = favorites::ReadTreeFolder(
           d_.favoritesRoot, path, Hidden(), false, favorites::RegistryOrderSource(d_.registry));
-      const std::vector<std::string> addresses = favorites::TreeOpenAddresses(
-          entries, id == ToInt(CommandId::FavFolderOpenMost), d_.options.maxWins);
-      if (!addresses.empty() && d_.openAll) d_.openAll(addresses);
+      const std::vector<favorites::NamedPage> pages =
+          favorites::TreeOpenPages(entries, id == ToInt(CommandId::FavFolderOpenMost), d_.options.maxWins);
+      if (!pages.empty() && d_.openAll) d_.openAll(pages);
       return {};
     }
     case CommandId::FavNewFolder: {

@@ -99,9 +99,7 @@ void FavoritesHost::Attach(ToolbarHost& bars) {
                     },
                     [this](const std::string& url) { frame_.windowList().OpenBrowserWindow(windows::OpenRequest::ForAddress(url, windows::Activation::Force)); },
                     [this](const std::string& path) { frame_.StartProgram(path); },
-                    [this](const std::vector<std::string>& urls) {
-                      frame_.windowList().OpenAll(urls, 0, false, windows::FirstLoad::WhenShown);
-                    },
+                    [this](const std::vector<favorites::NamedPage>& pages) { frame_.OpenFavoritePages(pages); },
                     {},
                     [this](favorites::GroupUrlDialogModel& m) { return RunGroupUrl(m); },
                     [this](const favorites::PageRef& page) { frame_.favorites().AddToFavorites(page); },

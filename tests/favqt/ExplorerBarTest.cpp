@@ -35,7 +35,11 @@ class ExplorerTest : public ExplorerFakesTest {
     deps->navigateActive = [this](const std::string& a) { navigated.push_back(a); };
     deps->openWindow = [this](const std::string& a) { opened.push_back(a); };
     deps->startFile = [this](const std::string& a) { started.push_back(a); };
-    deps->openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); };
+    deps->openAll = [this](const std::vector<favorites::NamedPage>& pages) {
+      std::vector<std::string> urls;
+      for (const favorites::NamedPage& p : pages) urls.push_back(p.url);
+      openedAll.push_back(urls);
+    };
     deps->ctrlHeld = [] { return false; };
     deps->runGroupUrl = [](favorites::GroupUrlDialogModel&) { return true; };
     deps->addFavorite = [this](const favorites::PageRef& p) { addedFavorites.push_back(p.url); };

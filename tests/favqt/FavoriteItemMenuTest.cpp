@@ -39,7 +39,11 @@ class ItemMenuTest : public ExplorerFakesTest {
         .favoritesRoot = root,
         .navigateActive = [this](const std::string& a) { navigated.push_back(a); },
         .openWindow = [this](const std::string& a) { opened.push_back(a); },
-        .openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); },
+        .openAll = [this](const std::vector<favorites::NamedPage>& pages) {
+      std::vector<std::string> urls;
+      for (const favorites::NamedPage& p : pages) urls.push_back(p.url);
+      openedAll.push_back(urls);
+    },
     });
     commandsTarget->RegisterWith(router);
     filler = std::make_unique<qt::FavoritesMenuFiller>(qt::FavoritesMenuFiller::Deps{
@@ -53,7 +57,11 @@ class ItemMenuTest : public ExplorerFakesTest {
     qt::ExplorerDeps deps = ExplorerDepsOnFakes();
     deps.openWindow = [this](const std::string& a) { opened.push_back(a); };
     deps.startFile = [this](const std::string& a) { started.push_back(a); };
-    deps.openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); };
+    deps.openAll = [this](const std::vector<favorites::NamedPage>& pages) {
+      std::vector<std::string> urls;
+      for (const favorites::NamedPage& p : pages) urls.push_back(p.url);
+      openedAll.push_back(urls);
+    };
     itemMenu = std::make_unique<qt::FavoriteItemMenu>(deps, [this] { ++changes; });
     filler->SetItemMenu(itemMenu.get());
     host.addAction(QStringLiteral("&Add To Favorites..."));

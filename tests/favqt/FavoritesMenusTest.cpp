@@ -43,7 +43,11 @@ class MenusTest : public FavQtTest {
         .navigateActive = [this](const std::string& a) { navigated.push_back(a); },
         .openWindow = [this](const std::string& a) { opened.push_back(a); },
         .startFile = [this](const std::string& a) { started.push_back(a); },
-        .openAll = [this](const std::vector<std::string>& a) { openedAll.push_back(a); },
+        .openAll = [this](const std::vector<favorites::NamedPage>& pages) {
+      std::vector<std::string> urls;
+      for (const favorites::NamedPage& p : pages) urls.push_back(p.url);
+      openedAll.push_back(urls);
+    },
     });
     commands->RegisterWith(router);
     filler = std::make_unique<qt::FavoritesMenuFiller>(qt::FavoritesMenuFiller::Deps{

@@ -243,4 +243,18 @@ TEST_F(FavoritesE2e, SavedWindowsComeBackAsAGroupInOrderAndAsTheStartupGroup) {
   ASSERT_TRUE(WaitFor([&] { return Titles() == (QStringList{"One", "Two", "Three"}); })) << qPrintable(Titles().join(','));
 }
 
+TEST_F(FavoritesE2e, AStartupFolderOpensItsFavoritesAndAWaitingTabShowsTheFavoritesName) {
+  WriteFavorite(QStringLiteral("Daily/Morning news.url"), http.pageUrl(QStringLiteral("N1")));
+  WriteFavorite(QStringLiteral("Daily/Weather.url"), http.pageUrl(QStringLiteral("W1")));
+  Start("goHome=3\r\nStartFolder=" + home.path().toUtf8() + "/Favorites/Daily/\r\n", {});
+  auto tabTitles = [&] {
+    QStringList out;
+    const auto& tabs = frame().windowList().tabs();
+    for (int i = 0; i < tabs.Count(); ++i) out << QString::fromStdString(tabs.Item(i)->title);
+    return out;
+  };
+  // The first loads; the second waits to be shown under the favorite's name.
+  ASSERT_TRUE(WaitFor([&] { return tabTitles() == (QStringList{"N1", "Weather"}); })) << qPrintable(tabTitles().join(','));
+}
+
 }  // namespace

@@ -780,7 +780,7 @@ void MainFrame::CreateFavorites() {
         windows_->OpenBrowserWindow(windows::OpenRequest::ForAddress(url, windows::Activation::Force));
       },
       [this](const std::string& path) { StartProgram(path); },
-      [this](const std::vector<std::string>& urls) { windows_->OpenAll(urls, 0, false, windows::FirstLoad::WhenShown); },
+      [this](const std::vector<favorites::NamedPage>& pages) { OpenFavoritePages(pages); },
       [this] {
         std::vector<favorites::OpenPage> pages;
         for (windows::ChildFrame* f : windows_->WindowsInTabOrder())
@@ -1131,6 +1131,13 @@ void MainFrame::OpenSavedPage(const std::string& address, const std::string& tit
 
 void MainFrame::OpenAddresses(const std::vector<std::string>& addresses) {
   windows_->OpenAll(addresses, 0, true, windows::FirstLoad::Now);
+}
+
+void MainFrame::OpenFavoritePages(const std::vector<favorites::NamedPage>& pages) {
+  std::vector<windows::WindowList::Page> open;
+  open.reserve(pages.size());
+  for (const favorites::NamedPage& p : pages) open.push_back({p.url, p.name});
+  windows_->OpenAll(open, 0, false, windows::FirstLoad::WhenShown);
 }
 
 void MainFrame::PostCommand(int id) {

@@ -214,6 +214,10 @@ class MainFrame : public windows::MainFrameServices,
   void OpenAddress(const std::string& address, windows::Activation activation, windows::TabPlacement tab) override;
   void OpenSavedPage(const std::string& address, const std::string& title) override;
   void OpenAddresses(const std::vector<std::string>& addresses) override;
+  // Favorites or a group opened together: the first at once, the others in
+  // the background through the open queue, waiting to be shown; a waiting
+  // tab shows the favorite's name.
+  void OpenFavoritePages(const std::vector<favorites::NamedPage>& pages);
   void PostCommand(int id) override;
   void SendCommand(int id) override;
   void OpenStartupFavorites(const std::string& folder, bool mostFavorites) override;

@@ -127,14 +127,15 @@ void FavoritesCommands::OpenItem(const FavoriteCommand& item) {
 
 void FavoritesCommands::OpenFolder(const std::string& folder, bool mostFavoritesOnly) {
   if (folder.empty()) return;
-  const std::vector<std::string> addresses = FolderAddresses(folder, mostFavoritesOnly, d_.options.maxWins);
-  if (!addresses.empty()) d_.openAll(addresses);
+  const std::vector<NamedPage> pages = FolderPages(folder, mostFavoritesOnly, d_.options.maxWins);
+  if (!pages.empty()) d_.openAll(pages);
 }
 
 void FavoritesCommands::OpenGroup(const std::string& name) {
   if (name.empty()) return;
-  const std::vector<std::string> addresses = d_.groups.Addresses(name);  // a group opens whole
-  if (!addresses.empty()) d_.openAll(addresses);
+  std::vector<NamedPage> pages;  // a group opens whole; its members have no names
+  for (std::string& address : d_.groups.Addresses(name)) pages.push_back({std::move(address), {}});
+  if (!pages.empty()) d_.openAll(pages);
 }
 
 bool FavoritesCommands::AddToFavorites(const PageRef& page) {

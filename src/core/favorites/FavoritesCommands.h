@@ -76,7 +76,7 @@ class FavoritesCommands : public commands::CommandTarget {
     std::function<void(const std::string&)> openWindow;
     std::function<void(const std::string&)> startFile;
     // Opens addresses: the first at once, the others through the open queue.
-    std::function<void(const std::vector<std::string>&)> openAll;
+    std::function<void(const std::vector<NamedPage>&)> openAll;
     // The tabs in order, for "Save Windows As Group...".
     std::function<std::vector<OpenPage>()> openPages;
     // Dialogs and choosers: false / nullopt when cancelled.

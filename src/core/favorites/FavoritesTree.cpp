@@ -70,15 +70,15 @@ std::vector<TreeEntry> ReadTreeFolder(const std::string& root, const std::string
   return TreeEntries(listing, best, marks);
 }
 
-std::vector<std::string> TreeOpenAddresses(const std::vector<TreeEntry>& entries, bool mostFavoritesOnly, int limit) {
-  std::vector<std::string> out;
+std::vector<NamedPage> TreeOpenPages(const std::vector<TreeEntry>& entries, bool mostFavoritesOnly, int limit) {
+  std::vector<NamedPage> out;
   for (const TreeEntry& e : entries) {
     if (limit > 0 && out.size() >= static_cast<std::size_t>(limit)) break;
     if (e.isFolder) continue;
     if (e.isUrl) {
-      if (!mostFavoritesOnly || e.mostFavorite) out.push_back(e.address);
+      if (!mostFavoritesOnly || e.mostFavorite) out.push_back({e.address, e.text});
     } else if (!mostFavoritesOnly && base::EndsWithIgnoreCase(e.name, ".desktop")) {
-      if (auto url = ResolveLinkFile(e.path)) out.push_back(*url);
+      if (auto url = ResolveLinkFile(e.path)) out.push_back({*url, e.name.substr(0, e.name.size() - 8)});
     }
   }
   return out;

@@ -46,10 +46,10 @@ std::vector<TreeEntry> TreeEntries(const FolderListing& listing, bool best,
 std::vector<TreeEntry> ReadTreeFolder(const std::string& root, const std::string& folder, bool showHidden, bool best,
                                       const OrderSource& order);
 
-// The addresses "Open All Links" / "Open Most Favorites" of a folder take, in
+// The pages "Open All Links" / "Open Most Favorites" of a folder take, in
 // tree order: ".url" files (only most-favorite ones when asked) and desktop
-// links; at most `limit` (0 = no limit).
-std::vector<std::string> TreeOpenAddresses(const std::vector<TreeEntry>& entries, bool mostFavoritesOnly, int limit);
+// links, each with the name it is shown under; at most `limit` (0 = no limit).
+std::vector<NamedPage> TreeOpenPages(const std::vector<TreeEntry>& entries, bool mostFavoritesOnly, int limit);
 
 // "StartFolder" for a folder: the root itself without a trailing "/", any
 // other folder with one.

@@ -185,8 +185,8 @@ FavoritesSnapshot TakeSnapshot(const SnapshotRequest& request, const OrderSource
   return snap;
 }
 
-std::vector<std::string> FolderAddresses(const std::string& folder, bool mostFavoritesOnly, int limit) {
-  std::vector<std::string> out;
+std::vector<NamedPage> FolderPages(const std::string& folder, bool mostFavoritesOnly, int limit) {
+  std::vector<NamedPage> out;
   const std::string base = WithSlash(folder);
   if (folder.empty()) return out;
   for (const DirEntry& e : ReadFolder(base)) {
@@ -196,10 +196,10 @@ std::vector<std::string> FolderAddresses(const std::string& folder, bool mostFav
     if (e.name.size() >= 4 && e.name.compare(e.name.size() - 4, 4, ".url") == 0) {
       auto info = ReadInternetShortcut(path);
       if (!info) continue;
-      if (!mostFavoritesOnly || info->mostFavorite) out.push_back(std::move(info->url));
+      if (!mostFavoritesOnly || info->mostFavorite) out.push_back({std::move(info->url), e.name.substr(0, e.name.size() - 4)});
     } else if (!mostFavoritesOnly && base::EndsWithIgnoreCase(e.name, ".desktop")) {
       std::string url = settings::ReadDesktopLinkUrl(path);
-      if (!url.empty()) out.push_back(std::move(url));
+      if (!url.empty()) out.push_back({std::move(url), e.name.substr(0, e.name.size() - 8)});
     }
   }
   return out;

@@ -70,12 +70,22 @@ struct SnapshotRequest {
 // each: a folder reached a second time (a link loop) is not read again.
 FavoritesSnapshot TakeSnapshot(const SnapshotRequest& request, const OrderSource& order);
 
-// The addresses that opening a folder's entries takes, in the folder's fixed
+// A page that opening a folder or group takes: its address and the name the
+// favorite is known by (empty for a group's members), which its tab shows
+// until the page has loaded.
+struct NamedPage {
+  std::string url;
+  std::string name;
+  bool operator==(const NamedPage&) const = default;
+};
+
+// The pages that opening a folder's entries takes, in the folder's fixed
 // order: folders and hidden entries are skipped; a file whose name ends in
 // ".url" (exactly that case) is taken when all are wanted or when it is a
 // most-favorite entry; any other file is taken only when all are wanted and
 // it is a link file with an address (see ResolveLinkFile). Reading stops once
-// `limit` addresses are taken (0 = no limit).
-std::vector<std::string> FolderAddresses(const std::string& folder, bool mostFavoritesOnly, int limit);
+// `limit` pages are taken (0 = no limit). The name is the file's without
+// its ".url" or ".desktop".
+std::vector<NamedPage> FolderPages(const std::string& folder, bool mostFavoritesOnly, int limit);
 
 }  // namespace tavi::favorites

@@ -379,11 +379,12 @@ TEST(FavoritesMenus, OpeningAFolderTakesAtMostMaxWins) {
     std::snprintf(name, sizeof name, "%03d.url", i);
     PutUrl(dir.File(name), "http://" + std::to_string(i) + "/", i % 50 == 0);
   }
-  const auto all = FolderAddresses(dir.path(), false, 100);
+  const auto all = FolderPages(dir.path(), false, 100);
   ASSERT_EQ(all.size(), 100u);
-  EXPECT_EQ(all.front(), "http://0/");
-  EXPECT_EQ(all.back(), "http://99/");
-  EXPECT_EQ(FolderAddresses(dir.path(), true, 0), (std::vector<std::string>{"http://0/", "http://50/", "http://100/"}));
+  EXPECT_EQ(all.front(), (NamedPage{"http://0/", "000"}));
+  EXPECT_EQ(all.back(), (NamedPage{"http://99/", "099"}));
+  EXPECT_EQ(FolderPages(dir.path(), true, 0),
+            (std::vector<NamedPage>{{"http://0/", "000"}, {"http://50/", "050"}, {"http://100/", "100"}}));
 
   TempDir other;
   PutUrl(other.File("a.url"), "http://a/", true);
@@ -392,9 +393,9 @@ TEST(FavoritesMenus, OpeningAFolderTakesAtMostMaxWins) {
   PutUrl(other.File(".hidden.url"), "http://hidden/");
   PutUrl(other.File("sub/x.url"), "http://x/");
   Put(other.File("doc.txt"), "x");
-  EXPECT_EQ(FolderAddresses(other.path(), false, 0), (std::vector<std::string>{"http://a/", "http://l/"}));
-  EXPECT_EQ(FolderAddresses(other.path(), true, 0), (std::vector<std::string>{"http://a/"}));
-  EXPECT_TRUE(FolderAddresses("", false, 0).empty());
+  EXPECT_EQ(FolderPages(other.path(), false, 0), (std::vector<NamedPage>{{"http://a/", "a"}, {"http://l/", "l"}}));
+  EXPECT_EQ(FolderPages(other.path(), true, 0), (std::vector<NamedPage>{{"http://a/", "a"}}));
+  EXPECT_TRUE(FolderPages("", false, 0).empty());
 }
 
 }  // namespace

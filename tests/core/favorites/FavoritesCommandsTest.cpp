@@ -47,7 +47,7 @@ class FavoritesCommandsTest : public ::testing::Test {
     d.navigateActive = [this](const std::string& a) { log.push_back("navigate " + a); };
     d.openWindow = [this](const std::string& a) { log.push_back("window " + a); };
     d.startFile = [this](const std::string& a) { log.push_back("start " + a); };
-    d.openAll = [this](const Strings& all) { opened.push_back(all); };
+    d.openAll = [this](const std::vector<NamedPage>& all) { opened.push_back(all); };
     d.openPages = [this] { return pages; };
     d.runAddFavorite = [this](AddFavoriteDialogModel& m) {
       shownName = m.name;
@@ -87,7 +87,7 @@ class FavoritesCommandsTest : public ::testing::Test {
   std::vector<OpenPage> pages;
   std::string typedName, shownName;
   Strings log;
-  std::vector<Strings> opened;
+  std::vector<std::vector<NamedPage>> opened;
   int favoritesChanged = 0, groupsChanged = 0, settingsChanged = 0, imported = 0;
 };
 
@@ -105,7 +105,8 @@ TEST_F(FavoritesCommandsTest, OpensFavoritesAndFolders) {
   options.maxWins = 2;
   EXPECT_TRUE(router.Execute(4096 + 1, {}));
   EXPECT_TRUE(router.Execute(4736 + 1, {}));
-  EXPECT_EQ(opened, (std::vector<Strings>{{"http://n1/", "http://n2/"}, {"http://n2/"}}));
+  // Each page with the favorite's name, which its tab shows until it loads.
+  EXPECT_EQ(opened, (std::vector<std::vector<NamedPage>>{{{"http://n1/", "1"}, {"http://n2/", "2"}}, {{"http://n2/", "2"}}}));
   EXPECT_FALSE(router.Query(4096 + 2, {}).enabled);
 }
 
@@ -120,9 +121,10 @@ TEST_F(FavoritesCommandsTest, StartupFavoritesAndGroups) {
   commands.OpenGroup("Five");
   commands.OpenGroup("");
   commands.OpenGroup("missing");
-  EXPECT_EQ(opened, (std::vector<Strings>{{"http://n1/", "http://n2/", "http://n3/"},
-                                          {"http://n2/"},
-                                          {"http://g1/", "http://g2/", "http://g3/", "http://g4/", "http://g5/"}}));
+  EXPECT_EQ(opened, (std::vector<std::vector<NamedPage>>{
+                        {{"http://n1/", "1"}, {"http://n2/", "2"}, {"http://n3/", "3"}},
+                        {{"http://n2/", "2"}},
+                        {{"http://g1/", ""}, {"http://g2/", ""}, {"http://g3/", ""}, {"http://g4/", ""}, {"http://g5/", ""}}}));
 }
 
 TEST_F(FavoritesCommandsTest, AddsTheCurrentPage) {
@@ -182,7 +184,7 @@ TEST_F(FavoritesCommandsTest, SavesWindowsAsAGroup) {
   // Closing every window and opening the group gives the same pages in order.
   commands.GroupsMenu();
   EXPECT_TRUE(router.Execute(24578, {}));
-  EXPECT_EQ(opened.back(), (Strings{"http://1/", "http://3/"}));
+  EXPECT_EQ(opened.back(), (std::vector<NamedPage>{{"http://1/", ""}, {"http://3/", ""}}));
 }
 
 TEST_F(FavoritesCommandsTest, OrganizeGroupsStoresTheStartupGroupOnlyOnClose) {

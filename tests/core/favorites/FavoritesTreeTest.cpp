@@ -52,9 +52,9 @@ TEST_F(FavoritesTreeTest, EntriesInMenuOrderWithImages) {
   EXPECT_EQ(entries[4].text, "doc");
   EXPECT_EQ(Names(true), (std::vector<std::string>{"Best", "News", "b.url"}));  // folders always shown
 
-  EXPECT_EQ(TreeOpenAddresses(entries, false, 0), (std::vector<std::string>{"http://a/", "http://b/", "http://l/"}));
-  EXPECT_EQ(TreeOpenAddresses(entries, false, 2), (std::vector<std::string>{"http://a/", "http://b/"}));
-  EXPECT_EQ(TreeOpenAddresses(entries, true, 0), (std::vector<std::string>{"http://b/"}));
+  EXPECT_EQ(TreeOpenPages(entries, false, 0), (std::vector<NamedPage>{{"http://a/", "a"}, {"http://b/", "b"}, {"http://l/", "l"}}));
+  EXPECT_EQ(TreeOpenPages(entries, false, 2), (std::vector<NamedPage>{{"http://a/", "a"}, {"http://b/", "b"}}));
+  EXPECT_EQ(TreeOpenPages(entries, true, 0), (std::vector<NamedPage>{{"http://b/", "b"}}));
 }
 
 TEST_F(FavoritesTreeTest, StartupFolder) {
