@@ -213,7 +213,7 @@ class FakeDesktop : public app::Desktop {
   settings::RuntimeDefaults RuntimeDefaults() const override { return {"/home/u/Documents", 0xc0c0c0, 0, 0x808080}; }
   app::EngineServices OpenEngineProfile(const app::AppPaths& paths, bool) override {
     profileFolder = paths.profileFolder;
-    return {proxy, internet, stores, fetcher, engineSettings};
+    return {proxy, internet, stores, fetcher, engineSettings, {}};
   }
   std::string EngineUserAgent() const override { return userAgent; }
   void SetEngineUserAgent(const std::string& agent) override { userAgent = agent; }

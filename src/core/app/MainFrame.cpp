@@ -1170,7 +1170,7 @@ void MainFrame::NavigateActiveOrNew(const std::string& address) {
   if (windows::ChildFrame* active = windows_->ActiveWindow()) {
     active->view().NavigateTo(address);
   } else if (windows::ChildFrame* frame =
-                 windows_->OpenBrowserWindow({windows::Reuse::BlankWindow, windows::FirstPage::None})) {
+                 windows_->OpenBrowserWindow(windows::OpenRequest())) {  // a blank window, a ready one reused
     frame->view().NavigateTo(address);
   }
   s_.ui.BringToFront();

@@ -186,7 +186,7 @@ bool WindowCommands::Execute(int id, const commands::CommandContext&) {
                          platform::MsgIcon::Warning);
       return true;
     case CommandId::StartPage:
-      if (ChildFrame* f = list.OpenBrowserWindow({Reuse::BlankWindow, FirstPage::None}))
+      if (ChildFrame* f = list.OpenBrowserWindow(OpenRequest()))  // a blank window, a ready one reused
         f->view().InitialNavigate(FirstPage::Home, "");
       return true;
     case CommandId::FullScreen:

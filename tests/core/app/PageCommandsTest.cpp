@@ -147,8 +147,11 @@ TEST_F(PageCommandsTest, BackgroundColourCommands) {
   LoadAll();
   EXPECT_FALSE(Control().bodyBackground.has_value());
   ASSERT_TRUE(Run(CommandId::BackgroundColorAllWindows));
-  for (auto* w : desktop.window->factory.windows)
-    if (w->control.LocationURL().rfind("http", 0) == 0) EXPECT_EQ(w->control.bodyBackground, "#ff0a00");
+  for (auto* w : desktop.window->factory.windows) {
+    if (w->control.LocationURL().rfind("http", 0) == 0) {
+      EXPECT_EQ(w->control.bodyBackground, "#ff0a00");
+    }
+  }
 
   EXPECT_FALSE(State(CommandId::AutoSetBackgroundColor).checked);
   ASSERT_TRUE(Run(CommandId::AutoSetBackgroundColor));

@@ -292,7 +292,9 @@ TEST_F(OutputCommandsTest, AutoSaveWritesEachKindIntoTheSaveFolderAndMarksTheTab
     EXPECT_NE(ReadFile(file).find("<p>saved</p>"), std::string::npos);
     EXPECT_EQ(marked, std::vector<uint64_t>{kFirst});
     EXPECT_EQ(status, "#789 " + dir.File("saved") + "/");
-    if (c.kind == 3) EXPECT_EQ(ReadFile(dir.File("saved/page_files/a.gif")), "GIF89a") << "Quick Save copies the images";
+    if (c.kind == 3) {
+      EXPECT_EQ(ReadFile(dir.File("saved/page_files/a.gif")), "GIF89a") << "Quick Save copies the images";
+    }
   }
 
   // A second save of the same page never replaces the first.
