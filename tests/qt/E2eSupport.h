@@ -28,7 +28,8 @@
 namespace tavi::e2e {
 
 // A tiny HTTP server on 127.0.0.1 (port chosen by the system). "/?title=T"
-// answers a page titled T; every requested path is recorded.
+// answers a page titled T; every request is recorded with its cookies and
+// languages. Reached as "localhost" it is another site than "127.0.0.1".
 class TestHttpServer : public QObject {
  public:
   TestHttpServer() {
@@ -44,15 +45,35 @@ class TestHttpServer : public QObject {
   QString url(const QString& pathAndQuery) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery);
   }
+  // The same server under another host name ("localhost").
+  QString urlOn(const QString& host, const QString& pathAndQuery) const {
+    return QStringLiteral("http://%1:%2%3").arg(host).arg(port()).arg(pathAndQuery);
+  }
   QString pageUrl(const QString& title) const { return url(QStringLiteral("/page?title=") + title); }
   QStringList requests;
   QStringList userAgents;
-  // The "Cookie" header of every request ("" without one), in request order.
+  // The "Cookie" and "Accept-Language" headers of every request ("" without
+  // one), in request order.
   QStringList cookies;
-  // Pages by path, served as they are.
+  QStringList languages;
+  // Pages by path, served as they are, with extra response header lines.
   QHash<QString, QString> pages;
+  QHash<QString, QByteArray> headers;
+
+  // Whether `path` (without its query) was asked for; the Cookie and
+  // Accept-Language headers of its last request (null when never asked).
+  bool Saw(const QString& path) const { return LastRequestOf(path) >= 0; }
+  QString CookieOf(const QString& path) const { return ValueAt(cookies, LastRequestOf(path)); }
+  QString LanguageOf(const QString& path) const { return ValueAt(languages, LastRequestOf(path)); }
 
  private:
+  qsizetype LastRequestOf(const QString& path) const {
+    for (qsizetype i = requests.size() - 1; i >= 0; --i)
+      if (QUrl(requests[i]).path() == path) return i;
+    return -1;
+  }
+  static QString ValueAt(const QStringList& list, qsizetype i) { return i >= 0 ? list.value(i) : QString(); }
+
   void Answer(QTcpSocket* s) {
     QByteArray& buf = buffers_[s];
     buf += s->readAll();
@@ -60,20 +81,22 @@ class TestHttpServer : public QObject {
     const QByteArray line = buf.left(buf.indexOf("\r\n"));
     const QByteArray target = line.split(' ').value(1);
     requests << QString::fromUtf8(target);
-    QString cookie;
+    QString cookie = QStringLiteral(""), language = QStringLiteral("");
     for (const QByteArray& header : buf.split('\n')) {
       if (header.toLower().startsWith("user-agent:")) userAgents << QString::fromUtf8(header.mid(11).trimmed());
       if (header.toLower().startsWith("cookie:")) cookie = QString::fromUtf8(header.mid(7).trimmed());
+      if (header.toLower().startsWith("accept-language:")) language = QString::fromUtf8(header.mid(16).trimmed());
     }
     cookies << cookie;
+    languages << language;
     const QUrl u(QString::fromUtf8(target));
     const QString title = QUrlQuery(u).queryItemValue(QStringLiteral("title"));
     buf.clear();
     QByteArray body;
     if (pages.contains(u.path())) {
       body = pages.value(u.path()).toUtf8();
-      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
-               QByteArray::number(body.size()) + "\r\n\r\n" + body);
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n" +
+               headers.value(u.path()) + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     } else if (u.path() == QLatin1String("/favicon.ico")) {
       s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {

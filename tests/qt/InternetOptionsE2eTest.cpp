@@ -48,67 +48,12 @@ void Type(QWidget* target, const QString& text) {
   for (QChar c : text) Press(target, Qt::Key_unknown, Qt::NoModifier, QString(c));
 }
 
-// A server on 127.0.0.1 that sets cookies and records the cookies each
-// request brings. Reached as "localhost" it is another site than
-// "127.0.0.1", whose pages embed its pictures (third-party requests).
-class CookieServer : public QObject {
- public:
-  CookieServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) {
-        connect(s, &QTcpSocket::readyRead, s, [this, s] { Answer(s); });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-      }
-    });
-  }
-  QString Url(const QString& host, const QString& path) const {
-    return QStringLiteral("http://%1:%2%3").arg(host).arg(server_.serverPort()).arg(path);
-  }
-  // The "Cookie" header of each request by path ("" when it had none).
-  QHash<QString, QString> cookies;
-  // The "Accept-Language" header of each request by path.
-  QHash<QString, QString> languages;
-
- private:
-  void Answer(QTcpSocket* s) {
-    QByteArray& buf = buffers_[s];
-    buf += s->readAll();
-    if (!buf.contains("\r\n\r\n")) return;
-    const QByteArray target = buf.left(buf.indexOf("\r\n")).split(' ').value(1);
-    const QString path = QUrl(QString::fromUtf8(target)).path();
-    QString cookie;
-    for (const QByteArray& header : buf.split('\n'))
-      if (header.toLower().startsWith("cookie:")) cookie = QString::fromUtf8(header.mid(7).trimmed());
-    cookies.insert(path, cookie);
-    for (const QByteArray& header : buf.split('\n'))
-      if (header.toLower().startsWith("accept-language:"))
-        languages.insert(path, QString::fromUtf8(header.mid(16).trimmed()));
-    buf.clear();
-    QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-store\r\n";
-    QByteArray body;
-    if (path == QLatin1String("/set")) {
-      // A cookie meant to be sent to this site from other sites' pages as well.
-      head += "Set-Cookie: tp=1; SameSite=None; Secure; Max-Age=3600\r\nContent-Type: text/html\r\n";
-      body = "<html><head><title>Set</title></head><body>set</body></html>";
-    } else if (path.startsWith(QLatin1String("/embed"))) {
-      head += "Content-Type: text/html\r\n";
-      const QString probe = Url(QStringLiteral("localhost"), QStringLiteral("/probe") + path.mid(6) + ".gif");
-      body = "<html><head><title>Embed</title></head><body><img src=\"" + probe.toUtf8() + "\"></body></html>";
-    } else {
-      head += "Content-Type: text/html\r\n";
-      body = "<html><head><title>Other</title></head><body>other</body></html>";
-    }
-    s->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    s->disconnectFromHost();
-  }
-  QTcpServer server_;
-  QHash<QTcpSocket*, QByteArray> buffers_;
-};
-
 class InternetOptionsE2e : public tavi::e2e::ProgramTest {
  protected:
   void Start() {
+    // A cookie of localhost meant to be sent from other sites' pages as well.
+    http.pages[QStringLiteral("/set")] = QStringLiteral("<html><head><title>Set</title></head><body>set</body></html>");
+    http.headers[QStringLiteral("/set")] = "Set-Cookie: tp=1; SameSite=None; Secure; Max-Age=3600\r\nCache-Control: no-store\r\n";
     WriteSettings("ConfirmExit=0\r\nLockHomepage=1\r\n");
     ASSERT_EQ(StartProgram({http.pageUrl(QStringLiteral("Page")).toStdString()}), TaviApp::Outcome::Running);
     win().resize(1000, 700);
@@ -128,10 +73,11 @@ class InternetOptionsE2e : public tavi::e2e::ProgramTest {
   // cookies the picture's request brought.
   QString ThirdPartyCookies(const QString& n) {
     const QString probe = QStringLiteral("/probe") + n + QStringLiteral(".gif");
-    win().windowList().ActiveWindow()->view().NavigateTo(
-        cookieServer.Url(QStringLiteral("127.0.0.1"), QStringLiteral("/embed") + n).toStdString());
-    EXPECT_TRUE(WaitFor([&] { return cookieServer.cookies.contains(probe); })) << qPrintable(probe);
-    return cookieServer.cookies.value(probe);
+    http.pages[QStringLiteral("/embed") + n] = QStringLiteral("<html><head><title>Embed</title></head><body><img src=\"") +
+                                               http.urlOn(QStringLiteral("localhost"), probe) + QStringLiteral("\"></body></html>");
+    win().windowList().ActiveWindow()->view().NavigateTo(http.url(QStringLiteral("/embed") + n).toStdString());
+    EXPECT_TRUE(WaitFor([&] { return http.Saw(probe); })) << qPrintable(probe);
+    return http.CookieOf(probe);
   }
   // Tools > "Internet Options..." with mouse clicks; `inDialog` runs while
   // the dialog is open.
@@ -140,15 +86,13 @@ class InternetOptionsE2e : public tavi::e2e::ProgramTest {
                                                        QStringLiteral("Internet Options..."), inDialog);
   }
   tavi::platform::Registry& registry() { return app->frame().registry(); }
-
-  CookieServer cookieServer;
 };
 
 TEST_F(InternetOptionsE2e, TheDialogStoresTheStartPageAndTheThirdPartyCookieChoiceAndBothHoldAtOnce) {
   Start();
   // A cookie of localhost, set by its own page; a page of 127.0.0.1 then
   // shows a picture of localhost, which brings the cookie along.
-  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/set")), QStringLiteral("Set"));
+  Navigate(http.urlOn(QStringLiteral("localhost"), QStringLiteral("/set")), QStringLiteral("Set"));
   ASSERT_EQ(ThirdPartyCookies(QStringLiteral("1")), QStringLiteral("tp=1"));
 
   const QString start = http.pageUrl(QStringLiteral("Start"));
@@ -183,8 +127,8 @@ TEST_F(InternetOptionsE2e, TheDialogStoresTheStartPageAndTheThirdPartyCookieChoi
   // ...and in force: the third-party picture comes without the cookie, the
   // site's own page still has it, and Alt+Home goes to the new start page.
   EXPECT_EQ(ThirdPartyCookies(QStringLiteral("2")), QString());
-  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/own")), QStringLiteral("Other"));
-  EXPECT_EQ(cookieServer.cookies.value(QStringLiteral("/own")), QStringLiteral("tp=1"));
+  Navigate(http.urlOn(QStringLiteral("localhost"), QStringLiteral("/own?title=Other")), QStringLiteral("Other"));
+  EXPECT_EQ(http.CookieOf(QStringLiteral("/own")), QStringLiteral("tp=1"));
   win().activateWindow();
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &win(); }, 5000));
   win().windowArea()->setFocus();
@@ -224,16 +168,16 @@ TEST_F(InternetOptionsE2e, StorageFontAndLanguageChoicesHoldWhileTheProgramRuns)
   EXPECT_EQ(profile->httpAcceptLanguage(), QStringLiteral("de-DE,de;q=0.8"));
   // Pages still load, and ask for the languages chosen in their order (the
   // engine weighs them by their order).
-  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/after")), QStringLiteral("Other"));
-  EXPECT_TRUE(cookieServer.languages.value(QStringLiteral("/after")).startsWith(QStringLiteral("de-DE,de")))
-      << qPrintable(cookieServer.languages.value(QStringLiteral("/after")));
+  Navigate(http.urlOn(QStringLiteral("localhost"), QStringLiteral("/after?title=Other")), QStringLiteral("Other"));
+  EXPECT_TRUE(http.LanguageOf(QStringLiteral("/after")).startsWith(QStringLiteral("de-DE,de")))
+      << qPrintable(http.LanguageOf(QStringLiteral("/after")));
 }
 
 TEST_F(InternetOptionsE2e, ClearCookiesActsAtOnceEvenWhenTheDialogIsCancelled) {
   Start();
-  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/set")), QStringLiteral("Set"));
-  Navigate(cookieServer.Url(QStringLiteral("localhost"), QStringLiteral("/before")), QStringLiteral("Other"));
-  ASSERT_EQ(cookieServer.cookies.value(QStringLiteral("/before")), QStringLiteral("tp=1"));
+  Navigate(http.urlOn(QStringLiteral("localhost"), QStringLiteral("/set")), QStringLiteral("Set"));
+  Navigate(http.urlOn(QStringLiteral("localhost"), QStringLiteral("/before?title=Other")), QStringLiteral("Other"));
+  ASSERT_EQ(http.CookieOf(QStringLiteral("/before")), QStringLiteral("tp=1"));
   OpenFromTheMenu([&](tavi::qt::InternetOptionsDialog& dialog) {
     Click(dialog.findChild<QPushButton*>(QStringLiteral("ClearCookies")));
     Click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
@@ -243,9 +187,9 @@ TEST_F(InternetOptionsE2e, ClearCookiesActsAtOnceEvenWhenTheDialogIsCancelled) {
   ASSERT_TRUE(WaitFor([&] {
     const QString path = QStringLiteral("/after%1").arg(++n);
     win().windowList().ActiveWindow()->view().NavigateTo(
-        cookieServer.Url(QStringLiteral("localhost"), path).toStdString());
-    if (!WaitFor([&] { return cookieServer.cookies.contains(path); }, 5000)) return false;
-    return cookieServer.cookies.value(path).isEmpty();
+        http.urlOn(QStringLiteral("localhost"), path).toStdString());
+    if (!WaitFor([&] { return http.Saw(path); }, 5000)) return false;
+    return http.CookieOf(path).isEmpty();
   }, 10000));
 }
 

@@ -88,10 +88,11 @@ class PrivateWindowE2e : public tavi::e2e::ProgramTest {
   }
   // The Cookie header sent with the last request for `path`.
   QString CookieSentFor(const QString& path) {
-    for (qsizetype i = http.requests.size() - 1; i >= 0; --i)
-      if (http.requests[i].startsWith(path)) return http.cookies.value(i);
-    ADD_FAILURE() << "no request for " << qPrintable(path);
-    return QStringLiteral("<none>");
+    if (!http.Saw(path)) {
+      ADD_FAILURE() << "no request for " << qPrintable(path);
+      return QStringLiteral("<none>");
+    }
+    return http.CookieOf(path);
   }
   // Files of the program folder under `folder` that hold `text`.
   QStringList FilesHolding(const QString& folder, const QByteArray& text) {
