@@ -162,11 +162,19 @@ TEST_F(FavoritesE2e, ARightClickOnAFavoriteOfTheMenuOrTheLinksBarDeletesItsFile)
     }
     return done();
   };
-  ASSERT_TRUE(idleUntil([&] { return win().favoritesHost().builder()->installedCount() > builds; }));
+  // A build that started before the second deletion may be installed first;
+  // the one after it must leave both out.
+  const auto staleShown = [&] {
+    for (QToolButton* b : links->Buttons())
+      if (b->text() == QStringLiteral("Stale")) return true;
+    return false;
+  };
+  ASSERT_TRUE(idleUntil([&] {
+    return win().favoritesHost().builder()->installedCount() > builds && !ActionNamed(menu, QStringLiteral("Old news")) &&
+           !staleShown();
+  }));
   EXPECT_FALSE(ActionNamed(menu, QStringLiteral("Old news")));
-  bool staleShown = false;
-  for (QToolButton* b : links->Buttons()) staleShown = staleShown || b->text() == QStringLiteral("Stale");
-  EXPECT_FALSE(staleShown);
+  EXPECT_FALSE(staleShown());
 }
 
 TEST_F(FavoritesE2e, AVisitedSitesIconIsKeptAndShownOnItsFavorites) {
